@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Installs every Debian package the project needs to build, test, benchmark and fuzz.
+# Safe to run again; works as root or through sudo.
+set -euo pipefail
+
+packages=(
+  # build
+  cmake ninja-build g++ clang pkg-config ccache git
+  # core
+  libjsoncpp-dev
+  # platform adapters
+  libpulse-dev libkissfft-dev libasound2-dev libcurl4-openssl-dev
+  # tests, benchmarks, fuzzing, sanitizers
+  libgtest-dev libgmock-dev libbenchmark-dev libclang-rt-14-dev
+  # audio tests: a sound server with a null sink, and tools to play into it
+  pulseaudio pulseaudio-utils
+  # GUI tests and the D-Bus session
+  xvfb dbus
+)
+
+if [ "$(id -u)" -eq 0 ]; then
+  SUDO=()
+else
+  SUDO=(sudo)
+fi
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  echo "setup: all ${#packages[@]} packages already installed"
+  exit 0
+fi
+
+echo "setup: installing ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+"${SUDO[@]}" apt-get update -q
+"${SUDO[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
