@@ -1,0 +1,164 @@
+#include "core/profiles/data_folders.h"
+
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <cstdlib>
+#include <mutex>
+#include <set>
+#include <vector>
+
+#include "core/profiles/json_file.h"
+
+namespace zr::profiles {
+
+namespace {
+
+struct KindInfo {
+  DeviceKind kind;
+  std::string_view name;
+  int row;
+  int code;
+};
+
+constexpr std::array<KindInfo, 4> kKinds{{
+    {DeviceKind::Mouse, "mouse", 0, 2},
+    {DeviceKind::Keyboard, "keyboard", 1, 1},
+    {DeviceKind::MousePad, "MousePad", 2, 3},
+    {DeviceKind::Headset, "HD", 3, 7},
+}};
+
+const KindInfo& info(DeviceKind kind) {
+  for (const auto& entry : kKinds) {
+    if (entry.kind == kind) {
+      return entry;
+    }
+  }
+  return kKinds[0];
+}
+
+std::optional<fs::path> executableFolder() {
+  std::error_code ec;
+  const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  if (ec || exe.empty()) {
+    return std::nullopt;
+  }
+  return exe.parent_path();
+}
+
+bool isFolder(const fs::path& path) {
+  std::error_code ec;
+  return fs::is_directory(path, ec);
+}
+
+}  // namespace
+
+std::string_view kindName(DeviceKind kind) {
+  return info(kind).name;
+}
+
+std::optional<DeviceKind> kindFromName(std::string_view name) {
+  for (const auto& entry : kKinds) {
+    if (entry.name == name) {
+      return entry.kind;
+    }
+  }
+  return std::nullopt;
+}
+
+int kindRow(DeviceKind kind) {
+  return info(kind).row;
+}
+int kindCode(DeviceKind kind) {
+  return info(kind).code;
+}
+
+fs::path userDataRoot() {
+  const char* xdg = std::getenv("XDG_DATA_HOME");
+  fs::path base;
+  if (xdg != nullptr && xdg[0] == '/') {  // relative values are ignored, as the XDG rules say
+    base = xdg;
+  } else {
+    const char* home = std::getenv("HOME");
+    base = fs::path(home != nullptr && home[0] != '\0' ? home : "/tmp") / ".local" / "share";
+  }
+  return base / "ZR Keyboard";
+}
+
+bool ensureFolder(const fs::path& folder, std::string* error) {
+  std::error_code ec;
+  fs::create_directories(folder, ec);
+  if (isFolder(folder)) {
+    return true;
+  }
+  if (error != nullptr) {
+    *error = "cannot create folder " + folder.string() + (ec ? ": " + ec.message() : "");
+  }
+  return false;
+}
+
+std::optional<fs::path> userDeviceFolder(DeviceKind kind, std::string* error) {
+  fs::path folder = userDataRoot() / std::string(kindName(kind));
+  if (!ensureFolder(folder, error)) {
+    return std::nullopt;
+  }
+  return folder;
+}
+
+std::optional<fs::path> programDataFolder() {
+  std::vector<fs::path> candidates;
+  if (const char* dir = std::getenv("ZR_DATA_DIR"); dir != nullptr && dir[0] != '\0') {
+    candidates.emplace_back(fs::path(dir) / "DefaultData");
+  }
+  if (auto exeDir = executableFolder()) {
+    fs::path up = *exeDir;
+    for (int level = 0; level < 3; ++level) {
+      up = up.parent_path();
+      candidates.emplace_back(up / "share" / "zr-keyboard" / "DefaultData");
+    }
+  }
+#ifdef ZR_INSTALL_DATA_DIR
+  candidates.emplace_back(fs::path(ZR_INSTALL_DATA_DIR) / "DefaultData");
+#endif
+  for (const auto& candidate : candidates) {
+    if (isFolder(candidate)) {
+      return candidate;
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<fs::path> defaultProfilePath(DeviceKind kind) {
+  auto folder = programDataFolder();
+  if (!folder) {
+    return std::nullopt;
+  }
+  return *folder / (std::string(kindName(kind)) + ".Json");
+}
+
+bool isSafeFileId(std::string_view id) {
+  return !id.empty() && id.size() <= kMaxIdLength && id.find('/') == std::string_view::npos &&
+         id.find('\\') == std::string_view::npos && id.find('\0') == std::string_view::npos &&
+         id.find("..") == std::string_view::npos;
+}
+
+std::string makeUniqueId(const fs::path& folder, std::string_view extension,
+                         const std::function<bool(const std::string&)>& taken) {
+  static std::mutex mutex;
+  static std::set<std::string> issued;
+  std::lock_guard lock(mutex);
+  auto time = std::chrono::system_clock::now();
+  for (;;) {
+    std::string id = CJsonFile::MakeTimestampId(time);
+    std::error_code ec;
+    const bool exists = fs::exists(fs::symlink_status(folder / (id + std::string(extension)), ec));
+    if (!exists && !issued.contains(id) && !(taken && taken(id))) {
+      issued.insert(id);
+      return id;
+    }
+    time += std::chrono::milliseconds(1);
+  }
+}
+
+}  // namespace zr::profiles

@@ -1,0 +1,339 @@
+#include "core/profiles/json_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <memory>
+#include <mutex>
+#include <sstream>
+
+#include <json/reader.h>
+#include <json/writer.h>
+
+#include "core/util/log.h"
+
+namespace zr::profiles {
+
+namespace {
+
+std::mutex& hookMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
+WriteFaultHook& hookSlot() {
+  static WriteFaultHook hook;
+  return hook;
+}
+
+bool injectFault(WriteStep step, const fs::path& target) {
+  std::lock_guard lock(hookMutex());
+  return hookSlot() && hookSlot()(step, target);
+}
+
+std::string errnoText(int code) {
+  return std::strerror(code);
+}
+
+class FileDescriptor {
+ public:
+  explicit FileDescriptor(int fd) : fd_(fd) {}
+  ~FileDescriptor() {
+    if (fd_ >= 0) {
+      ::close(fd_);
+    }
+  }
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+  int get() const { return fd_; }
+  int release() {
+    const int fd = fd_;
+    fd_ = -1;
+    return fd;
+  }
+
+ private:
+  int fd_;
+};
+
+ReadResult failure(ReadStatus status, std::string error) {
+  ReadResult result;
+  result.status = status;
+  result.error = std::move(error);
+  return result;
+}
+
+// Reads the whole file into *text; the status says why not.
+ReadStatus readBytes(const fs::path& path, std::string* text, std::string* error) {
+  // O_NONBLOCK keeps a named pipe from blocking the open; it is checked right after.
+  FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+  if (fd.get() < 0) {
+    const int code = errno;
+    *error = errnoText(code);
+    if (code == ENOENT || code == ENOTDIR) {
+      return ReadStatus::Missing;
+    }
+    if (code == EISDIR) {
+      return ReadStatus::NotRegular;
+    }
+    return ReadStatus::IoError;
+  }
+  struct stat info {};
+  if (::fstat(fd.get(), &info) != 0) {
+    *error = errnoText(errno);
+    return ReadStatus::IoError;
+  }
+  if (!S_ISREG(info.st_mode)) {
+    *error = "not a regular file";
+    return ReadStatus::NotRegular;
+  }
+  if (static_cast<std::uintmax_t>(info.st_size) > CJsonFile::kMaxFileBytes) {
+    *error = "file larger than " + std::to_string(CJsonFile::kMaxFileBytes) + " bytes";
+    return ReadStatus::TooLarge;
+  }
+  text->clear();
+  text->reserve(static_cast<std::size_t>(info.st_size));
+  char buffer[16384];
+  for (;;) {
+    const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+    if (n < 0) {
+      if (errno == EINTR || errno == EAGAIN) {
+        continue;
+      }
+      *error = errnoText(errno);
+      return ReadStatus::IoError;
+    }
+    if (n == 0) {
+      break;
+    }
+    text->append(buffer, static_cast<std::size_t>(n));
+    if (text->size() > CJsonFile::kMaxFileBytes) {  // grew while being read
+      *error = "file larger than " + std::to_string(CJsonFile::kMaxFileBytes) + " bytes";
+      return ReadStatus::TooLarge;
+    }
+  }
+  return text->empty() ? ReadStatus::Empty : ReadStatus::Ok;
+}
+
+bool writeAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      return false;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+std::string tempNameFor(const fs::path& target) {
+  static std::atomic<unsigned> counter{0};
+  return "." + target.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-" +
+         std::to_string(counter.fetch_add(1));
+}
+
+}  // namespace
+
+void setWriteFaultHookForTesting(WriteFaultHook hook) {
+  std::lock_guard lock(hookMutex());
+  hookSlot() = std::move(hook);
+}
+
+ReadResult CJsonFile::ParseText(std::string_view text) {
+  if (text.empty()) {
+    return failure(ReadStatus::Empty, "empty file");
+  }
+  try {
+    Json::CharReaderBuilder builder;
+    builder["allowComments"] = true;
+    builder["collectComments"] = true;
+    builder["stackLimit"] = 200;  // the program's files are a few levels deep
+    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+    ReadResult result;
+    std::string errors;
+    if (!reader->parse(text.data(), text.data() + text.size(), &result.value, &errors)) {
+      return failure(ReadStatus::ParseError, errors.empty() ? "not valid JSON" : errors);
+    }
+    result.status = ReadStatus::Ok;
+    return result;
+  } catch (const std::exception& e) {
+    return failure(ReadStatus::ParseError, e.what());
+  }
+}
+
+std::string CJsonFile::ToStyledText(const Json::Value& value) {
+  try {
+    Json::StyledWriter writer;
+    return writer.write(value);  // ends with one newline
+  } catch (const std::exception& e) {
+    log::error(std::string("JSON serialisation failed: ") + e.what());
+    return "null\n";
+  }
+}
+
+std::string CJsonFile::ReadText(const fs::path& path) const {
+  std::string text;
+  std::string error;
+  if (readBytes(path, &text, &error) != ReadStatus::Ok) {
+    return {};
+  }
+  return text;
+}
+
+ReadResult CJsonFile::ReadChecked(const fs::path& path) const {
+  std::string text;
+  std::string error;
+  const ReadStatus status = readBytes(path, &text, &error);
+  if (status != ReadStatus::Ok) {
+    if (status != ReadStatus::Missing) {
+      log::trace("read " + path.string() + ": " + error);
+    }
+    return failure(status, std::move(error));
+  }
+  ReadResult result = ParseText(text);
+  if (!result.ok()) {
+    log::trace("read " + path.string() + ": " + result.error);
+  }
+  return result;
+}
+
+Json::Value CJsonFile::Read(const fs::path& path) const {
+  return ReadChecked(path).value;
+}
+
+WriteResult CJsonFile::Write(const fs::path& path, const Json::Value& value) const {
+  WriteResult result;
+  std::error_code ec;
+  const auto status = fs::symlink_status(path, ec);
+  if (!ec && fs::exists(status)) {
+    const auto target = fs::status(path, ec);
+    if (ec || !fs::is_regular_file(target)) {
+      result.error = path.string() + " exists and is not a regular file";
+      return result;
+    }
+    const ReadResult previous = ReadChecked(path);
+    if (previous.unusable()) {
+      std::string error;
+      auto kept = keepCorruptFile(path, &error);
+      if (!kept) {
+        result.error = "cannot keep the unreadable file " + path.string() + ": " + error;
+        return result;
+      }
+      log::warning("kept unreadable file " + path.string() + " as " + kept->string());
+      result.keptCorrupt = std::move(kept);
+    }
+  }
+  WriteResult written = writeFileAtomically(path, ToStyledText(value));
+  written.keptCorrupt = std::move(result.keptCorrupt);
+  return written;
+}
+
+std::string CJsonFile::MakeTimestampId() {
+  return MakeTimestampId(std::chrono::system_clock::now());
+}
+
+std::string CJsonFile::MakeTimestampId(std::chrono::system_clock::time_point time) {
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(time.time_since_epoch());
+  const std::time_t seconds = static_cast<std::time_t>(ms.count() / 1000);
+  long millis = static_cast<long>(ms.count() % 1000);
+  if (millis < 0) {
+    millis += 1000;
+  }
+  std::tm local{};
+  localtime_r(&seconds, &local);
+  char text[200];
+  std::snprintf(text, sizeof text, "%d_%02d_%02d_%02d_%02d_%02d_%03d", local.tm_year + 1900,
+                local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec,
+                static_cast<int>(millis));
+  return text;
+}
+
+std::string CJsonFile::FileTitle(const fs::path& path) {
+  return path.stem().string();
+}
+
+WriteResult writeFileAtomically(const fs::path& path, std::string_view bytes) {
+  WriteResult result;
+  const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
+  const fs::path temp = folder / tempNameFor(path);
+  auto fail = [&](std::string what, int code) {
+    result.ok = false;
+    result.error = "writing " + path.string() + ": " + what + ": " + errnoText(code);
+    ::unlink(temp.c_str());
+    log::warning(result.error);
+    return result;
+  };
+
+  if (injectFault(WriteStep::Open, path)) {
+    return fail("create temporary file", EIO);
+  }
+  FileDescriptor fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
+  if (fd.get() < 0) {
+    return fail("create temporary file", errno);
+  }
+  if (injectFault(WriteStep::Write, path)) {
+    writeAll(fd.get(), bytes.substr(0, bytes.size() / 2));
+    return fail("write", EIO);
+  }
+  if (!writeAll(fd.get(), bytes)) {
+    return fail("write", errno);
+  }
+  if (injectFault(WriteStep::Sync, path)) {
+    return fail("sync", EIO);
+  }
+  if (::fsync(fd.get()) != 0) {
+    return fail("sync", errno);
+  }
+  if (::close(fd.release()) != 0) {
+    return fail("close", errno);
+  }
+  if (injectFault(WriteStep::Rename, path)) {
+    return fail("rename", EIO);
+  }
+  if (::rename(temp.c_str(), path.c_str()) != 0) {
+    return fail("rename", errno);
+  }
+  // Make the rename itself durable; a failure here does not undo the write.
+  FileDescriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (dir.get() >= 0) {
+    ::fsync(dir.get());
+  }
+  result.ok = true;
+  return result;
+}
+
+std::optional<fs::path> keepCorruptFile(const fs::path& path, std::string* error) {
+  auto time = std::chrono::system_clock::now();
+  for (int attempt = 0; attempt < 1000; ++attempt) {
+    fs::path kept = path;
+    kept += ".corrupt-" + CJsonFile::MakeTimestampId(time);
+    std::error_code ec;
+    if (!fs::exists(fs::symlink_status(kept, ec))) {
+      // link() + unlink() would refuse to replace; a fresh name checked just before is enough
+      // here, since only this program writes into its data folders.
+      if (::rename(path.c_str(), kept.c_str()) != 0) {
+        if (error != nullptr) {
+          *error = errnoText(errno);
+        }
+        return std::nullopt;
+      }
+      return kept;
+    }
+    time += std::chrono::milliseconds(1);
+  }
+  if (error != nullptr) {
+    *error = "no free name for the kept copy";
+  }
+  return std::nullopt;
+}
+
+}  // namespace zr::profiles

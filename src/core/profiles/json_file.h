@@ -1,0 +1,101 @@
+#pragma once
+// CJsonFile: reading and writing the program's JSON files.
+//
+//   ReadChecked(path) -> ReadResult   status (Ok, Missing, NotRegular, TooLarge, IoError,
+//                                     Empty, ParseError), the parsed value (null unless Ok)
+//                                     and a reason text
+//   Read(path)        -> Json::Value  the value, null for a missing, empty or unusable file
+//   ReadText(path)    -> std::string  the raw bytes, empty on any failure
+//   Write(path, value) -> WriteResult styled text plus one newline, written atomically;
+//                                     an existing file that cannot be parsed is first kept
+//                                     as "<name>.corrupt-<timestamp>" (WriteResult::keptCorrupt)
+//   ParseText(text)   -> ReadResult   parse with comments allowed
+//   ToStyledText(value) -> text       the styled (indented) form used for every file
+//   MakeTimestampId([time])           local time as "%d_%02d_%02d_%02d_%02d_%02d_%03d"
+//   FileTitle(path)                   file name without folder and extension
+//
+// Free helpers:
+//   writeFileAtomically(path, bytes)  temp file in the same folder, write, fsync, rename,
+//                                     fsync of the folder; the target is never left partial
+//   keepCorruptFile(path)             renames an unusable file aside; returns its new path
+//   setWriteFaultHookForTesting(hook) lets tests fail a chosen step of the atomic write
+//
+// Only regular files of at most kMaxFileBytes are read. No library exception leaves this
+// class: every parse and every serialisation is caught here.
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <json/value.h>
+
+namespace zr::profiles {
+
+namespace fs = std::filesystem;
+
+enum class ReadStatus {
+  Ok,
+  Missing,     // no file at the path
+  NotRegular,  // a folder, device, pipe ...
+  TooLarge,    // above kMaxFileBytes
+  IoError,     // could not be opened or read
+  Empty,       // zero bytes
+  ParseError,  // not JSON
+};
+
+struct ReadResult {
+  ReadStatus status = ReadStatus::Missing;
+  Json::Value value;  // null unless status is Ok
+  std::string error;  // empty when Ok
+
+  bool ok() const { return status == ReadStatus::Ok; }
+  // True when a file is present whose content cannot be used; such a file must be kept
+  // aside, never overwritten.
+  bool unusable() const {
+    return status == ReadStatus::TooLarge || status == ReadStatus::IoError ||
+           status == ReadStatus::ParseError;
+  }
+};
+
+struct WriteResult {
+  bool ok = false;
+  std::string error;                    // why the write failed
+  std::optional<fs::path> keptCorrupt;  // where an unparseable previous file was kept
+
+  explicit operator bool() const { return ok; }
+};
+
+class CJsonFile {
+ public:
+  static constexpr std::uintmax_t kMaxFileBytes = 4u * 1024u * 1024u;
+
+  std::string ReadText(const fs::path& path) const;
+  Json::Value Read(const fs::path& path) const;
+  ReadResult ReadChecked(const fs::path& path) const;
+  WriteResult Write(const fs::path& path, const Json::Value& value) const;
+
+  static ReadResult ParseText(std::string_view text);
+  static std::string ToStyledText(const Json::Value& value);
+  static std::string MakeTimestampId();
+  static std::string MakeTimestampId(std::chrono::system_clock::time_point time);
+  static std::string FileTitle(const fs::path& path);
+};
+
+WriteResult writeFileAtomically(const fs::path& path, std::string_view bytes);
+
+// Renames the file to "<name>.corrupt-<timestamp>" (stepping the timestamp while that name is
+// taken). Returns the new path, or nullopt with *error filled.
+std::optional<fs::path> keepCorruptFile(const fs::path& path, std::string* error = nullptr);
+
+enum class WriteStep { Open, Write, Sync, Rename };
+// The hook is asked before each step of writeFileAtomically; returning true makes that step
+// fail as an I/O error would (a failing Write step leaves half the bytes in the temp file).
+// An empty function removes the hook.
+using WriteFaultHook = std::function<bool(WriteStep step, const fs::path& target)>;
+void setWriteFaultHookForTesting(WriteFaultHook hook);
+
+}  // namespace zr::profiles
