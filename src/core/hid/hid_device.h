@@ -9,6 +9,8 @@
 // table matches. One hidraw node yields one path per application collection of its report
 // descriptor (collection 1, 2, ... in descriptor order; no "&col" part when there is only one).
 
+#include <atomic>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -71,7 +73,9 @@ class HidDevice {
   // naming the udev rule to install.
   bool open(const std::string& path, OpenAccess access);
   // Releases a read or write pending on another thread (it returns 0 promptly), then
-  // closes. The channel stays valid for that caller until its call has returned.
+  // closes. The channel stays valid for that caller until its call has returned; the report
+  // buffers and entries stay allocated until the next open or destruction, so a caller that
+  // reads into inputReport() never writes into freed memory.
   void close();
   bool isOpen() const;
 
@@ -98,17 +102,33 @@ class HidDevice {
   const std::string& devicePath() const { return devicePath_; }
   std::span<uint8_t> inputReport() { return inputReport_; }
   const std::vector<HidReportItem>& inputData() const { return inputData_; }
+  const std::vector<HidReportItem>& outputData() const { return outputData_; }
+  const std::vector<HidReportItem>& featureData() const { return featureData_; }
+  // The open collection as parsed from the node's report descriptor (null when closed).
+  const ApplicationCollection* collection() const;
+
+  // Paths longer than this are refused by open().
+  static constexpr std::size_t kMaxPathLength = 259;
 
  private:
   std::shared_ptr<HidChannel> currentChannel() const;
+  // Takes the channel for one read or write and counts the call as active; null when closed.
+  std::shared_ptr<HidChannel> beginCall();
+  void endCall();
+  // Cancels and drops the channel, then waits until no read or write is running any more.
+  void closeAndWaitIdle();
+  bool acceptsInputReport(uint8_t reportId) const;
+  void buildEntries(ReportType type, std::vector<HidReportItem>& entries) const;
 
   HidTransport& transport_;
   std::vector<std::string> pathList_;
   std::size_t pathCursor_ = 0;
 
   mutable std::mutex channelMutex_;
+  std::condition_variable idle_;  // signalled when activeCalls_ drops to 0
+  int activeCalls_ = 0;
   std::shared_ptr<HidChannel> channel_;
-  IoStatus lastIoStatus_ = IoStatus::Ok;
+  std::atomic<IoStatus> lastIoStatus_{IoStatus::Ok};
   OpenError lastOpenError_ = OpenError::None;
 
   std::string devicePath_;
@@ -118,7 +138,10 @@ class HidDevice {
   std::vector<uint8_t> outputReport_;
   std::vector<uint8_t> featureReport_;
   std::vector<HidReportItem> inputData_;
-  std::vector<uint8_t> inputReportIds_;  // report IDs this collection reads; empty: no IDs used
+  std::vector<HidReportItem> outputData_;
+  std::vector<HidReportItem> featureData_;
+  std::vector<uint8_t> inputReportIds_;  // input report IDs of this collection
+  bool noReportIds_ = false;  // the node sends reports without an ID byte (read adds a 0)
   ReportDescriptor descriptor_;
   int collectionIndex_ = -1;  // index into descriptor_.collections
   uint32_t interfaceNumber_ = 0;
