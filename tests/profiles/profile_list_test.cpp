@@ -1,0 +1,299 @@
+#include "core/profiles/profile_list.h"
+
+#include <gtest/gtest.h>
+
+#include "profiles/temp_folder.h"
+
+namespace zr::profiles {
+namespace {
+
+using zr::testing::readText;
+using zr::testing::TempFolder;
+using zr::testing::writeText;
+
+constexpr const char* kDefault = R"({"profilename": "", "profileUUID": "",
+  "Device": [{"LightInfo": {"Light": 4},
+              "CustomEQNameInfo": [{"Name": "shipped"}]}]})";
+
+class ProfileListTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::filesystem::create_directories(dir.path() / "data");
+    writeText(dir.path() / "data" / "default.Json", kDefault);
+  }
+  ProfileList makeList(DeviceKind kind = DeviceKind::Keyboard) {
+    return ProfileList(kind, dir.path() / "user", dir.path() / "data" / "default.Json");
+  }
+  ProfileList loaded(DeviceKind kind = DeviceKind::Keyboard) {
+    ProfileList list = makeList(kind);
+    const auto result = list.Load();
+    EXPECT_TRUE(result) << result.reason;
+    return list;
+  }
+  std::vector<std::string> names(const ProfileList& list) {
+    std::vector<std::string> out;
+    for (const auto& e : list.Entries()) {
+      out.push_back(e.name);
+    }
+    return out;
+  }
+  // The list as another process would see it on disk.
+  void expectDiskMatches(const ProfileList& list) {
+    ProfileList again = makeList(list.Kind());
+    ASSERT_TRUE(again.Load());
+    EXPECT_EQ(again.Entries(), list.Entries());
+    EXPECT_EQ(again.SelectedIndex(), list.SelectedIndex());
+  }
+  TempFolder dir;
+  CJsonFile file;
+};
+
+TEST_F(ProfileListTest, FirstStartCreatesProfile1) {
+  ProfileList list = loaded();
+  ASSERT_EQ(names(list), std::vector<std::string>{"profile1"});
+  EXPECT_EQ(list.SelectedIndex(), 0);
+  EXPECT_TRUE(isSafeFileId(list.CurrentUuid()));
+  const Json::Value stored = file.Read(list.ListPath());
+  EXPECT_EQ(stored["profilelist"][0]["profilename"], "profile1");
+  EXPECT_EQ(stored["profilelist"][0]["profileUUID"], list.CurrentUuid());
+  EXPECT_EQ(stored["profilelist"][0]["profileislink"], 0);
+  EXPECT_EQ(stored["profilelist"][0]["profilelinkmame"], "");
+  EXPECT_EQ(stored["profileselect"], 0);
+  const Json::Value profile = file.Read(list.CurrentProfilePath());
+  EXPECT_EQ(profile["profilename"], "profile1");
+  EXPECT_EQ(profile["profileUUID"], list.CurrentUuid());
+  EXPECT_EQ(profile["Device"][0]["LightInfo"]["Light"], 4);
+}
+
+TEST_F(ProfileListTest, NamingRules) {
+  ProfileList list = loaded();
+  // profile1 and profile3 present: the next is profile2; case does not matter.
+  ASSERT_TRUE(list.Create());  // profile2
+  ASSERT_TRUE(list.Create());  // profile3
+  ASSERT_TRUE(list.Select(1));
+  ASSERT_TRUE(list.Delete());  // removes profile2
+  ASSERT_TRUE(list.Select(0));
+  ASSERT_TRUE(list.Rename("PROFILE1"));
+  const auto created = list.Create();
+  ASSERT_TRUE(created);
+  EXPECT_EQ(list.Entries()[static_cast<std::size_t>(created.index)].name, "profile2");
+  EXPECT_EQ(list.SelectedIndex(), 0);  // creating does not change the selection
+
+  ASSERT_TRUE(list.Rename("A"));
+  ASSERT_TRUE(list.Copy());
+  ASSERT_TRUE(list.Copy());
+  EXPECT_EQ(names(list),
+            (std::vector<std::string>{"A", "profile3", "profile2", "A copy", "A copy copy"}));
+
+  struct RenameCase {
+    std::string name;
+    ProfileStatus status;
+  };
+  const RenameCase renames[] = {
+      {"   ", ProfileStatus::NameBlank},
+      {"", ProfileStatus::NameBlank},
+      {"\t\n", ProfileStatus::NameBlank},
+      {"PROFILE3", ProfileStatus::NameTaken},
+      {"a COPY", ProfileStatus::NameTaken},
+      {"A", ProfileStatus::Ok},
+      {"a", ProfileStatus::Ok},
+      {"Game 名", ProfileStatus::Ok},
+  };
+  for (const auto& c : renames) {
+    EXPECT_EQ(list.Rename(c.name).status, c.status) << "'" << c.name << "'";
+  }
+  EXPECT_EQ(list.Entries()[0].name, "Game 名");
+  EXPECT_EQ(file.Read(list.CurrentProfilePath())["profilename"], "Game 名");
+  expectDiskMatches(list);
+}
+
+TEST_F(ProfileListTest, ImportNamesAndRefusals) {
+  ProfileList list = loaded();
+  writeText(dir / "game.json", R"({"profilename": "x", "profileUUID": "y", "extra": 1,
+                                    "Device": [{"LightInfo": {"Light": 2}}]})");
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_TRUE(list.Import(dir / "game.json"));
+  }
+  EXPECT_EQ(names(list), (std::vector<std::string>{"profile1", "game", "game(1)", "game(1)(2)"}));
+  EXPECT_EQ(list.SelectedIndex(), 0);
+  const Json::Value imported = file.Read(list.ProfilePathAt(2));
+  EXPECT_EQ(imported["profilename"], "game(1)");
+  EXPECT_EQ(imported["profileUUID"], list.Entries()[2].uuid);
+  EXPECT_EQ(imported["extra"], 1);
+
+  const char* bad[] = {
+      "not json",
+      "[1, 2]",
+      R"({"profilename": "x", "profileUUID": "y"})",
+      R"({"profilename": "x", "profileUUID": "y", "Device": []})",
+      R"({"profilename": "x", "profileUUID": "y", "Device": [5]})",
+      R"({"profilename": "x", "profileUUID": "y", "Device": {"LightInfo": {}}})",
+      R"({"profilename": 3, "profileUUID": "y", "Device": [{}]})",
+      R"({"profilename": "x", "Device": [{}]})",
+      "",
+  };
+  for (const char* content : bad) {
+    writeText(dir / "bad.json", content);
+    const auto result = list.Import(dir / "bad.json");
+    EXPECT_EQ(result.status, ProfileStatus::BadImport) << content;
+    EXPECT_FALSE(result.reason.empty());
+  }
+  EXPECT_EQ(list.Import(dir / "missing.json").status, ProfileStatus::BadImport);
+  EXPECT_EQ(list.Count(), 4u);
+  expectDiskMatches(list);
+}
+
+TEST_F(ProfileListTest, DeleteSelectsThePreviousAndKeepsTheLast) {
+  ProfileList list = loaded();
+  ASSERT_TRUE(list.Create());
+  ASSERT_TRUE(list.Create());
+  const auto firstFile = list.ProfilePathAt(0);
+  ASSERT_TRUE(std::filesystem::exists(firstFile));
+  ASSERT_TRUE(list.Select(0));
+  ASSERT_TRUE(list.Delete());
+  EXPECT_EQ(list.SelectedIndex(), 0);
+  EXPECT_FALSE(std::filesystem::exists(firstFile));
+  ASSERT_TRUE(list.Create());  // three again
+  ASSERT_TRUE(list.Select(2));
+  ASSERT_TRUE(list.Delete());
+  EXPECT_EQ(list.SelectedIndex(), 1);
+  ASSERT_TRUE(list.Delete());
+  EXPECT_EQ(list.Delete().status, ProfileStatus::LastProfile);
+  EXPECT_EQ(list.Count(), 1u);
+  EXPECT_TRUE(std::filesystem::exists(list.CurrentProfilePath()));
+  expectDiskMatches(list);
+}
+
+TEST_F(ProfileListTest, CreateStopsAtFiftyButCopyAndImportDoNot) {
+  ProfileList list = loaded();
+  while (list.Count() < ProfileList::kMaxProfiles) {
+    ASSERT_TRUE(list.Create());
+  }
+  const auto refused = list.Create();
+  EXPECT_EQ(refused.status, ProfileStatus::LimitReached);
+  EXPECT_NE(refused.reason.find("50"), std::string::npos);
+  EXPECT_TRUE(list.Copy());
+  EXPECT_EQ(list.Count(), 51u);
+  EXPECT_EQ(list.Select(51).status, ProfileStatus::BadIndex);
+  EXPECT_EQ(list.Select(-1).status, ProfileStatus::BadIndex);
+  std::set<std::string> uuids;
+  for (const auto& e : list.Entries()) {
+    EXPECT_TRUE(uuids.insert(e.uuid).second) << "identifier used twice: " << e.uuid;
+  }
+}
+
+TEST_F(ProfileListTest, ResetReplacesTheSectionButAHeadsetKeepsItsCustomEqualisers) {
+  for (DeviceKind kind : {DeviceKind::Keyboard, DeviceKind::Headset}) {
+    TempFolder scratch;
+    ProfileList list(kind, scratch.path(), dir.path() / "data" / "default.Json");
+    ASSERT_TRUE(list.Load());
+    ASSERT_TRUE(list.Rename("mine"));
+    Json::Value doc = file.Read(list.CurrentProfilePath());
+    doc["Device"][0]["LightInfo"]["Light"] = 1;
+    doc["Device"][0]["CustomEQNameInfo"][0]["Name"] = "user preset";
+    doc["Device"][0]["CustomEQHzValueInfo"][0][0]["value"] = 7;
+    ASSERT_TRUE(file.Write(list.CurrentProfilePath(), doc));
+    ASSERT_TRUE(list.Reset());
+    const Json::Value reset = file.Read(list.CurrentProfilePath());
+    EXPECT_EQ(reset["profilename"], "mine");
+    EXPECT_EQ(reset["profileUUID"], list.CurrentUuid());
+    EXPECT_EQ(reset["Device"][0]["LightInfo"]["Light"], 4);
+    if (kind == DeviceKind::Headset) {
+      EXPECT_EQ(reset["Device"][0]["CustomEQNameInfo"][0]["Name"], "user preset");
+      EXPECT_EQ(reset["Device"][0]["CustomEQHzValueInfo"][0][0]["value"], 7);
+    } else {
+      EXPECT_EQ(reset["Device"][0]["CustomEQNameInfo"][0]["Name"], "shipped");
+      EXPECT_FALSE(reset["Device"][0].isMember("CustomEQHzValueInfo"));
+    }
+  }
+}
+
+TEST_F(ProfileListTest, ExportWritesTheSelectedDocumentUnchanged) {
+  ProfileList list = loaded();
+  ASSERT_TRUE(list.Create());
+  ASSERT_TRUE(list.Select(1));
+  const Json::Value original = file.Read(list.CurrentProfilePath());
+  ASSERT_TRUE(list.Export(dir / "out.any"));
+  EXPECT_EQ(file.Read(dir / "out.any"), original);
+  // A round trip through import keeps the settings.
+  ASSERT_TRUE(list.Import(dir / "out.any"));
+  EXPECT_EQ(file.Read(list.ProfilePathAt(2))["Device"], original["Device"]);
+}
+
+TEST_F(ProfileListTest, UnreadableListIsRebuiltFromTheProfileFiles) {
+  {
+    ProfileList list = loaded();
+    ASSERT_TRUE(list.Rename("first"));
+    ASSERT_TRUE(list.Create());
+    ASSERT_TRUE(list.Import(dir.path() / "data" / "default.Json"));  // named "default"
+  }
+  const auto listPath = dir.path() / "user" / ProfileList::kListFileName;
+  for (const char* broken : {"{\"profilelist\": [", "[\"not a list\"]"}) {
+    writeText(listPath, broken);
+    ProfileList list = makeList();
+    const auto result = list.Load();
+    ASSERT_TRUE(result) << result.reason;
+    ASSERT_TRUE(result.keptCorrupt) << broken;
+    EXPECT_EQ(readText(*result.keptCorrupt), broken);
+    EXPECT_EQ(names(list), (std::vector<std::string>{"first", "profile1", "default"}));
+    EXPECT_EQ(list.SelectedIndex(), 0);
+    expectDiskMatches(list);
+  }
+  // An empty list is rebuilt the same way rather than reset to one new profile.
+  writeText(listPath, R"({"profilelist": [], "profileselect": 0})");
+  ProfileList list = makeList();
+  ASSERT_TRUE(list.Load());
+  EXPECT_EQ(list.Count(), 3u);
+}
+
+TEST_F(ProfileListTest, ListEntriesThatCannotNameAFileAreLeftOut) {
+  std::filesystem::create_directories(dir.path() / "user");
+  writeText(dir.path() / "user" / ProfileList::kListFileName, R"({"profilelist": [
+      {"profilename": "ok", "profileUUID": "2024_01_01_00_00_00_000"},
+      {"profilename": "evil", "profileUUID": "../../escape"},
+      {"profilename": "dup", "profileUUID": "2024_01_01_00_00_00_000"},
+      {"profilename": "no id"},
+      {"profilename": 5, "profileUUID": "2024_01_01_00_00_00_001"}],
+    "profileselect": 9, "keep": "me"})");
+  ProfileList list = makeList();
+  ASSERT_TRUE(list.Load());
+  EXPECT_EQ(names(list), (std::vector<std::string>{"ok", "2024_01_01_00_00_00_001"}));
+  EXPECT_EQ(list.SelectedIndex(), 0);
+  EXPECT_EQ(file.Read(list.ListPath())["keep"], "me");
+}
+
+TEST_F(ProfileListTest, FailedWritesChangeNothing) {
+  ProfileList list = loaded();
+  ASSERT_TRUE(list.Create());
+  const auto before = list.Entries();
+  const auto secondFile = list.ProfilePathAt(1);
+  auto failListWrites = [](WriteStep step, const fs::path& target) {
+    return step == WriteStep::Rename && target.filename() == ProfileList::kListFileName;
+  };
+  setWriteFaultHookForTesting(failListWrites);
+  ASSERT_TRUE(list.Select(1).status == ProfileStatus::WriteFailed);
+  EXPECT_EQ(list.SelectedIndex(), 0);
+  ASSERT_TRUE(list.Select(1).status == ProfileStatus::WriteFailed);
+  EXPECT_EQ(list.Create().status, ProfileStatus::WriteFailed);
+  EXPECT_EQ(list.Import(list.ProfilePathAt(0)).status, ProfileStatus::WriteFailed);
+  EXPECT_EQ(list.Rename("new").status, ProfileStatus::WriteFailed);
+  setWriteFaultHookForTesting({});
+  ASSERT_TRUE(list.Select(1));
+  setWriteFaultHookForTesting(failListWrites);
+  EXPECT_EQ(list.Delete().status, ProfileStatus::WriteFailed);
+  setWriteFaultHookForTesting({});
+  EXPECT_TRUE(std::filesystem::exists(secondFile));  // the file goes only after the list
+  EXPECT_EQ(list.Entries(), before);
+  EXPECT_EQ(TempFolder::entriesOf(dir.path() / "user").size(), 3u);  // list + 2 profiles
+  expectDiskMatches(list);
+}
+
+TEST_F(ProfileListTest, MissingDefaultProfileIsReported) {
+  ProfileList list(DeviceKind::Mouse, dir.path() / "user", dir.path() / "nowhere.Json");
+  const auto result = list.Load();
+  EXPECT_EQ(result.status, ProfileStatus::NoDefault);
+  EXPECT_NE(result.reason.find("nowhere.Json"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace zr::profiles
