@@ -1,0 +1,69 @@
+#pragma once
+// Deleting a macro together with the repair of every key assignment that refers to it.
+//
+// Macro numbers are positions in the macro list, so deleting macro d changes every profile of
+// the device kind: a key that plays macro d gets its default function back, a key that plays
+// a later macro has its number lowered by one. The deletion is planned first, entirely in
+// memory (the page asks the user when the current profile uses the macro), then applied in an
+// order that never leaves a profile naming a macro file that is gone: the list is written,
+// then the profiles, and the macro's file is deleted last.
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <vector>
+
+#include <json/value.h>
+
+#include "core/macro/macro_store.h"
+#include "core/profiles/records.h"
+
+namespace zr::macro {
+
+struct KeyListRepair {
+  std::vector<std::size_t> reset;       // positions given their default function back
+  std::vector<std::size_t> renumbered;  // positions whose macro number went down by one
+  bool changed() const { return !reset.empty() || !renumbered.empty(); }
+};
+
+// Repairs one key list for the deletion of macro `deleted`.
+KeyListRepair repairKeysForDeletedMacro(profiles::KeyList& keys, std::size_t deleted);
+
+struct ProfileRepair {
+  fs::path path;
+  Json::Value document;  // the whole profile file with the repaired "KeyList"
+  profiles::KeyList keys;
+  KeyListRepair repair;
+  bool current = false;  // the device's current profile
+};
+
+struct MacroDeletionPlan {
+  bool ok = false;
+  std::string error;
+  std::size_t index = 0;
+  MacroEntry macro;
+  std::vector<ProfileRepair> repairs;  // the profiles that change
+  std::vector<std::string> skipped;    // profiles that could not be read, left untouched
+  // True when a key of the current profile plays the macro: the user is asked first.
+  bool currentUsesMacro = false;
+};
+
+// Plans the deletion of macro `index` over the given profile files ("Device"[deviceIndex] of
+// each); currentProfile is the one whose use of the macro needs the user's consent.
+MacroDeletionPlan planMacroDeletion(const MacroStore& store, std::size_t index,
+                                    std::span<const fs::path> profilePaths,
+                                    const fs::path& currentProfile, std::size_t deviceIndex = 0);
+
+struct MacroDeletionResult {
+  bool ok = false;                       // the macro is gone from the list
+  std::string error;                     // why not, or what could not be finished
+  std::vector<fs::path> failedProfiles;  // profiles whose repair could not be written
+  std::optional<fs::path> keptCorrupt;
+  explicit operator bool() const { return ok; }
+};
+
+MacroDeletionResult applyMacroDeletion(MacroStore& store, const MacroDeletionPlan& plan);
+
+}  // namespace zr::macro
