@@ -5,6 +5,7 @@
 #include "core/profiles/data_folders.h"
 #include "core/profiles/json_access.h"
 #include "core/profiles/light_effect.h"
+#include "core/profiles/lighting_files.h"
 #include "core/util/log.h"
 
 namespace zr::profiles {
@@ -331,11 +332,8 @@ std::optional<fs::path> CBasicProfiledata::CustomEffectPath() {
   }
   const std::size_t k = GetLightInfo().mode;
   const Json::Value* row = json::at(json::find(lightConfig_, "LightInfo"), lightConfigRow_);
-  const std::string guid = json::stringOr(json::at(row, k), "Guid");
-  if (!isSafeFileId(guid)) {
-    return std::nullopt;  // an effect file is only ever looked up inside the device folder
-  }
-  return lightConfigPath_.parent_path() / (guid + ".light");
+  // An effect file is only ever looked up inside the device folder.
+  return customEffectPath(lightConfigPath_.parent_path(), json::stringOr(json::at(row, k), "Guid"));
 }
 
 std::vector<LightEffectStep> CBasicProfiledata::GetCustomEffect() {
