@@ -57,6 +57,8 @@ class LedAnimation {
   void setSequence(std::span<const SequenceStep> steps);
   void setEffectList(std::span<const LedEffectRecord> records);
   void seedRandom(std::uint32_t seed) { random_ = EffectRandom(seed); }
+  // Makes the next pass draw the current mode again (after the buffer was written from outside).
+  void requestRedraw() { redraw_ = true; }
 
   // One counted tick at time nowMs (milliseconds on the scheduler's clock).
   void pass(std::int64_t nowMs);

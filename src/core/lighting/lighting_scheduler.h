@@ -1,0 +1,182 @@
+#pragma once
+// One thread steps the host-side animations of every device and hands their frames to the
+// devices. It sleeps until the next due step, frame or keep-alive (a wait on a condition
+// variable with that deadline) and is woken early only by a change or by stop.
+//
+// Time base: one pass per classic system tick of 15.625 ms, so a speed threshold of n counts
+// means one step every n x 15.625 ms whatever the host's timer resolution.
+//
+// The seam to a device model:
+//   - the model implements LightingSink and registers its animation with addDevice(), giving a
+//     FramePolicy: the shortest interval between two frames (5 ms on a cable link, 500 ms
+//     through a receiver) and whether an unchanged frame is repeated as a keep-alive;
+//   - it changes its animation only through update() (settings, sequences, audio input, key
+//     presses), which wakes the scheduler;
+//   - renderLighting() is called on the scheduler thread with the LED colours, at most once per
+//     minInterval when the frame changed, and with an unchanged frame at most
+//     kKeepAliveFramesPerSecond times a second (only when keepAlive is set).
+//   - while a device is synchronised its own animation pauses and the common effect's colour
+//     goes to every LED.
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <span>
+#include <stop_token>
+#include <thread>
+#include <vector>
+
+#include "core/lighting/clock.h"
+#include "core/lighting/led_animation.h"
+#include "core/lighting/sync_lighting.h"
+
+namespace zr::lighting {
+
+// Frames per second at which a frame identical to the last one sent is sent again.
+inline constexpr int kKeepAliveFramesPerSecond = 10;
+inline constexpr std::chrono::microseconds kCableFrameInterval{5000};
+inline constexpr std::chrono::microseconds kReceiverFrameInterval{500000};
+
+class LightingSink {
+ public:
+  virtual ~LightingSink() = default;
+  // Runs on the scheduler thread without the scheduler's lock held. Keep it short: copy the
+  // colours and hand slow device I/O to the device's own worker. It may call update() but must
+  // not remove its own device.
+  virtual void renderLighting(std::span<const LedColour> leds) = 0;
+};
+
+struct FramePolicy {
+  std::chrono::microseconds minInterval = kCableFrameInterval;
+  bool keepAlive = true;
+  bool enabled = true;  // false: no frames and no stepping (link closed)
+};
+
+class LightingScheduler {
+ public:
+  using DeviceId = std::uint32_t;
+  static constexpr Clock::Duration kTick = std::chrono::microseconds(15625);
+  static constexpr Clock::Duration kKeepAliveInterval =
+      std::chrono::duration_cast<Clock::Duration>(std::chrono::seconds(1)) /
+      kKeepAliveFramesPerSecond;
+  // After a longer stall the animations skip ahead instead of running more passes at once.
+  static constexpr unsigned kMaxCatchUpPasses = 128;
+
+  struct Stats {
+    std::uint64_t wakeups = 0;  // returns from the thread's wait (stop excluded)
+    std::uint64_t passes = 0;   // animation passes run
+    std::uint64_t frames = 0;   // frames handed to sinks
+  };
+
+  explicit LightingScheduler(Clock& clock);
+  ~LightingScheduler();
+  LightingScheduler(const LightingScheduler&) = delete;
+  LightingScheduler& operator=(const LightingScheduler&) = delete;
+
+  void start();
+  void stop();
+  bool running() const { return thread_.joinable(); }
+
+  // Registers a device. The sink may be null (animation only). Allocates; not for frame paths.
+  DeviceId addDevice(std::unique_ptr<LedAnimation> animation, LightingSink* sink,
+                     FramePolicy policy = {});
+  // Unregisters; waits while the device's frame is being rendered on the scheduler thread.
+  void removeDevice(DeviceId id);
+
+  // Runs f(LedAnimation&) under the scheduler's lock and wakes the scheduler. False for an
+  // unknown device.
+  template <typename F>
+  bool update(DeviceId id, F&& f) {
+    {
+      std::lock_guard lock(mutex_);
+      Device* d = find(id);
+      if (d == nullptr) {
+        return false;
+      }
+      f(*d->animation);
+      d->dirty = true;
+      changed_ = true;
+    }
+    cv_.notify_all();
+    return true;
+  }
+  // Same, for a device whose animation is of type A (false when it is not).
+  template <typename A, typename F>
+  bool updateAs(DeviceId id, F&& f) {
+    bool matched = false;
+    update(id, [&](LedAnimation& a) {
+      if (auto* typed = dynamic_cast<A*>(&a)) {
+        matched = true;
+        f(*typed);
+      }
+    });
+    return matched;
+  }
+
+  bool setFramePolicy(DeviceId id, FramePolicy policy);
+  bool setSynchronised(DeviceId id, bool synchronised);
+  bool synchronised(DeviceId id) const;
+  void clearAllSynchronised();
+  // Starts or changes the common effect (its state carries on from where it was).
+  void setSyncParameters(const SyncParameters& parameters);
+  std::optional<SyncParameters> syncParameters() const;
+  LedColour syncColour() const;
+
+  // A copy of a device's current LED colours (empty for an unknown device).
+  std::vector<LedColour> ledsOf(DeviceId id) const;
+  Stats stats() const;
+
+  // Runs every pass, step and frame due now; returns the next deadline (TimePoint::max() when
+  // nothing is due until a change). The thread calls it after each wake; without a thread, tests
+  // drive the scheduler by calling it directly. One caller at a time.
+  Clock::TimePoint runDue();
+
+ private:
+  struct Device {
+    DeviceId id = 0;
+    std::unique_ptr<LedAnimation> animation;
+    LightingSink* sink = nullptr;
+    FramePolicy policy;
+    bool synchronised = false;
+    bool syncFillPending = false;
+    bool wasIdle = false;
+    std::int64_t lastTick = 0;
+    std::vector<LedColour> sent;
+    bool everSent = false;
+    bool dirty = true;
+    Clock::TimePoint lastSentAt{};
+    bool rendering = false;
+  };
+
+  Device* find(DeviceId id);
+  const Device* find(DeviceId id) const;
+  std::int64_t tickAt(Clock::TimePoint t) const;
+  Clock::TimePoint tickTime(std::int64_t tick) const;
+  static std::int64_t tickMs(std::int64_t tick);
+  void runSync(std::int64_t tick);
+  void runDevice(Device& d, std::int64_t tick);
+  void planFrame(Device& d, Clock::TimePoint now, Clock::TimePoint& next);
+  void run(std::stop_token stop);
+
+  Clock& clock_;
+  const Clock::TimePoint epoch_;
+  mutable std::mutex mutex_;
+  std::condition_variable_any cv_;
+  std::condition_variable_any renderDone_;
+  bool changed_ = false;
+  DeviceId nextId_ = 1;
+  std::vector<std::unique_ptr<Device>> devices_;
+  std::vector<Device*> renderList_;
+  std::optional<SyncParameters> syncParameters_;
+  SyncEffectEngine sync_;
+  std::int64_t syncLastTick_ = 0;
+  bool syncWasIdle_ = true;
+  Stats stats_;
+  std::thread::id threadId_;
+  std::jthread thread_;
+};
+
+}  // namespace zr::lighting
