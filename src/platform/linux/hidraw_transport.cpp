@@ -279,7 +279,7 @@ bool HidrawTransport::isPresent(const std::string& nodePath, const std::string& 
   }
   std::error_code ec;
   const fs::path link = fs::path(sysfsRoot_) / "class" / "hidraw" / name / "device";
-  const fs::path target = fs::read_symlink(link, ec);
+  const fs::path target = fs::canonical(link, ec);
   if (ec || target.filename().string() != instanceName) {
     return false;
   }
