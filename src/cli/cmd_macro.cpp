@@ -1,0 +1,214 @@
+// zrctl macro ...: the macro list of a device kind in the user data folder.
+
+#include <algorithm>
+#include <charconv>
+#include <filesystem>
+#include <map>
+#include <ostream>
+#include <string>
+#include <string_view>
+
+#include "cli/command_registry.h"
+#include "cli/kind_argument.h"
+#include "core/macro/macro_deletion.h"
+#include "core/macro/macro_store.h"
+#include "core/profiles/data_folders.h"
+#include "core/profiles/profile_list.h"
+
+namespace zr::cli {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view kUsage =
+    "usage: zrctl macro list KIND\n"
+    "       zrctl macro add KIND\n"
+    "       zrctl macro rename KIND INDEX NEWNAME\n"
+    "       zrctl macro delete KIND INDEX [--yes]\n"
+    "       zrctl macro import KIND FILE\n"
+    "       zrctl macro export KIND INDEX FILE\n";
+
+int usage(Invocation& call, std::string_view problem) {
+  call.err << "zrctl macro: " << problem << "\n" << kUsage;
+  return kExitUsage;
+}
+
+int refuse(Invocation& call, std::string_view reason) {
+  call.err << "zrctl macro: " << reason << "\n";
+  return kExitFailed;
+}
+
+// INDEX as `macro list` numbers the macros (from 1); nullopt for anything else.
+std::optional<std::size_t> parseIndex(std::string_view word) {
+  std::size_t value = 0;
+  const auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
+  if (ec != std::errc() || end != word.data() + word.size() || value == 0) {
+    return std::nullopt;
+  }
+  return value - 1;
+}
+
+void noteKept(Invocation& call, const std::optional<std::filesystem::path>& kept) {
+  if (kept) {
+    call.err << "zrctl macro: an unreadable file was kept as " << kept->string() << "\n";
+  }
+}
+
+std::string plural(std::size_t count, std::string_view word) {
+  return std::to_string(count) + " " + std::string(word) + (count == 1 ? "" : "s");
+}
+
+int listMacros(Invocation& call, const macro::MacroStore& store) {
+  const macro::MacroListRead read = store.readList();
+  if (!read.error.empty()) {
+    call.err << "zrctl macro: " << read.error << " (shown as an empty list)\n";
+  }
+  if (read.entries.empty()) {
+    call.out << "no macros\n";
+  }
+  for (std::size_t i = 0; i < read.entries.size(); ++i) {
+    call.out << (i + 1) << "  " << read.entries[i].name << "\n";
+  }
+  return kExitOk;
+}
+
+int deleteMacro(Invocation& call, profiles::DeviceKind kind, macro::MacroStore& store,
+                std::size_t index, bool confirmed) {
+  profiles::ProfileList profileList(kind, store.folder(),
+                                    profiles::defaultProfilePath(kind).value_or(fs::path()));
+  const profiles::ProfileResult loaded = profileList.Load();
+  if (!loaded) {
+    return refuse(call,
+                  "cannot read the profile list (" + loaded.reason + "); nothing was deleted");
+  }
+  noteKept(call, loaded.keptCorrupt);
+  std::vector<fs::path> paths;
+  std::map<fs::path, std::string> names;
+  for (std::size_t i = 0; i < profileList.Count(); ++i) {
+    paths.push_back(profileList.ProfilePathAt(i));
+    names[paths.back()] = profileList.Entries()[i].name;
+  }
+  const fs::path current = profileList.CurrentProfilePath();
+  const macro::MacroDeletionPlan plan = macro::planMacroDeletion(store, index, paths, current);
+  if (!plan.ok) {
+    return refuse(call, plan.error);
+  }
+  if (plan.currentUsesMacro && !confirmed) {
+    return refuse(call, "macro \"" + plan.macro.name +
+                            "\" is assigned to keys of the selected "
+                            "profile \"" +
+                            names[current] +
+                            "\"; give --yes to delete it and give "
+                            "those keys their default functions back");
+  }
+  for (const std::string& skipped : plan.skipped) {
+    call.err << "zrctl macro: profile left unrepaired, it cannot be read: " << skipped << "\n";
+  }
+  const macro::MacroDeletionResult result = macro::applyMacroDeletion(store, plan);
+  noteKept(call, result.keptCorrupt);
+  if (!result) {
+    return refuse(call, result.error);
+  }
+  call.out << "deleted macro " << (index + 1) << " \"" << plan.macro.name << "\"\n";
+  for (const macro::ProfileRepair& repair : plan.repairs) {
+    const bool failed = std::find(result.failedProfiles.begin(), result.failedProfiles.end(),
+                                  repair.path) != result.failedProfiles.end();
+    call.out << "profile \"" << names[repair.path]
+             << "\": " << plural(repair.repair.reset.size(), "key") << " back to the default, "
+             << plural(repair.repair.renumbered.size(), "key") << " renumbered"
+             << (failed ? " (NOT WRITTEN)" : "") << "\n";
+  }
+  return result.failedProfiles.empty() ? kExitOk : refuse(call, result.error);
+}
+
+int runMacro(Invocation& call) {
+  auto& args = call.args;
+  if (args.empty()) {
+    return usage(call, "missing subcommand");
+  }
+  const std::string& sub = args[0];
+  bool confirmed = false;
+  if (sub == "delete" && !args.empty() && args.back() == "--yes") {
+    confirmed = true;
+    args.pop_back();
+  }
+  const std::map<std::string_view, std::size_t> arity = {
+      {"list", 2}, {"add", 2}, {"rename", 4}, {"delete", 3}, {"import", 3}, {"export", 4}};
+  const auto expected = arity.find(sub);
+  if (expected == arity.end()) {
+    return usage(call, "unknown subcommand '" + sub + "'");
+  }
+  if (args.size() != expected->second) {
+    return usage(call, "wrong number of arguments for '" + sub + "'");
+  }
+  const auto kind = parseKindArgument(args[1]);
+  if (!kind) {
+    return usage(call, "KIND must be " + std::string(kKindChoices) + ", not '" + args[1] + "'");
+  }
+  std::optional<std::size_t> index;
+  if (sub == "rename" || sub == "delete" || sub == "export") {
+    index = parseIndex(args[2]);
+    if (!index) {
+      return usage(call,
+                   "INDEX must be a macro number as 'macro list' shows it, not '" + args[2] + "'");
+    }
+  }
+  std::string error;
+  const auto folder = profiles::userDeviceFolder(*kind, &error);
+  if (!folder) {
+    return refuse(call, "no user data folder: " + error);
+  }
+  macro::MacroStore store(*folder);
+
+  if (sub == "list") {
+    return listMacros(call, store);
+  }
+  if (sub == "delete") {
+    return deleteMacro(call, *kind, store, *index, confirmed);
+  }
+  macro::Outcome outcome;
+  if (sub == "add") {
+    outcome = store.add();
+  } else if (sub == "rename") {
+    outcome = store.rename(*index, args[3]);
+  } else if (sub == "import") {
+    outcome = store.importMacro(args[2]);
+  } else {
+    outcome = store.exportMacro(*index, args[3]);
+  }
+  noteKept(call, outcome.keptCorrupt);
+  if (!outcome) {
+    return refuse(call, outcome.error);
+  }
+  const std::string label =
+      "macro " + std::to_string(outcome.index + 1) + " \"" + outcome.name + "\"";
+  if (sub == "add") {
+    call.out << "added " << label << "\n";
+  } else if (sub == "rename") {
+    call.out << "renamed " << label << "\n";
+  } else if (sub == "import") {
+    call.out << "imported " << args[2] << " as " << label << "\n";
+  } else {
+    call.out << "exported " << label << " to " << args[3] << "\n";
+  }
+  return kExitOk;
+}
+
+}  // namespace
+
+ZRCTL_COMMAND("macro", "macro list|add|rename|delete|import|export KIND ...",
+              "  the macros of a device kind (KIND: keyboard, mouse, pad or headset), numbered\n"
+              "  from 1 as 'macro list' shows them:\n"
+              "    macro list KIND                   the macro names in order\n"
+              "    macro add KIND                    a new empty macro named macro_<n>\n"
+              "    macro rename KIND INDEX NEWNAME   a new name (not blank, not used yet)\n"
+              "    macro delete KIND INDEX [--yes]   delete it; keys that play it get their\n"
+              "                                      default back in every profile, keys of\n"
+              "                                      later macros follow the new numbers;\n"
+              "                                      --yes is needed when the selected\n"
+              "                                      profile uses it\n"
+              "    macro import KIND FILE            a macro file as a new macro\n"
+              "    macro export KIND INDEX FILE      the macro's file, unchanged\n",
+              runMacro);
+
+}  // namespace zr::cli

@@ -1,0 +1,171 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli/command_registry.h"
+#include "core/profiles/json_file.h"
+#include "profiles/temp_folder.h"
+
+namespace zr::cli {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::readText;
+using testing::TempFolder;
+using testing::writeText;
+
+struct Result {
+  int code;
+  std::string out;
+  std::string err;
+};
+
+class MacroCommandTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* previous = std::getenv("XDG_DATA_HOME");
+    saved_ = previous != nullptr ? std::optional<std::string>(previous) : std::nullopt;
+    ::setenv("XDG_DATA_HOME", temp.path().c_str(), 1);
+  }
+  void TearDown() override {
+    if (saved_) {
+      ::setenv("XDG_DATA_HOME", saved_->c_str(), 1);
+    } else {
+      ::unsetenv("XDG_DATA_HOME");
+    }
+  }
+
+  Result run(const std::vector<std::string>& args) {
+    std::vector<std::string> line(1, std::string("macro"));
+    for (const std::string& arg : args) {
+      line.push_back(arg);
+    }
+    std::ostringstream out;
+    std::ostringstream err;
+    const int code = runZrctl(line, out, err);
+    return {code, out.str(), err.str()};
+  }
+
+  fs::path folder(const std::string& kind) const { return temp / "ZR Keyboard" / kind; }
+
+  TempFolder temp;
+
+ private:
+  std::optional<std::string> saved_;
+};
+
+TEST_F(MacroCommandTest, ListAddRename) {
+  Result r = run({"list", "pad"});
+  EXPECT_EQ(r.code, kExitOk);
+  EXPECT_EQ(r.out, "no macros\n");
+  EXPECT_EQ(run({"add", "pad"}).out, "added macro 1 \"macro_1\"\n");
+  EXPECT_EQ(run({"add", "pad"}).out, "added macro 2 \"macro_2\"\n");
+  r = run({"rename", "pad", "2", "Jump shot"});
+  EXPECT_EQ(r.code, kExitOk) << r.err;
+  EXPECT_EQ(run({"list", "pad"}).out, "1  macro_1\n2  Jump shot\n");
+  // The pad's folder is "MousePad".
+  EXPECT_TRUE(fs::exists(folder("MousePad") / "macro.config"));
+
+  for (const std::vector<std::string>& refused :
+       {std::vector<std::string>{"rename", "pad", "1", "JUMP SHOT"},
+        std::vector<std::string>{"rename", "pad", "1", "macro_1"},
+        std::vector<std::string>{"rename", "pad", "1", "   "},
+        std::vector<std::string>{"rename", "pad", "3", "x"},
+        std::vector<std::string>{"export", "pad", "7", (temp / "x.mac").string()}}) {
+    r = run(refused);
+    EXPECT_EQ(r.code, kExitFailed) << refused[3];
+    EXPECT_FALSE(r.err.empty());
+    EXPECT_TRUE(r.out.empty());
+  }
+  EXPECT_EQ(run({"list", "pad"}).out, "1  macro_1\n2  Jump shot\n");
+}
+
+TEST_F(MacroCommandTest, UsageErrors) {
+  const std::vector<std::vector<std::string>> cases = {
+      {},
+      {"list"},
+      {"list", "toaster"},
+      {"frob", "keyboard"},
+      {"add", "keyboard", "extra"},
+      {"rename", "keyboard", "0", "x"},
+      {"rename", "keyboard", "one", "x"},
+      {"delete", "keyboard", "-1"},
+      {"export", "keyboard", "1"},
+      {"list", "MousePad"},
+  };
+  for (const auto& args : cases) {
+    const Result r = run(args);
+    EXPECT_EQ(r.code, kExitUsage) << ::testing::PrintToString(args);
+    EXPECT_NE(r.err.find("usage:"), std::string::npos);
+  }
+}
+
+TEST_F(MacroCommandTest, ImportAndExport) {
+  writeText(temp / "combo.mac", R"({"MacroName": "combo", "Events": [
+      {"Action": "down", "Type": 10, "Button": 4, "Delay": "50"}]})");
+  Result r = run({"import", "keyboard", (temp / "combo.mac").string()});
+  EXPECT_EQ(r.code, kExitOk) << r.err;
+  EXPECT_NE(r.out.find("as macro 1 \"macro_1\""), std::string::npos);
+  r = run({"export", "keyboard", "1", (temp / "back.mac").string()});
+  EXPECT_EQ(r.code, kExitOk) << r.err;
+  EXPECT_EQ(readText(temp / "back.mac"), readText(temp / "combo.mac"));
+  writeText(temp / "junk.mac", "junk");
+  r = run({"import", "keyboard", (temp / "junk.mac").string()});
+  EXPECT_EQ(r.code, kExitFailed);
+  EXPECT_EQ(run({"list", "keyboard"}).out, "1  macro_1\n");
+}
+
+TEST_F(MacroCommandTest, DeleteRepairsProfilesAndAsksFirst) {
+  const fs::path mouse = folder("mouse");
+  fs::create_directories(mouse);
+  writeText(mouse / "ProfileList.ini", R"({"profilelist": [
+      {"profilename": "profile1", "profileUUID": "2024_01_01_00_00_00_001"},
+      {"profilename": "game", "profileUUID": "2024_01_01_00_00_00_002"}],
+      "profileselect": 0})");
+  const auto profile = [](int assignment, int fallback) {
+    return R"({"profilename": "x", "Device": [{"KeyList": [{"Assignment": )" +
+           std::to_string(assignment) + R"(, "DefaultAssignment": )" + std::to_string(fallback) +
+           "}]}]}";
+  };
+  // The selected profile plays macro number 1 (the second), the other one macro number 2.
+  writeText(mouse / "2024_01_01_00_00_00_001.Json", profile(0x700100, 0x100100));
+  writeText(mouse / "2024_01_01_00_00_00_002.Json", profile(0x710203, 0x100200));
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_EQ(run({"add", "mouse"}).code, kExitOk);
+  }
+  const std::string before = readText(mouse / "2024_01_01_00_00_00_001.Json");
+
+  Result r = run({"delete", "mouse", "2"});
+  EXPECT_EQ(r.code, kExitFailed);
+  EXPECT_NE(r.err.find("--yes"), std::string::npos);
+  EXPECT_EQ(readText(mouse / "2024_01_01_00_00_00_001.Json"), before);
+  EXPECT_EQ(run({"list", "mouse"}).out, "1  macro_1\n2  macro_2\n3  macro_3\n");
+
+  r = run({"delete", "mouse", "2", "--yes"});
+  EXPECT_EQ(r.code, kExitOk) << r.err;
+  EXPECT_EQ(r.out,
+            "deleted macro 2 \"macro_2\"\n"
+            "profile \"profile1\": 1 key back to the default, 0 keys renumbered\n"
+            "profile \"game\": 0 keys back to the default, 1 key renumbered\n");
+  const profiles::CJsonFile file;
+  EXPECT_EQ(
+      file.Read(mouse / "2024_01_01_00_00_00_001.Json")["Device"][0]["KeyList"][0]["Assignment"]
+          .asInt(),
+      0x100100);
+  EXPECT_EQ(
+      file.Read(mouse / "2024_01_01_00_00_00_002.Json")["Device"][0]["KeyList"][0]["Assignment"]
+          .asInt(),
+      0x710103);
+  EXPECT_EQ(run({"list", "mouse"}).out, "1  macro_1\n2  macro_3\n");
+
+  // A macro no selected key uses goes without --yes.
+  r = run({"delete", "mouse", "1"});
+  EXPECT_EQ(r.code, kExitOk) << r.err;
+  EXPECT_EQ(run({"delete", "mouse", "5"}).code, kExitFailed);
+}
+
+}  // namespace
+}  // namespace zr::cli
