@@ -315,10 +315,12 @@ int32_t CommandLink::sendLightingFrame(std::span<const uint8_t> frame) {
     int32_t result = kResultOk;
     {
       std::lock_guard light(lightLock_);
-      // ioLock is held across the busy test and the whole lighting exchange, so a lighting
-      // packet can never fall between a command's write and its read.
-      std::lock_guard io(ioLock_);
-      if (busy()) {
+      // Never wait for a command: a chunk is dropped while one is in progress, and also when
+      // ioLock is taken (a command's write or read, or the interface being reopened). Once
+      // held, ioLock stays held across the busy test and the whole lighting exchange, so a
+      // lighting packet can never fall between a command's write and its read.
+      std::unique_lock io(ioLock_, std::defer_lock);
+      if (busy() || !io.try_lock() || busy()) {
         log::trace(kTraceLightingDropped);
         continue;
       }

@@ -1,0 +1,204 @@
+#include "sim/sim_transport.h"
+
+#include <cstdio>
+
+#include "sim/report_descriptors.h"
+
+namespace zr::sim {
+namespace {
+
+// Firmware versions (bcdDevice) of the simulated products.
+uint16_t versionOf(SimProduct product) {
+  switch (product) {
+    case SimProduct::Keyboard:
+      return 0x0105;
+    case SimProduct::KeyboardReceiver:
+    case SimProduct::MouseReceiver:
+      return 0x0302;
+    case SimProduct::Mouse:
+      return 0x0210;
+    case SimProduct::Pad:
+      return 0x0100;
+    case SimProduct::Headset:
+      return 0x0112;
+  }
+  return 0x0100;
+}
+
+}  // namespace
+
+SimDevice::SimDevice(SimTransport& transport, SimProduct product)
+    : transport_(transport), product_(product) {
+  const UsbIds ids = productIds(product);
+  auto addNode = [&](int interfaceNumber, std::vector<uint8_t> descriptor,
+                     std::unique_ptr<Firmware> firmware) {
+    SimNodeConfig config;
+    config.nodePath = transport_.nextNodePath();
+    config.vendorId = ids.vendorId;
+    config.productId = ids.productId;
+    config.version = versionOf(product);
+    config.interfaceNumber = interfaceNumber;
+    config.reportDescriptor = std::move(descriptor);
+    nodes_.push_back(std::make_unique<SimNode>(std::move(config), std::move(firmware)));
+  };
+  switch (product) {
+    case SimProduct::Keyboard:
+      addNode(0, bootKeyboardDescriptor(), std::make_unique<BootInterfaceFirmware>());
+      addNode(1, commandInterfaceDescriptor(), makeKeyboardFirmware());
+      commandIndex_ = 1;
+      break;
+    case SimProduct::KeyboardReceiver:
+      addNode(0, bootKeyboardDescriptor(), std::make_unique<BootInterfaceFirmware>());
+      addNode(1, commandInterfaceDescriptor(),
+              std::make_unique<ReceiverFirmware>(makeKeyboardFirmware()));
+      commandIndex_ = 1;
+      break;
+    case SimProduct::Mouse:
+      addNode(0, bootMouseDescriptor(), std::make_unique<BootInterfaceFirmware>());
+      addNode(1, commandInterfaceDescriptor(), makeMouseFirmware());
+      commandIndex_ = 1;
+      break;
+    case SimProduct::MouseReceiver:
+      addNode(0, bootMouseDescriptor(), std::make_unique<BootInterfaceFirmware>());
+      addNode(1, commandInterfaceDescriptor(),
+              std::make_unique<ReceiverFirmware>(makeMouseFirmware()));
+      commandIndex_ = 1;
+      break;
+    case SimProduct::Pad:
+      addNode(1, commandInterfaceDescriptor(), makePadFirmware());
+      commandIndex_ = 0;
+      break;
+    case SimProduct::Headset:
+      addNode(3, headsetDescriptor(), makeHeadsetFirmware());
+      commandIndex_ = 0;
+      break;
+  }
+}
+
+SimDevice::~SimDevice() = default;
+
+void SimDevice::unplug() {
+  for (auto& node : nodes_) {
+    node->unplug();
+  }
+}
+
+void SimDevice::plug() {
+  for (auto& node : nodes_) {
+    if (!node->attached()) {
+      node->plug(transport_.nextInstanceName(ids()));
+    }
+  }
+}
+
+bool SimDevice::setOnline(bool online) {
+  return commandNode().withFirmware([online](Firmware& firmware) {
+    auto* receiver = dynamic_cast<ReceiverFirmware*>(&firmware);
+    if (receiver == nullptr) {
+      return false;
+    }
+    receiver->setOnline(online);
+    return true;
+  });
+}
+
+bool SimDevice::setDeviceInfoByte(std::size_t index, uint8_t value) {
+  if (index >= kDeviceInfoSize) {
+    return false;
+  }
+  withFirmware([&](CommandFirmware& firmware) { firmware.deviceInfo()[index] = value; });
+  return true;
+}
+
+SimTransport::SimTransport() = default;
+
+SimTransport::SimTransport(const SimSpec& spec) {
+  for (SimProduct product : spec.products) {
+    addDevice(product);
+  }
+}
+
+SimTransport::~SimTransport() = default;
+
+SimDevice& SimTransport::addDevice(SimProduct product) {
+  auto device = std::make_unique<SimDevice>(*this, product);
+  device->plug();
+  std::lock_guard lock(mutex_);
+  devices_.push_back(std::move(device));
+  return *devices_.back();
+}
+
+std::size_t SimTransport::deviceCount() const {
+  std::lock_guard lock(mutex_);
+  return devices_.size();
+}
+
+SimDevice& SimTransport::device(std::size_t index) {
+  std::lock_guard lock(mutex_);
+  return *devices_.at(index);
+}
+
+SimDevice* SimTransport::find(SimProduct product) {
+  std::lock_guard lock(mutex_);
+  for (auto& device : devices_) {
+    if (device->product() == product) {
+      return device.get();
+    }
+  }
+  return nullptr;
+}
+
+std::string SimTransport::nextNodePath() {
+  std::lock_guard lock(mutex_);
+  return "sim:hidraw" + std::to_string(nextNode_++);
+}
+
+std::string SimTransport::nextInstanceName(UsbIds ids) {
+  std::lock_guard lock(mutex_);
+  char text[32];
+  std::snprintf(text, sizeof text, "0003:%04X:%04X.%04X", ids.vendorId, ids.productId,
+                static_cast<unsigned>(nextInstance_++ & 0xFFFF));
+  return text;
+}
+
+SimNode* SimTransport::findNode(const std::string& nodePath) {
+  std::lock_guard lock(mutex_);
+  for (auto& device : devices_) {
+    for (auto& node : device->nodes_) {
+      if (node->nodePath() == nodePath) {
+        return node.get();
+      }
+    }
+  }
+  return nullptr;
+}
+
+bool SimTransport::enumerate(std::vector<hid::HidNodeInfo>& nodes) {
+  nodes.clear();
+  std::lock_guard lock(mutex_);
+  for (auto& device : devices_) {
+    for (auto& node : device->nodes_) {
+      if (node->attached()) {
+        nodes.push_back(node->info());
+      }
+    }
+  }
+  return true;
+}
+
+std::unique_ptr<hid::HidChannel> SimTransport::open(const std::string& nodePath,
+                                                    hid::OpenAccess access, hid::OpenError& error) {
+  SimNode* node = findNode(nodePath);
+  if (node == nullptr) {
+    error = hid::OpenError::NotFound;
+    return nullptr;
+  }
+  return node->open(access, error);
+}
+
+bool SimTransport::isPresent(const std::string& nodePath, const std::string& instanceName) {
+  SimNode* node = findNode(nodePath);
+  return node != nullptr && node->attached() && node->instanceName() == instanceName;
+}
+
+}  // namespace zr::sim
