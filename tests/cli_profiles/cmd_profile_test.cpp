@@ -1,0 +1,145 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli/command_registry.h"
+#include "core/profiles/json_file.h"
+#include "profiles/temp_folder.h"
+
+namespace zr::cli {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::TempFolder;
+using testing::writeText;
+
+struct Result {
+  int code;
+  std::string out;
+  std::string err;
+};
+
+class ProfileCommandTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* previous = std::getenv("XDG_DATA_HOME");
+    saved_ = previous != nullptr ? std::optional<std::string>(previous) : std::nullopt;
+    ::setenv("XDG_DATA_HOME", temp.path().c_str(), 1);
+  }
+  void TearDown() override {
+    if (saved_) {
+      ::setenv("XDG_DATA_HOME", saved_->c_str(), 1);
+    } else {
+      ::unsetenv("XDG_DATA_HOME");
+    }
+  }
+
+  Result run(const std::vector<std::string>& args) {
+    std::vector<std::string> line{"profile"};
+    line.insert(line.end(), args.begin(), args.end());
+    std::ostringstream out;
+    std::ostringstream err;
+    const int code = runZrctl(line, out, err);
+    return {code, out.str(), err.str()};
+  }
+
+  fs::path folder(const std::string& kind) const { return temp / "ZR Keyboard" / kind; }
+
+  TempFolder temp;
+
+ private:
+  std::optional<std::string> saved_;
+};
+
+TEST_F(ProfileCommandTest, FreshFolderThenEditing) {
+  Result r = run({"list", "keyboard"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out, "* 1  profile1\n");
+  EXPECT_TRUE(fs::exists(folder("keyboard") / "ProfileList.ini"));
+
+  EXPECT_EQ(run({"create", "keyboard"}).out, "created \"profile2\"\n");
+  EXPECT_EQ(run({"copy", "keyboard"}).out, "copied \"profile1 copy\"\n");
+  EXPECT_EQ(run({"select", "keyboard", "PROFILE2"}).code, 0);
+  EXPECT_EQ(run({"rename", "keyboard", "Game"}).code, 0);
+  EXPECT_EQ(run({"select", "keyboard", "3"}).code, 0);
+  EXPECT_EQ(run({"delete", "keyboard"}).out, "deleted \"profile1 copy\"; selected \"Game\"\n");
+  EXPECT_EQ(run({"list", "keyboard"}).out, "  1  profile1\n* 2  Game\n");
+
+  r = run({"show", "keyboard"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.out.find("profile: Game"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("keys: 126 (0 changed)"), std::string::npos) << r.out;
+  // The other kinds have folders of their own; the pad's is "MousePad".
+  EXPECT_EQ(run({"list", "pad"}).out, "* 1  profile1\n");
+  EXPECT_TRUE(fs::exists(folder("MousePad") / "ProfileList.ini"));
+  for (const char* kind : {"mouse", "pad", "headset"}) {
+    EXPECT_EQ(run({"show", kind}).code, 0) << kind;
+  }
+}
+
+TEST_F(ProfileCommandTest, RefusalsExitOneWithTheReason) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {{"delete", "mouse"}, "last profile"},
+      {{"rename", "mouse", "  "}, "blank"},
+      {{"select", "mouse", "nobody"}, "no profile"},
+      {{"select", "mouse", "7"}, "no profile"},
+      {{"import", "mouse", (temp / "absent.json").string()}, "cannot be imported"},
+  };
+  for (const auto& c : cases) {
+    const Result r = run(c.args);
+    EXPECT_EQ(r.code, 1) << c.args[0];
+    EXPECT_NE(r.err.find(c.reason), std::string::npos) << c.args[0] << ": " << r.err;
+  }
+  ASSERT_EQ(run({"create", "mouse"}).code, 0);
+  const Result taken = run({"rename", "mouse", "PROFILE2"});
+  EXPECT_EQ(taken.code, 1);
+  EXPECT_NE(taken.err.find("already called"), std::string::npos);
+
+  writeText(temp / "list.json", R"({"profilelist": []})");
+  const Result bad = run({"import", "mouse", (temp / "list.json").string()});
+  EXPECT_EQ(bad.code, 1);
+  EXPECT_NE(bad.err.find("not a profile"), std::string::npos) << bad.err;
+
+  for (int i = 2; i < 50; ++i) {
+    ASSERT_EQ(run({"create", "mouse"}).code, 0) << i;
+  }
+  const Result full = run({"create", "mouse"});
+  EXPECT_EQ(full.code, 1);
+  EXPECT_NE(full.err.find("50 profiles"), std::string::npos) << full.err;
+}
+
+TEST_F(ProfileCommandTest, ExportImportAndUsageErrors) {
+  const fs::path exported = temp / "game.json";
+  ASSERT_EQ(run({"export", "headset", exported.string()}).code, 0);
+  const Json::Value document = profiles::CJsonFile().Read(exported);
+  EXPECT_EQ(document["profilename"], "profile1");
+  ASSERT_EQ(run({"import", "headset", exported.string()}).out, "imported \"game\"\n");
+  ASSERT_EQ(run({"import", "headset", exported.string()}).out, "imported \"game(1)\"\n");
+  EXPECT_EQ(run({"reset", "headset"}).code, 0);
+
+  const std::vector<std::vector<std::string>> usageErrors = {
+      {},
+      {"list"},
+      {"list", "toaster"},
+      {"frobnicate", "mouse"},
+      {"rename", "mouse"},
+      {"select", "mouse", "1", "2"},
+      {"import", "mouse"},
+  };
+  for (const auto& args : usageErrors) {
+    const Result r = run(args);
+    EXPECT_EQ(r.code, 2) << (args.empty() ? "" : args[0]);
+    EXPECT_NE(r.err.find("usage:"), std::string::npos);
+  }
+}
+
+}  // namespace
+}  // namespace zr::cli
