@@ -155,6 +155,7 @@ TEST_F(HidDeviceTest, PermissionRefusalGivesTheUdevHintOnce) {
     }
   });
   transport_.refuseWith = OpenError::PermissionDenied;
+  HidDevice::resetPermissionHint();
   HidDevice device(transport_);
   EXPECT_FALSE(device.open(kHeadsetPath, OpenAccess::ReadWrite));
   EXPECT_EQ(device.lastOpenError(), OpenError::PermissionDenied);

@@ -33,9 +33,10 @@ std::string formatPath(const HidNodeInfo& node, std::size_t collectionNumber,
   return path;
 }
 
+std::atomic<bool> permissionHintGiven{false};
+
 void permissionHintOnce(const std::string& nodePath) {
-  static std::atomic<bool> given{false};
-  if (given.exchange(true)) {
+  if (permissionHintGiven.exchange(true)) {
     return;
   }
   log::warning("Permission denied opening " + nodePath +
@@ -46,6 +47,8 @@ void permissionHintOnce(const std::string& nodePath) {
 }
 
 }  // namespace
+
+void HidDevice::resetPermissionHint() { permissionHintGiven = false; }
 
 HidDevice::HidDevice(HidTransport& transport) : transport_(transport) {}
 

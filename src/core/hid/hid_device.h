@@ -107,6 +107,9 @@ class HidDevice {
   // The open collection as parsed from the node's report descriptor (null when closed).
   const ApplicationCollection* collection() const;
 
+  // Lets the next permission refusal give the udev hint again (it is given once per process).
+  static void resetPermissionHint();
+
   // Paths longer than this are refused by open().
   static constexpr std::size_t kMaxPathLength = 259;
 
