@@ -13,7 +13,9 @@ namespace {
 
 using T = LedAnimationTables;
 
-std::int64_t tickMs(int tick) { return std::int64_t{tick} * 15625 / 1000; }
+std::int64_t tickMs(int tick) {
+  return std::int64_t{tick} * 15625 / 1000;
+}
 
 // Runs `passes` passes starting after tick `*tick`.
 void run(LedAnimation& a, int passes, int* tick = nullptr) {
@@ -140,7 +142,8 @@ TEST(MouseAnimation, KeyReactionRisesThenFades) {
   EXPECT_TRUE(m.startKeyReaction());
   EXPECT_NE(m.passesUntilChange(), LedAnimation::kIdle);
   run(m, 7);
-  EXPECT_EQ(m.leds()[0], (LedColour{200, 100, 0, scale8(255, 255)}));  // stays 255, turns to falling
+  EXPECT_EQ(m.leds()[0],
+            (LedColour{200, 100, 0, scale8(255, 255)}));  // stays 255, turns to falling
   run(m, 7);
   EXPECT_EQ(m.leds()[0].brightness, scale8(255, 240));
   run(m, 7 * 16);
@@ -304,8 +307,8 @@ TEST(KeyboardAnimation, PreviewThresholdsAndModes) {
 TEST(KeyboardAnimation, ColumnWaveAdvancesSevenPerColumn) {
   KeyboardAnimation kb;
   kb.applySettings(settings(1, 4, 1, 1));
-  run(kb, 1);  // P = 1
-  EXPECT_EQ(kb.leds()[51], withBrightness(T::wheel(1 + 70), 255));     // column 10
+  run(kb, 1);                                                         // P = 1
+  EXPECT_EQ(kb.leds()[51], withBrightness(T::wheel(1 + 70), 255));    // column 10
   EXPECT_EQ(kb.leds()[118], withBrightness(T::wheel(1 + 154), 255));  // column 22
   kb.applySettings(settings(41, 4, 1, 0, {0, 0, 200}));
   run(kb, 1);  // row wave, fixed colour: P = 1 after the reset
@@ -315,7 +318,8 @@ TEST(KeyboardAnimation, ColumnWaveAdvancesSevenPerColumn) {
 TEST(KeyboardAnimation, StillModes) {
   KeyboardAnimation kb;
   LightSettings s = settings(45);
-  for (auto [zz, entry] : {std::pair{1, 25}, std::pair{2, 70}, std::pair{3, 95}, std::pair{9, 174}}) {
+  for (auto [zz, entry] :
+       {std::pair{1, 25}, std::pair{2, 70}, std::pair{3, 95}, std::pair{9, 174}}) {
     s.zzccLedMode = static_cast<std::uint8_t>(zz);
     kb.applySettings(s);
     run(kb, 1);
@@ -332,7 +336,7 @@ TEST(KeyboardAnimation, StillModes) {
   kb.applySettings(settings(7, 4, 1, 0, {100, 0, 0}));
   run(kb, 1);
   EXPECT_EQ(kb.leds()[120], (LedColour{100, 0, 0, scale8(255, 255 / 23)}));  // column 0
-  EXPECT_EQ(kb.leds()[41], (LedColour{100, 0, 0, scale8(255, 255)}));  // column 22
+  EXPECT_EQ(kb.leds()[41], (LedColour{100, 0, 0, scale8(255, 255)}));        // column 22
 }
 
 TEST(KeyboardAnimation, PressedKeysFadeInReactiveModes) {

@@ -183,7 +183,7 @@ TEST_F(Music, WheelColoursAndOtherModes) {
   feed(2000);
   pass();
   EXPECT_EQ(kb.keyLevels().level[*G::key(3, 1)], 255);  // peak at the first row reached
-  setUp(7);  // no such visualisation: draws nothing
+  setUp(7);                                             // no such visualisation: draws nothing
   pass();
 }
 

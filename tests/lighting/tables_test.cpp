@@ -87,7 +87,7 @@ TEST(PhaseStep, WrapsAtOrBeyondThePeriodInBothDirections) {
   const PhaseCase cases[] = {
       {true, 192, 0, 1, 1},    {true, 192, 191, 1, 0},  {false, 192, 0, 1, 191},
       {false, 192, 5, 1, 4},   {true, 96, 93, 3, 0},    {false, 96, 0, 3, 93},
-      {true, 96, 150, 3, 0},   // left over from a longer period
+      {true, 96, 150, 3, 0},  // left over from a longer period
       {false, 96, 150, 3, 93}, {true, 25, 24, 1, 0},    {false, 25, 0, 0, 0},
       {false, 8, 20, 1, 7},    {true, 192, 190, 16, 0}, {true, 192, 100, 0, 100},
   };
