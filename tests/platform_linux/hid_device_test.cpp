@@ -76,6 +76,9 @@ TEST_F(HidDeviceTest, EnumeratesOnePathPerApplicationCollection) {
                                              kKeyboardPrefix + "&col03", kKeyboardPrefix + "&col04",
                                              kHeadsetPath, kMousePath}));
   EXPECT_FALSE(device.nextPath());
+  EXPECT_TRUE(device.isPresent(paths[3]));
+  EXPECT_FALSE(device.isPresent("/dev/hidraw3#0003:294B:2004.000B#vid_294b&pid_2004&mi_01&col04"));
+  EXPECT_FALSE(device.isPresent("/dev/hidraw3"));
 
   // A new enumeration starts over; no nodes is an empty list, a failed listing is false.
   transport_.nodes.clear();

@@ -48,7 +48,9 @@ void permissionHintOnce(const std::string& nodePath) {
 
 }  // namespace
 
-void HidDevice::resetPermissionHint() { permissionHintGiven = false; }
+void HidDevice::resetPermissionHint() {
+  permissionHintGiven = false;
+}
 
 HidDevice::HidDevice(HidTransport& transport) : transport_(transport) {}
 
@@ -88,6 +90,18 @@ void HidDevice::clearPaths() {
   pathList_.clear();
   pathList_.shrink_to_fit();
   pathCursor_ = 0;
+}
+
+bool HidDevice::isPresent(const std::string& path) const {
+  const std::size_t firstHash = path.find('#');
+  if (firstHash == std::string::npos || firstHash == 0) {
+    return false;
+  }
+  const std::size_t secondHash = path.find('#', firstHash + 1);
+  const std::string instance =
+      path.substr(firstHash + 1,
+                  secondHash == std::string::npos ? std::string::npos : secondHash - firstHash - 1);
+  return !instance.empty() && transport_.isPresent(path.substr(0, firstHash), instance);
 }
 
 std::shared_ptr<HidChannel> HidDevice::currentChannel() const {

@@ -67,6 +67,9 @@ class HidDevice {
   bool enumerate();
   std::optional<std::string> nextPath();
   void clearPaths();
+  // True while the node of an enumerated path exists and still belongs to the HID instance
+  // named in the path (a re-plug that reuses the node name counts as gone). Needs no open.
+  bool isPresent(const std::string& path) const;
 
   // Opens the collection named by path (closing what was open). False on any failure;
   // lastOpenError() then says why. A permission refusal logs, once per process, a hint
