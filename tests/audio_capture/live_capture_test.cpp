@@ -156,9 +156,13 @@ class TonePlayer {
   void play(const std::stop_token& stop, const std::string& server, double hz) {
     constexpr unsigned kRate = 48000;
     const pa_sample_spec spec{PA_SAMPLE_S16LE, kRate, 2};
+    // A short playback buffer keeps the sink, and so its monitor, running at low latency.
+    pa_buffer_attr attr{};
+    attr.maxlength = attr.prebuf = attr.minreq = attr.fragsize = static_cast<std::uint32_t>(-1);
+    attr.tlength = kRate / 50 * 4;  // 20 ms
     int error = 0;
     pa_simple* out = pa_simple_new(server.c_str(), "tone", PA_STREAM_PLAYBACK, nullptr, "tone",
-                                   &spec, nullptr, nullptr, &error);
+                                   &spec, nullptr, &attr, &error);
     if (out == nullptr) {
       failed_ = true;
       return;
@@ -212,11 +216,22 @@ TEST(LiveCapture, CapturesATonePlayedIntoANullSinkAndDrivesMusicLighting) {
   const auto id = scheduler.addDevice(std::move(keyboard), nullptr);
   lighting::MusicFeed feed(scheduler, id);
 
+  // The tone starts first: its short buffer brings the idle sink down to low latency.
+  TonePlayer tone(server.address(), kHz);
   std::mutex mutex;
   std::vector<std::size_t> peaks;
-  PulseCapture capture(PulseCaptureOptions{server.address()});
+  std::vector<std::chrono::steady_clock::time_point> arrivals;
+  PulseCaptureOptions options{server.address()};
+  if (const char* f = std::getenv("ZR_TEST_FRAGMENT_MS")) {
+    options.fragmentMs = static_cast<unsigned>(std::atoi(f));
+  }
+  PulseCapture capture(options);
   const auto status = capture.start([&](const lighting::AudioFrame& frame) {
     feed.onFrame(frame);
+    {
+      std::lock_guard lock(mutex);
+      arrivals.push_back(std::chrono::steady_clock::now());
+    }
     const auto peak = std::max_element(frame.spectrum.begin(), frame.spectrum.end());
     if (*peak > 1000) {
       std::lock_guard lock(mutex);
@@ -226,13 +241,14 @@ TEST(LiveCapture, CapturesATonePlayedIntoANullSinkAndDrivesMusicLighting) {
   ASSERT_TRUE(status.ok) << status.message;
   scheduler.start();
 
-  TonePlayer tone(server.address(), kHz);
   // 1000 Hz is FFT bin 21.3 at 48 kHz, spectrum value 20, which the reduction puts in band 4
   // and music mode 0 shows in column 4.
   const auto start = std::chrono::steady_clock::now();
   bool columnLit = false;
   std::size_t peaksSeen = 0;
-  while (std::chrono::steady_clock::now() - start < 4s && !(columnLit && peaksSeen >= 10)) {
+  std::size_t framesSeen = 0;
+  while (std::chrono::steady_clock::now() - start < 4s &&
+         !(columnLit && peaksSeen >= 10 && framesSeen >= 100)) {
     std::this_thread::sleep_for(20ms);
     const auto leds = scheduler.ledsOf(id);
     for (int y = 0; y < 6; ++y) {
@@ -242,6 +258,7 @@ TEST(LiveCapture, CapturesATonePlayedIntoANullSinkAndDrivesMusicLighting) {
     }
     std::lock_guard lock(mutex);
     peaksSeen = peaks.size();
+    framesSeen = arrivals.size();
   }
   const auto elapsed = std::chrono::steady_clock::now() - start;
   const auto stopStart = std::chrono::steady_clock::now();
@@ -259,9 +276,23 @@ TEST(LiveCapture, CapturesATonePlayedIntoANullSinkAndDrivesMusicLighting) {
   EXPECT_TRUE(columnLit);
   EXPECT_GT(feed.spectraHandedOn(), 0U);
   EXPECT_TRUE(capture.lastError().empty()) << capture.lastError();
-  const double seconds = std::chrono::duration<double>(elapsed).count();
-  RecordProperty("frames_per_second",
-                 std::to_string(static_cast<double>(capture.framesDelivered()) / seconds));
+  // Delivery rate once frames flow, and the longest gap between two frames.
+  std::lock_guard lock(mutex);
+  ASSERT_GE(arrivals.size(), 2U);
+  double longestGapMs = 0;
+  for (std::size_t i = 1; i < arrivals.size(); ++i) {
+    longestGapMs =
+        std::max(longestGapMs,
+                 std::chrono::duration<double, std::milli>(arrivals[i] - arrivals[i - 1]).count());
+  }
+  const double flowing = std::chrono::duration<double>(arrivals.back() - arrivals.front()).count();
+  RecordProperty(
+      "first_frame_ms",
+      std::to_string(std::chrono::duration<double, std::milli>(arrivals.front() - start).count()));
+  RecordProperty("frames", std::to_string(arrivals.size()));
+  RecordProperty("frames_per_second", std::to_string((arrivals.size() - 1) / flowing));
+  RecordProperty("longest_gap_ms", std::to_string(longestGapMs));
+  RecordProperty("test_seconds", std::to_string(std::chrono::duration<double>(elapsed).count()));
   RecordProperty("stop_ms",
                  std::to_string(std::chrono::duration<double, std::milli>(stopTook).count()));
 }

@@ -18,6 +18,7 @@ struct PulseCaptureOptions {
   std::string source = "@DEFAULT_MONITOR@";
   unsigned sampleRate = 48000;
   unsigned framesPerRead = 512;  // small reads keep stop() prompt (about 11 ms at 48 kHz)
+  unsigned fragmentMs = 20;      // latency asked of the server; 0 leaves it to the server
   std::string clientName = "ZR Keyboard";
 };
 
