@@ -35,10 +35,14 @@ profiles::KeyList keysOf(const fs::path& path) {
 class MacroDeletionTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (int i = 0; i < 5; ++i) {
-      ASSERT_TRUE(store.add());
-      ASSERT_TRUE(store.saveEvents(static_cast<std::size_t>(i), {{"down", 10, 4, "1"}}));
+    std::string list = R"({"MacroInfo": [)";
+    for (int i = 1; i <= 5; ++i) {
+      const std::string guid = "2024_02_02_00_00_00_00" + std::to_string(i);
+      list += (i > 1 ? "," : "") + std::string(R"({"MacroName": "macro_)") + std::to_string(i) +
+              R"(", "Guid": ")" + guid + R"("})";
+      writeText(temp / (guid + ".mac"), R"({"Events": [], "Version": 64})");
     }
+    writeText(temp / "macro.config", list + "]}");
     // Current profile: macro 1 (play), macro 3 (repeat 5 times), a plain key, macro 0.
     writeText(current, profileFile({{0x700100, 0x100100},
                                     {0x710305, 0x100200},

@@ -1,11 +1,11 @@
 #include "core/macro/macro_store.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "core/macro/file_copy.h"
 #include "core/profiles/data_folders.h"
 #include "core/profiles/json_access.h"
+#include "core/profiles/profile_list.h"
 #include "core/util/log.h"
 
 namespace zr::macro {
@@ -13,13 +13,6 @@ namespace zr::macro {
 namespace json = profiles::json;
 
 namespace {
-
-bool equalNoCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) ==
-                  std::tolower(static_cast<unsigned char>(y));
-         });
-}
 
 Outcome refused(std::string error) {
   Outcome outcome;
@@ -42,14 +35,10 @@ std::string nextMacroName(std::span<const MacroEntry> entries) {
   }
 }
 
-bool isBlankName(std::string_view name) {
-  return std::all_of(name.begin(), name.end(),
-                     [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; });
-}
-
 bool nameTaken(std::span<const MacroEntry> entries, std::string_view name) {
-  return std::any_of(entries.begin(), entries.end(),
-                     [name](const MacroEntry& entry) { return equalNoCase(entry.name, name); });
+  return std::any_of(entries.begin(), entries.end(), [name](const MacroEntry& entry) {
+    return profiles::sameProfileName(entry.name, name);
+  });
 }
 
 struct MacroStore::ListDocument {
@@ -166,7 +155,7 @@ Outcome MacroStore::rename(std::size_t index, std::string_view newName) {
   if (index >= document.entries.size()) {
     return refused("there is no such macro");
   }
-  if (isBlankName(newName)) {
+  if (profiles::isBlankName(newName)) {
     return refused("the new name is blank");
   }
   if (nameTaken(document.entries, newName)) {

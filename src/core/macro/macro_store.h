@@ -62,9 +62,9 @@ struct MacroListRead {
   std::string error;  // set when the list file exists but cannot be used
 };
 
-// Naming rules on their own, for callers that check before they ask the store.
+// Naming rules on their own, for callers that check before they ask the store (blank names:
+// profiles::isBlankName).
 std::string nextMacroName(std::span<const MacroEntry> entries);
-bool isBlankName(std::string_view name);
 bool nameTaken(std::span<const MacroEntry> entries, std::string_view name);
 
 class MacroStore {
