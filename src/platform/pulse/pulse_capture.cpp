@@ -52,11 +52,11 @@ lighting::AudioCapture::Status PulseCapture::start(FrameHandler handler) {
   const pa_sample_spec spec{PA_SAMPLE_S16LE, options_.sampleRate, kChannels};
   pa_buffer_attr attr{};
   attr.maxlength = static_cast<std::uint32_t>(-1);
-  attr.fragsize = options_.fragmentMs == 0
-                      ? static_cast<std::uint32_t>(-1)
-                      : static_cast<std::uint32_t>(std::uint64_t{options_.sampleRate} *
-                                                   options_.fragmentMs / 1000 * kChannels *
-                                                   sizeof(std::int16_t));
+  attr.fragsize =
+      options_.fragmentMs == 0
+          ? static_cast<std::uint32_t>(-1)
+          : static_cast<std::uint32_t>(std::uint64_t{options_.sampleRate} * options_.fragmentMs /
+                                       1000 * kChannels * sizeof(std::int16_t));
   attr.tlength = attr.prebuf = attr.minreq = static_cast<std::uint32_t>(-1);
   int error = 0;
   pa_simple* stream = pa_simple_new(
