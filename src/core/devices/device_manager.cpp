@@ -136,18 +136,19 @@ void DeviceManager::watch(std::stop_token stop) {
 void DeviceManager::scanOnce() {
   std::lock_guard scanLock(scanMutex_);
   scan();
-  bool first = false;
+  // Only scans set the flag, and they run one at a time: the notice goes out exactly once,
+  // before waitFirstScan() returns.
+  if (firstScanDone()) {
+    return;
+  }
+  if (observer_ != nullptr) {
+    observer_->onFirstScanDone();
+  }
   {
     std::lock_guard lock(stateMutex_);
-    first = !firstScanDone_;
     firstScanDone_ = true;
   }
-  if (first) {
-    stateCv_.notify_all();
-    if (observer_ != nullptr) {
-      observer_->onFirstScanDone();
-    }
-  }
+  stateCv_.notify_all();
 }
 
 void DeviceManager::scan() {
