@@ -255,11 +255,16 @@ TEST_F(ProfileListTest, ListEntriesThatCannotNameAFileAreLeftOut) {
       {"profilename": "no id"},
       {"profilename": 5, "profileUUID": "2024_01_01_00_00_00_001"}],
     "profileselect": 9, "keep": "me"})");
+  const std::string original = readText(dir.path() / "user" / ProfileList::kListFileName);
   ProfileList list = makeList();
   ASSERT_TRUE(list.Load());
   EXPECT_EQ(names(list), (std::vector<std::string>{"ok", "2024_01_01_00_00_00_001"}));
   EXPECT_EQ(list.SelectedIndex(), 0);
-  EXPECT_EQ(file.Read(list.ListPath())["keep"], "me");
+  EXPECT_EQ(readText(list.ListPath()), original);  // loading alone writes nothing
+  ASSERT_TRUE(list.Select(1));
+  const Json::Value stored = file.Read(list.ListPath());
+  EXPECT_EQ(stored["profilelist"].size(), 2u);
+  EXPECT_EQ(stored["keep"], "me");
 }
 
 TEST_F(ProfileListTest, FailedWritesChangeNothing) {

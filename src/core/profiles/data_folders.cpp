@@ -2,11 +2,11 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdlib>
 #include <mutex>
-#include <set>
 #include <vector>
 
 #include "core/profiles/json_file.h"
@@ -145,16 +145,18 @@ bool isSafeFileId(std::string_view id) {
 
 std::string makeUniqueId(const fs::path& folder, std::string_view extension,
                          const std::function<bool(const std::string&)>& taken) {
+  // Identifiers issued by this process only ever move forward in time, so two calls within
+  // the same millisecond still get different ones.
   static std::mutex mutex;
-  static std::set<std::string> issued;
+  static std::chrono::system_clock::time_point lastIssued;
   std::lock_guard lock(mutex);
-  auto time = std::chrono::system_clock::now();
+  auto time = std::max(std::chrono::system_clock::now(), lastIssued + std::chrono::milliseconds(1));
   for (;;) {
     std::string id = CJsonFile::MakeTimestampId(time);
     std::error_code ec;
     const bool exists = fs::exists(fs::symlink_status(folder / (id + std::string(extension)), ec));
-    if (!exists && !issued.contains(id) && !(taken && taken(id))) {
-      issued.insert(id);
+    if (!exists && !(taken && taken(id))) {
+      lastIssued = time;
       return id;
     }
     time += std::chrono::milliseconds(1);

@@ -32,6 +32,8 @@ WriteFaultHook& hookSlot() {
   return hook;
 }
 
+std::atomic<bool> syncEnabled{true};
+
 bool injectFault(WriteStep step, const fs::path& target) {
   std::lock_guard lock(hookMutex());
   return hookSlot() && hookSlot()(step, target);
@@ -142,6 +144,10 @@ std::string tempNameFor(const fs::path& target) {
 }
 
 }  // namespace
+
+void setSyncEnabledForTesting(bool enabled) {
+  syncEnabled = enabled;
+}
 
 void setWriteFaultHookForTesting(WriteFaultHook hook) {
   std::lock_guard lock(hookMutex());
@@ -290,7 +296,7 @@ WriteResult writeFileAtomically(const fs::path& path, std::string_view bytes) {
   if (injectFault(WriteStep::Sync, path)) {
     return fail("sync", EIO);
   }
-  if (::fsync(fd.get()) != 0) {
+  if (syncEnabled && ::fsync(fd.get()) != 0) {
     return fail("sync", errno);
   }
   if (::close(fd.release()) != 0) {
@@ -304,7 +310,7 @@ WriteResult writeFileAtomically(const fs::path& path, std::string_view bytes) {
   }
   // Make the rename itself durable; a failure here does not undo the write.
   FileDescriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (dir.get() >= 0) {
+  if (dir.get() >= 0 && syncEnabled) {
     ::fsync(dir.get());
   }
   result.ok = true;

@@ -19,6 +19,7 @@
 //                                     fsync of the folder; the target is never left partial
 //   keepCorruptFile(path)             renames an unusable file aside; returns its new path
 //   setWriteFaultHookForTesting(hook) lets tests fail a chosen step of the atomic write
+//   setSyncEnabledForTesting(false)   skips the fsync calls in scratch folders
 //
 // Only regular files of at most kMaxFileBytes are read. No library exception leaves this
 // class: every parse and every serialisation is caught here.
@@ -97,5 +98,8 @@ enum class WriteStep { Open, Write, Sync, Rename };
 // An empty function removes the hook.
 using WriteFaultHook = std::function<bool(WriteStep step, const fs::path& target)>;
 void setWriteFaultHookForTesting(WriteFaultHook hook);
+// Fuzzers and tests that write thousands of scratch files turn the fsync calls off; the
+// order of steps (temp file, rename) is unchanged.
+void setSyncEnabledForTesting(bool enabled);
 
 }  // namespace zr::profiles

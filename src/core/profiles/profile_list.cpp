@@ -183,9 +183,9 @@ ProfileResult ProfileList::Load() {
       const bool duplicate = std::any_of(entries.begin(), entries.end(),
                                          [&](const ProfileEntry& e) { return e.uuid == uuid; });
       if (!isSafeFileId(uuid) || duplicate) {
+        // Left out here; the file itself is rewritten only by the next change.
         log::warning("ProfileList.ini: entry " + std::to_string(i) +
                      " has no usable identifier and is left out");
-        dirty = true;
         continue;
       }
       std::string name = json::stringOr(item, "profilename");
@@ -232,7 +232,6 @@ ProfileResult ProfileList::Load() {
   }
   if (selected < 0 || static_cast<std::size_t>(selected) >= entries.size()) {
     selected = 0;
-    dirty = true;
   }
   if (dirty) {
     ProfileResult written = WriteList(entries, selected);
