@@ -1,0 +1,985 @@
+#include "core/devices/mouse_device.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include "core/devices/light_effect_codes.h"
+#include "core/devices/model_files.h"
+#include "core/macro/fire_key_store.h"
+#include "core/macro/macro_store.h"
+#include "core/profiles/data_folders.h"
+#include "core/protocol/result_codes.h"
+#include "core/util/log.h"
+
+namespace zr::devices {
+namespace {
+
+using protocol::kResultInvalidArgument;
+using protocol::kResultNoReply;
+using protocol::kResultOk;
+using protocol::kResultUnreachable;
+
+constexpr uint8_t kReactiveLightMode = 6;
+constexpr int32_t kMaxHardwareProfile = 0x0F;
+constexpr uint8_t kSyncProfileChange = 0x10;
+constexpr uint8_t kSyncProfileAndStage = 0x11;
+
+// A failure result of the macro download: its own negative codes, -1 for anything else.
+int32_t macroFailure(int32_t result) {
+  return result < 0 ? result : -1;
+}
+
+}  // namespace
+
+CTarvixMouseDevice::CTarvixMouseDevice(hid::HidTransport& transport, lighting::Clock* clock)
+    : CTarvixUSBDevice(transport, clock) {
+  setDeviceType(static_cast<int32_t>(hid::DeviceType::MouseCable));
+  setKindName(std::string(profiles::kindName(profiles::DeviceKind::Mouse)));
+  setLightControlName("brimo_light");
+  setKeyCount(static_cast<int32_t>(kMouseButtonCount));
+  setLedCount(15);
+  slotMap_.fill(kNoSlot);
+  if (auto defaults = profiles::defaultProfilePath(profiles::DeviceKind::Mouse)) {
+    profile_.SetDefaultPath(*defaults);
+  }
+  profile_.SetLightConfigRow(profiles::kindRow(profiles::DeviceKind::Mouse));
+}
+
+CTarvixMouseDevice::~CTarvixMouseDevice() {
+  shutdown();
+}
+
+std::unique_ptr<CTarvixUSBDevice> CTarvixMouseDevice::create(hid::HidTransport& transport,
+                                                             lighting::Clock* clock) {
+  return std::make_unique<CTarvixMouseDevice>(transport, clock);
+}
+
+// --- helpers -------------------------------------------------------------------------------------
+
+bool CTarvixMouseDevice::mouseReachable() {
+  return !commandLink().receiverMode() || commandLink().queryLink();
+}
+
+int32_t CTarvixMouseDevice::checkLink(std::string_view operation) {
+  if (!commandLink().opened()) {
+    return fail(operation, kResultNoReply);
+  }
+  if (!mouseReachable()) {
+    return fail(operation, kResultUnreachable);
+  }
+  return kResultOk;
+}
+
+void CTarvixMouseDevice::abandonConfiguration() {
+  // Leaves the configuration state the begin packet entered; its own result changes nothing.
+  if (commandLink().opened() && mouseReachable()) {
+    commandLink().endConfiguration();
+  }
+}
+
+int32_t CTarvixMouseDevice::fail(std::string_view operation, int32_t result) {
+  reportFailure(operation, result);
+  return result;
+}
+
+MouseEditResult CTarvixMouseDevice::editFailure(MouseEditStatus status, std::string reason) {
+  MouseEditResult result;
+  result.status = status;
+  result.reason = std::move(reason);
+  return result;
+}
+
+void CTarvixMouseDevice::takeProfileIntoModel() {
+  assignments_ = profile_.GetKeyList();
+  stages_ = profile_.GetDpiStages();
+  activeStage_ = profile_.GetActiveStage();
+  systemWords_ = profile_.GetSystemStages();
+  corrections_ = profile_.GetCorrectList();
+}
+
+// --- attach ----------------------------------------------------------------------------------
+
+int32_t CTarvixMouseDevice::readDeviceInfoAndButtons() {
+  {
+    // Nothing of an earlier attach survives: a failed read leaves no stale slots behind.
+    std::lock_guard lock(stateMutex_);
+    slotMap_.fill(kNoSlot);
+    buttonTable_.fill(0);
+    buttonTableRead_ = false;
+    buttonSlots_ = 0;
+  }
+  const int32_t link = checkLink("attach");
+  if (link != kResultOk) {
+    return link;
+  }
+  protocol::CommandLink& cmd = commandLink();
+  int32_t result = cmd.beginConfiguration();
+  if (result != kResultOk) {
+    return fail("begin configuration", result);
+  }
+  std::array<uint8_t, protocol::kDeviceInfoSize> info{};
+  result = cmd.readDeviceInfo(info);
+  if (result != kResultOk) {
+    abandonConfiguration();
+    return fail("read device information", result);
+  }
+  {
+    std::lock_guard lock(stateMutex_);
+    deviceInfo_ = info;
+  }
+  const int32_t slots = info[kInfoButtonSlots];
+  const std::size_t length = 3 * static_cast<std::size_t>(slots);
+  if (length > kMaxButtonTableBytes) {
+    abandonConfiguration();
+    return fail("read button table (more than 512 bytes)", kResultInvalidArgument);
+  }
+  std::array<uint8_t, kMaxButtonTableBytes> table{};
+  if (length > 0) {
+    cmd.setDataLength(static_cast<int>(length));
+    result = cmd.readKeyTable(std::span<uint8_t>(table.data(), length));
+    if (result != kResultOk) {
+      abandonConfiguration();
+      return fail("read button table", result);
+    }
+  }
+  {
+    std::lock_guard lock(stateMutex_);
+    buttonTable_ = table;
+    buttonTableRead_ = true;
+    buttonSlots_ = slots;
+    for (std::size_t button = 0; button < kMouseButtonCount; ++button) {
+      const ButtonCode& code = kMouseButtonDefaults[button];
+      for (int32_t slot = 0; slot < slots; ++slot) {
+        const auto at = static_cast<std::size_t>(3 * slot);
+        if (std::equal(code.begin(), code.end(), table.begin() + static_cast<std::ptrdiff_t>(at))) {
+          slotMap_[button] = slot;
+          break;
+        }
+      }
+    }
+  }
+  result = cmd.endConfiguration();
+  if (result != kResultOk) {
+    return fail("end configuration", result);
+  }
+  return kResultOk;
+}
+
+int32_t CTarvixMouseDevice::onAttached() {
+  const int32_t read = readDeviceInfoAndButtons();
+  const int32_t loaded = loadProfile();
+  refreshPage();
+  return read != kResultOk ? read : loaded;
+}
+
+// --- profile -----------------------------------------------------------------------------------
+
+int32_t CTarvixMouseDevice::setProfilePaths() {
+  std::string error;
+  const std::optional<ModelPaths> paths = resolveModelPaths(*this, &error);
+  if (!paths) {
+    log::warning("mouse: " + error);
+    return kResultNoReply;
+  }
+  std::lock_guard lock(stateMutex_);
+  profile_.SetProfilePath(paths->profile);
+  profile_.SetDefaultPath(paths->defaults);
+  profile_.SetLightConfigPath(paths->lightConfig);
+  return kResultOk;
+}
+
+int32_t CTarvixMouseDevice::loadProfile() {
+  if (setProfilePaths() != kResultOk) {
+    return fail("load profile (no profile file)", kResultNoReply);
+  }
+  reloadNameLists();
+  {
+    std::lock_guard lock(stateMutex_);
+    const profiles::ProfileLoadResult loaded = profile_.LoadProfile(profile_.GetProfilePath());
+    if (!loaded) {
+      log::warning("mouse: profile not loaded: " + loaded.error);
+      profileLoaded_ = false;
+      return fail("load profile", kResultNoReply);
+    }
+    profileLoaded_ = true;
+    takeProfileIntoModel();
+  }
+  applyLighting();
+  return kResultOk;
+}
+
+MouseEditResult CTarvixMouseDevice::ensureProfileLoaded() {
+  {
+    std::lock_guard lock(stateMutex_);
+    if (profileLoaded_) {
+      return {};
+    }
+  }
+  if (loadProfile() != kResultOk) {
+    return editFailure(MouseEditStatus::NoProfile, "the mouse profile could not be loaded");
+  }
+  return {};
+}
+
+int32_t CTarvixMouseDevice::applyLighting() {
+  profiles::LightInfoRecord record;
+  {
+    std::lock_guard lock(stateMutex_);
+    record = profile_.GetLightInfo();
+    ledEffects_ = profile_.GetLightList();
+    customSequence_ = profile_.GetCustomEffect();
+  }
+  const uint8_t previousMode = lightInfo().mode;
+  CTarvixUSBDevice::setLightingRecord(record.toWords()[0], record.toWords()[1], record.toWords()[2],
+                                      record.toWords()[3]);
+  if (record.mode != previousMode) {
+    lightingGeneration_.fetch_add(1, std::memory_order_acq_rel);
+  }
+  return kResultOk;
+}
+
+int32_t CTarvixMouseDevice::restoreDefaults() {
+  if (setProfilePaths() != kResultOk) {
+    return fail("restore defaults (no profile file)", kResultNoReply);
+  }
+  {
+    std::lock_guard lock(stateMutex_);
+    const profiles::ProfileLoadResult loaded = profile_.LoadOtherProfile(profile_.GetDefaultPath());
+    if (!loaded) {
+      return fail("restore defaults (no default profile)", kResultNoReply);
+    }
+    profile_.MutableSection() = profile_.OtherSection();
+    profileLoaded_ = true;
+    takeProfileIntoModel();
+  }
+  applyLighting();
+  const int32_t saved = saveProfile();
+  refreshPage();
+  return saved;
+}
+
+int32_t CTarvixMouseDevice::saveProfile() {
+  std::lock_guard lock(stateMutex_);
+  const profiles::WriteResult written = profile_.SaveProfile();
+  if (!written) {
+    log::warning("mouse: profile not saved: " + written.error);
+    reportFailure("save profile", kResultNoReply);
+    return kResultNoReply;
+  }
+  return kResultOk;
+}
+
+std::string CTarvixMouseDevice::profileName() const {
+  std::lock_guard lock(stateMutex_);
+  return profile_.GetProfilePath().stem().string();
+}
+
+void CTarvixMouseDevice::setClassIndex(int32_t n) {
+  CTarvixUSBDevice::setClassIndex(n);
+  std::lock_guard lock(stateMutex_);
+  profile_.SetDeviceIndex(0);
+}
+
+void CTarvixMouseDevice::setLightingRecord(uint32_t w0, uint32_t w1, uint32_t w2, uint32_t w3) {
+  const uint8_t previousMode = lightInfo().mode;
+  CTarvixUSBDevice::setLightingRecord(w0, w1, w2, w3);
+  const profiles::LightInfoRecord record = lightInfo();
+  {
+    std::lock_guard lock(stateMutex_);
+    profile_.SetLightInfo(record);
+  }
+  if (record.mode != previousMode) {
+    lightingGeneration_.fetch_add(1, std::memory_order_acq_rel);
+  }
+}
+
+int32_t CTarvixMouseDevice::reloadNameLists() {
+  std::vector<uint8_t> codes = loadEffectCodes(profiles::DeviceKind::Mouse);
+  std::vector<std::string> names;
+  const std::filesystem::path folder = userDataFolder();
+  if (!folder.empty()) {
+    for (const macro::MacroEntry& entry : macro::MacroStore(folder).list()) {
+      names.push_back(entry.name);
+    }
+  }
+  std::lock_guard lock(stateMutex_);
+  effectCodes_ = std::move(codes);
+  macroNames_ = std::move(names);
+  return kResultOk;
+}
+
+// --- settings block ----------------------------------------------------------------------------
+
+MouseSettingsBlock CTarvixMouseDevice::settingsBlock(int32_t flag, int32_t width,
+                                                     int32_t height) const {
+  const profiles::LightInfoRecord light = lightInfo();
+  std::lock_guard lock(stateMutex_);
+  MouseSettingsSource source;
+  source.light = light;
+  source.effectCodes = effectCodes_;
+  source.system = systemWords_;
+  source.activeStage = activeStage_;
+  source.stages = stages_;
+  source.corrections = corrections_;
+  source.flag = flag;
+  source.width = width;
+  source.height = height;
+  return buildMouseSettingsBlock(source);
+}
+
+int32_t CTarvixMouseDevice::writeSettings(int32_t profile, int32_t /*value*/, int32_t flag,
+                                          int32_t width, int32_t height) {
+  if (profile < 0 || profile > kMaxHardwareProfile) {
+    return fail("write settings (profile out of range)", kResultInvalidArgument);
+  }
+  const MouseSettingsBlock block = settingsBlock(flag, width, height);
+  const int32_t link = checkLink("write settings");
+  if (link != kResultOk) {
+    return link;
+  }
+  protocol::CommandLink& cmd = commandLink();
+  int32_t result = cmd.beginConfiguration();
+  if (result != kResultOk) {
+    return fail("begin configuration", result);
+  }
+  if (!mouseReachable()) {
+    return fail("write settings", kResultUnreachable);
+  }
+  result = cmd.writeBlock(block, static_cast<uint16_t>(profile * kMouseProfileSpacing));
+  if (result != kResultOk) {
+    abandonConfiguration();
+    return fail("write settings block", result);
+  }
+  if (!mouseReachable()) {
+    return fail("write settings", kResultUnreachable);
+  }
+  result = cmd.endConfiguration();
+  if (result != kResultOk) {
+    return fail("end configuration", result);
+  }
+  return kResultOk;
+}
+
+void CTarvixMouseDevice::setScreenSize(int32_t width, int32_t height) {
+  std::lock_guard lock(stateMutex_);
+  screenWidth_ = width;
+  screenHeight_ = height;
+}
+
+int32_t CTarvixMouseDevice::writeCurrentSettings() {
+  int32_t width = 0;
+  int32_t height = 0;
+  {
+    std::lock_guard lock(stateMutex_);
+    width = screenWidth_;
+    height = screenHeight_;
+  }
+  return writeSettings(0, 0, 1, width, height);
+}
+
+// --- read-back ---------------------------------------------------------------------------------
+
+int32_t CTarvixMouseDevice::readSettings() {
+  setSynchronised(false);
+  if (!ensureProfileLoaded().ok()) {
+    return fail("read settings (no profile)", kResultNoReply);
+  }
+  const int32_t link = checkLink("read settings");
+  if (link != kResultOk) {
+    return link;
+  }
+  protocol::CommandLink& cmd = commandLink();
+  std::array<uint8_t, 1> active{};
+  int32_t result = cmd.readBlock(active, 0);
+  if (result != kResultOk) {
+    return fail("read active profile", result);
+  }
+  if (active[0] > kMaxHardwareProfile) {
+    return fail("read settings (active profile out of range)", kResultInvalidArgument);
+  }
+  std::array<uint8_t, kMouseReadBackSize> block{};
+  result = cmd.readBlock(block, static_cast<uint16_t>(active[0] * kMouseProfileSpacing));
+  if (result != kResultOk) {
+    return fail("read settings block", result);
+  }
+  block[0] = active[0];
+
+  profiles::LightInfoRecord light = lightInfo();
+  {
+    std::lock_guard lock(stateMutex_);
+    light.mode =
+        modeForEffectCode(block[kMouseByteEffect], effectCodes_).value_or(block[kMouseByteEffect]);
+    // Bytes used as levels or indices are taken only when in range.
+    if (block[kMouseByteBrightness] <= profiles::kLightLevelMax) {
+      light.brightness = block[kMouseByteBrightness];
+    }
+    if (block[kMouseByteSpeed] <= profiles::kLightLevelMax) {
+      light.speed = static_cast<uint8_t>(profiles::kLightLevelMax - block[kMouseByteSpeed]);
+    }
+    light.multiColor = block[kMouseByteMultiColour] != 0 ? 1 : 0;
+    light.red = block[kMouseByteRed];
+    light.green = block[kMouseByteRed + 1];
+    light.blue = block[kMouseByteRed + 2];
+    if (block[kMouseByteActiveStage] < kMouseStageCount) {
+      activeStage_ = block[kMouseByteActiveStage];
+      profile_.SetActiveStage(activeStage_);
+    }
+    profile_.SetLightInfo(light);
+    readBack_.assign(block.begin(), block.end());
+  }
+  hardwareProfile_.store(active[0], std::memory_order_release);
+  const uint8_t previousMode = lightInfo().mode;
+  const auto words = light.toWords();
+  CTarvixUSBDevice::setLightingRecord(words[0], words[1], words[2], words[3]);
+  if (light.mode != previousMode) {
+    lightingGeneration_.fetch_add(1, std::memory_order_acq_rel);
+  }
+  const int32_t saved = saveProfile();
+  reportRefresh(RefreshKind::SettingsReadBack);
+  refreshPage();
+  return saved;
+}
+
+int32_t CTarvixMouseDevice::onSyncRequest() {
+  return readSettings();
+}
+
+// --- buttons and macros --------------------------------------------------------------------------
+
+std::vector<uint8_t> CTarvixMouseDevice::macroNumbersInUse(std::size_t macroCount) const {
+  std::vector<uint8_t> numbers;
+  for (std::size_t button = 0; button < kMouseButtonCount && button < assignments_.size();
+       ++button) {
+    if (slotMap_[button] == kNoSlot) {
+      continue;
+    }
+    const profiles::KeyAssignmentRecord& record = assignments_[button];
+    if (record.playsMacro() && record.macroNumber() < macroCount &&
+        std::find(numbers.begin(), numbers.end(), record.macroNumber()) == numbers.end()) {
+      numbers.push_back(record.macroNumber());
+    }
+  }
+  return numbers;
+}
+
+std::vector<std::string> CTarvixMouseDevice::listMacrosUsed() {
+  std::string error;
+  const std::optional<std::size_t> count = macroCount(userDataFolder(), &error);
+  if (!count) {
+    log::warning("mouse: " + error);
+    return {};
+  }
+  std::lock_guard lock(stateMutex_);
+  std::vector<std::string> list;
+  for (uint8_t number : macroNumbersInUse(*count)) {
+    list.push_back(std::to_string(number));
+  }
+  return list;
+}
+
+int32_t CTarvixMouseDevice::writeKeyTable(
+    int32_t profile, std::span<const profiles::KeyAssignmentRecord> assignments) {
+  if (profile != 0) {
+    return fail("write button table (profile must be 0)", kResultInvalidArgument);
+  }
+  const int32_t link = checkLink("write button table");
+  if (link != kResultOk) {
+    return link;
+  }
+  protocol::CommandLink& cmd = commandLink();
+  std::array<uint8_t, protocol::kDeviceInfoSize> info{};
+  int32_t result = cmd.readDeviceInfo(info);
+  if (result != kResultOk) {
+    return fail("read device information", result);
+  }
+  const int32_t slots = info[kInfoButtonSlots];
+  const std::size_t length = 3 * static_cast<std::size_t>(slots);
+  if (length > kMaxButtonTableBytes) {
+    return fail("write button table (more than 512 bytes)", kResultInvalidArgument);
+  }
+  std::string error;
+  const std::optional<std::size_t> macros = macroCount(userDataFolder(), &error);
+  if (!macros) {
+    log::warning("mouse: " + error);
+    return fail("write button table (macro list unreadable)", kResultInvalidArgument);
+  }
+  std::array<uint8_t, kMaxButtonTableBytes> buffer{};
+  {
+    std::lock_guard lock(stateMutex_);
+    // Without the table read at attach the untouched slots would be written as zeros.
+    if (!buttonTableRead_ || slots != buttonSlots_) {
+      return fail("write button table (button table not read)", kResultInvalidArgument);
+    }
+    std::copy_n(buttonTable_.begin(), length, buffer.begin());
+    std::vector<uint8_t> distinct;
+    for (std::size_t button = 0; button < kMouseButtonCount && button < assignments.size();
+         ++button) {
+      const int32_t slot = slotMap_[button];
+      if (slot == kNoSlot || slot >= slots) {
+        continue;
+      }
+      profiles::KeyAssignmentRecord record = assignments[button];
+      if (record.playsMacro()) {
+        if (record.macroNumber() < *macros) {
+          auto found = std::find(distinct.begin(), distinct.end(), record.macroNumber());
+          if (found == distinct.end()) {
+            distinct.push_back(record.macroNumber());
+            found = distinct.end() - 1;
+          }
+          record.setMacroNumber(static_cast<uint8_t>(found - distinct.begin()));
+        } else {
+          record.restoreDefault();
+        }
+      }
+      std::copy_n(record.bytes.begin() + 2, 3,
+                  buffer.begin() + static_cast<std::ptrdiff_t>(3 * slot));
+    }
+  }
+  if (!mouseReachable()) {
+    return fail("write button table", kResultUnreachable);
+  }
+  result = cmd.beginConfiguration();
+  if (result != kResultOk) {
+    return fail("begin configuration", result);
+  }
+  if (!mouseReachable()) {
+    return fail("write button table", kResultUnreachable);
+  }
+  cmd.setDataLength(static_cast<int>(length));
+  if (length > 0) {
+    result = cmd.writeKeyTable(std::span<const uint8_t>(buffer.data(), length), 0);
+    if (result != kResultOk) {
+      abandonConfiguration();
+      return fail("write button table", result);
+    }
+  }
+  if (!mouseReachable()) {
+    return fail("write button table", kResultUnreachable);
+  }
+  result = cmd.endConfiguration();
+  if (result != kResultOk) {
+    return fail("end configuration", result);
+  }
+  return kResultOk;
+}
+
+int32_t CTarvixMouseDevice::writeKeyTableForProfile(int32_t profile) {
+  const profiles::KeyList list = assignments();
+  return writeKeyTable(profile, list);
+}
+
+int32_t CTarvixMouseDevice::writeMacros(std::span<const std::string> macroList) {
+  std::vector<std::size_t> numbers;
+  for (const std::string& text : macroList) {
+    std::size_t number = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+    if (error != std::errc() || end != text.data() + text.size() || number > 0xFF) {
+      reportFailure("write macros (bad macro number)", kResultInvalidArgument);
+      return -1;
+    }
+    numbers.push_back(number);
+  }
+  if (numbers.empty()) {
+    return 0;
+  }
+  const int32_t link = checkLink("write macros");
+  if (link != kResultOk) {
+    return macroFailure(link);
+  }
+  protocol::CommandLink& cmd = commandLink();
+  std::array<uint8_t, protocol::kDeviceInfoSize> info{};
+  int32_t result = cmd.readDeviceInfo(info);
+  if (result != kResultOk) {
+    return macroFailure(fail("read device information", result));
+  }
+  const std::size_t capacity = kMacroUnitBytes * info[kInfoMacroUnits];
+  const std::filesystem::path folder = userDataFolder();
+  if (folder.empty()) {
+    return macroFailure(fail("write macros (no data folder)", kResultInvalidArgument));
+  }
+  const macro::MacroStore store(folder);
+  const macro::StoredMacroImage built = macro::buildStoredMacroImage(store, numbers, capacity);
+  if (!built.ok) {
+    log::warning("mouse: macro image: " + built.error);
+    return macroFailure(fail("write macros (macro list)", kResultInvalidArgument));
+  }
+  if (built.image.status != macro::MacroImageStatus::Ok) {
+    // Too large: nothing is sent; the caller reports how many events are too many.
+    return static_cast<int32_t>(
+        std::max<std::size_t>(macro::macroImageExcess(built.image.length, capacity), 1));
+  }
+  if (!mouseReachable()) {
+    return macroFailure(fail("write macros", kResultUnreachable));
+  }
+  result = cmd.beginConfiguration();
+  if (result != kResultOk) {
+    return macroFailure(fail("begin configuration", result));
+  }
+  if (!mouseReachable()) {
+    return macroFailure(fail("write macros", kResultUnreachable));
+  }
+  result = cmd.writeMacroImage(built.image.bytes);
+  if (result != kResultOk) {
+    abandonConfiguration();
+    return macroFailure(fail("write macro image", result));
+  }
+  if (!mouseReachable()) {
+    return macroFailure(fail("write macros", kResultUnreachable));
+  }
+  result = cmd.endConfiguration();
+  if (result != kResultOk) {
+    return macroFailure(fail("end configuration", result));
+  }
+  return 0;
+}
+
+int32_t CTarvixMouseDevice::writeFireKeys() {
+  const std::filesystem::path folder = userDataFolder();
+  if (folder.empty()) {
+    return fail("write fire keys (no data folder)", kResultInvalidArgument);
+  }
+  macro::FireKeyStore store(folder, profiles::programDataFolder());
+  if (const macro::Outcome ensured = store.ensureFiles(); !ensured) {
+    log::warning("mouse: fire-key files: " + ensured.error);
+  }
+  const macro::MacroImage image = store.image();
+  if (!image.ok()) {
+    return fail("write fire keys (image too long)", kResultInvalidArgument);
+  }
+  const int32_t link = checkLink("write fire keys");
+  if (link != kResultOk) {
+    return link;
+  }
+  protocol::CommandLink& cmd = commandLink();
+  int32_t result = cmd.beginConfiguration();
+  if (result != kResultOk) {
+    return fail("begin configuration", result);
+  }
+  if (!mouseReachable()) {
+    return fail("write fire keys", kResultUnreachable);
+  }
+  result = cmd.writeFireKeyImage(image.bytes);
+  if (result != kResultOk) {
+    abandonConfiguration();
+    return fail("write fire-key image", result);
+  }
+  if (!mouseReachable()) {
+    return fail("write fire keys", kResultUnreachable);
+  }
+  result = cmd.endConfiguration();
+  if (result != kResultOk) {
+    return fail("end configuration", result);
+  }
+  return kResultOk;
+}
+
+int32_t CTarvixMouseDevice::validateMacroReferences() {
+  reloadNameLists();
+  std::string error;
+  const std::optional<std::size_t> count = macroCount(userDataFolder(), &error);
+  if (!count) {
+    // An unreadable list says nothing about which macros exist: leave the buttons alone.
+    log::warning("mouse: " + error);
+    return kResultNoReply;
+  }
+  bool changed = false;
+  {
+    std::lock_guard lock(stateMutex_);
+    for (profiles::KeyAssignmentRecord& record : assignments_) {
+      if (record.playsMacro() && record.macroNumber() >= *count) {
+        record.restoreDefault();
+        changed = true;
+      }
+    }
+    if (changed) {
+      profile_.SetKeyList(assignments_);
+    }
+  }
+  if (!changed) {
+    return kResultOk;
+  }
+  const int32_t saved = saveProfile();
+  refreshPage();
+  return saved;
+}
+
+// --- power and link ------------------------------------------------------------------------------
+
+int32_t CTarvixMouseDevice::readPowerStatus() {
+  const int32_t link = checkLink("read power status");
+  if (link != kResultOk) {
+    return link;
+  }
+  std::array<uint8_t, kPowerStatusSize> status{};
+  const int32_t result = commandLink().readStatus(status, 0);
+  if (result != kResultOk) {
+    return fail("read power status", result);
+  }
+  status[3] = commandLink().receiverMode() ? 1 : 0;
+  reportPowerStatus(status);
+  return kResultOk;
+}
+
+int32_t CTarvixMouseDevice::isLinkUp() {
+  if (commandLink().receiverMode() && commandLink().opened()) {
+    return commandLink().queryLink() ? 1 : 0;
+  }
+  return 0;
+}
+
+// --- sync codes ----------------------------------------------------------------------------------
+
+void CTarvixMouseDevice::setActiveHardwareProfile(int32_t profile) {
+  hardwareProfile_.store(profile, std::memory_order_release);
+}
+
+void CTarvixMouseDevice::setKeyReactionHandler(std::function<void()> handler) {
+  std::lock_guard lock(stateMutex_);
+  keyReaction_ = std::move(handler);
+}
+
+void CTarvixMouseDevice::startReactiveResponse() {
+  if (lightInfo().mode != kReactiveLightMode) {
+    return;
+  }
+  std::function<void()> handler;
+  {
+    std::lock_guard lock(stateMutex_);
+    handler = keyReaction_;
+  }
+  if (handler) {
+    handler();
+  }
+}
+
+void CTarvixMouseDevice::handleDeviceSyncReport(uint16_t code) {
+  const auto kind = static_cast<uint8_t>(code >> 8);
+  if ((kind != kSyncProfileChange && kind != kSyncProfileAndStage) || !commandLink().opened()) {
+    return;
+  }
+  const int32_t profile = code & 0x0F;
+  const int32_t stage = kind == kSyncProfileAndStage ? (code >> 4 & 0x0F) : -1;
+  run([profile, stage](CTarvixUSBDevice& model) {
+    auto& mouse = static_cast<CTarvixMouseDevice&>(model);
+    mouse.setActiveHardwareProfile(profile);
+    if (stage >= 0 && static_cast<std::size_t>(stage) < kMouseStageCount) {
+      std::lock_guard lock(mouse.stateMutex_);
+      mouse.activeStage_ = stage;
+    }
+    mouse.refreshPage();
+  });
+}
+
+// --- page edits ----------------------------------------------------------------------------------
+
+MouseEditResult CTarvixMouseDevice::commitEdit(std::unique_lock<std::mutex>& lock) {
+  const profiles::WriteResult written = profile_.SaveProfile();
+  lock.unlock();
+  if (!written) {
+    reportFailure("save profile", kResultNoReply);
+    return editFailure(MouseEditStatus::SaveFailed,
+                       "the profile could not be saved: " + written.error);
+  }
+  const int32_t result = writeCurrentSettings();
+  if (result != kResultOk) {
+    MouseEditResult failed =
+        editFailure(MouseEditStatus::WriteFailed,
+                    "the settings did not reach the mouse: " + describeFailure(result));
+    failed.writeResult = result;
+    return failed;
+  }
+  return {};
+}
+
+MouseEditResult CTarvixMouseDevice::setStageSensitivity(int stage, int32_t slider) {
+  if (stage < 0 || static_cast<std::size_t>(stage) >= kMouseStageCount) {
+    return editFailure(MouseEditStatus::BadStage, "the stage must be 0 to 4");
+  }
+  if (MouseEditResult loaded = ensureProfileLoaded(); !loaded.ok()) {
+    return loaded;
+  }
+  const int32_t maxSlider = dpiScale().maxSlider();
+  std::unique_lock lock(stateMutex_);
+  if (stages_.size() <= static_cast<std::size_t>(stage)) {
+    stages_.resize(static_cast<std::size_t>(stage) + 1);
+  }
+  stages_[static_cast<std::size_t>(stage)].x =
+      static_cast<uint16_t>(std::clamp(slider, 0, maxSlider));
+  profile_.SetDpiStages(stages_);
+  return commitEdit(lock);
+}
+
+MouseEditResult CTarvixMouseDevice::setStageDpi(int stage, int64_t dpi) {
+  return setStageSensitivity(stage, dpiToSlider(dpiScale(), dpi));
+}
+
+MouseEditResult CTarvixMouseDevice::setStageEnabled(int stage, bool enabled) {
+  if (stage < 0 || static_cast<std::size_t>(stage) >= kMouseStageCount) {
+    return editFailure(MouseEditStatus::BadStage, "the stage must be 0 to 4");
+  }
+  if (MouseEditResult loaded = ensureProfileLoaded(); !loaded.ok()) {
+    return loaded;
+  }
+  std::unique_lock lock(stateMutex_);
+  if (stages_.size() <= static_cast<std::size_t>(stage)) {
+    stages_.resize(static_cast<std::size_t>(stage) + 1);
+  }
+  profiles::DpiStage& target = stages_[static_cast<std::size_t>(stage)];
+  if (!enabled && target.enabled != 0) {
+    if (stage == activeStage_) {
+      return editFailure(MouseEditStatus::ActiveStage,
+                         "the active stage cannot be switched off; choose another stage first");
+    }
+    const auto enabledCount = std::count_if(
+        stages_.begin(),
+        stages_.begin() + static_cast<std::ptrdiff_t>(std::min(stages_.size(), kMouseStageCount)),
+        [](const profiles::DpiStage& s) { return s.enabled != 0; });
+    if (enabledCount <= 1) {
+      return editFailure(MouseEditStatus::LastEnabled,
+                         "the last enabled stage cannot be switched off");
+    }
+  }
+  target.enabled = enabled ? 1 : 0;
+  profile_.SetDpiStages(stages_);
+  return commitEdit(lock);
+}
+
+MouseEditResult CTarvixMouseDevice::setActiveStage(int stage) {
+  if (stage < 0 || static_cast<std::size_t>(stage) >= kMouseStageCount) {
+    return editFailure(MouseEditStatus::BadStage, "the stage must be 0 to 4");
+  }
+  if (MouseEditResult loaded = ensureProfileLoaded(); !loaded.ok()) {
+    return loaded;
+  }
+  std::unique_lock lock(stateMutex_);
+  activeStage_ = stage;
+  profile_.SetActiveStage(stage);
+  // Choosing the active stage stores every stage's slider value, adding missing stages.
+  if (stages_.size() < kMouseStageCount) {
+    stages_.resize(kMouseStageCount);
+  }
+  profile_.SetDpiStages(stages_);
+  return commitEdit(lock);
+}
+
+MouseEditResult CTarvixMouseDevice::setStageColour(int stage, uint8_t red, uint8_t green,
+                                                   uint8_t blue) {
+  if (stage < 0 || static_cast<std::size_t>(stage) >= kMouseStageCount) {
+    return editFailure(MouseEditStatus::BadStage, "the stage must be 0 to 4");
+  }
+  if (MouseEditResult loaded = ensureProfileLoaded(); !loaded.ok()) {
+    return loaded;
+  }
+  std::unique_lock lock(stateMutex_);
+  if (stages_.size() <= static_cast<std::size_t>(stage)) {
+    stages_.resize(static_cast<std::size_t>(stage) + 1);
+  }
+  profiles::DpiStage& target = stages_[static_cast<std::size_t>(stage)];
+  target.red = red;
+  target.green = green;
+  target.blue = blue;
+  profile_.SetDpiStages(stages_);
+  return commitEdit(lock);
+}
+
+MouseEditResult CTarvixMouseDevice::setReportRate(int index) {
+  if (index < 0 || index >= kMouseReportRates) {
+    return editFailure(MouseEditStatus::BadValue, "the report-rate index must be 0 to 4");
+  }
+  if (MouseEditResult loaded = ensureProfileLoaded(); !loaded.ok()) {
+    return loaded;
+  }
+  std::unique_lock lock(stateMutex_);
+  systemWords_.c = (systemWords_.c & 0xFF00FFFFU) | static_cast<uint32_t>(index) << 16;
+  profile_.SetSystemStages(systemWords_);
+  return commitEdit(lock);
+}
+
+// --- state ---------------------------------------------------------------------------------------
+
+std::optional<std::array<uint8_t, protocol::kDeviceInfoSize>> CTarvixMouseDevice::deviceInfo()
+    const {
+  std::lock_guard lock(stateMutex_);
+  return deviceInfo_;
+}
+
+DpiScale CTarvixMouseDevice::dpiScale() const {
+  std::lock_guard lock(stateMutex_);
+  return deviceInfo_ ? DpiScale::fromDeviceInfo(*deviceInfo_) : DpiScale{};
+}
+
+std::array<int32_t, kMouseButtonCount> CTarvixMouseDevice::buttonSlotMap() const {
+  std::lock_guard lock(stateMutex_);
+  return slotMap_;
+}
+
+int32_t CTarvixMouseDevice::buttonSlotCount() const {
+  std::lock_guard lock(stateMutex_);
+  return buttonSlots_;
+}
+
+std::vector<uint8_t> CTarvixMouseDevice::buttonTable() const {
+  std::lock_guard lock(stateMutex_);
+  return {buttonTable_.begin(),
+          buttonTable_.begin() + static_cast<std::ptrdiff_t>(3 * buttonSlots_)};
+}
+
+profiles::KeyList CTarvixMouseDevice::assignments() const {
+  std::lock_guard lock(stateMutex_);
+  return assignments_;
+}
+
+std::vector<profiles::DpiStage> CTarvixMouseDevice::dpiStages() const {
+  std::lock_guard lock(stateMutex_);
+  return stages_;
+}
+
+int CTarvixMouseDevice::activeStage() const {
+  std::lock_guard lock(stateMutex_);
+  return activeStage_;
+}
+
+profiles::SystemWords CTarvixMouseDevice::systemWords() const {
+  std::lock_guard lock(stateMutex_);
+  return systemWords_;
+}
+
+std::vector<profiles::CorrectionEntry> CTarvixMouseDevice::corrections() const {
+  std::lock_guard lock(stateMutex_);
+  return corrections_;
+}
+
+std::vector<uint8_t> CTarvixMouseDevice::effectCodes() const {
+  std::lock_guard lock(stateMutex_);
+  return effectCodes_;
+}
+
+std::vector<std::string> CTarvixMouseDevice::macroNames() const {
+  std::lock_guard lock(stateMutex_);
+  return macroNames_;
+}
+
+std::vector<uint8_t> CTarvixMouseDevice::settingsReadBack() const {
+  std::lock_guard lock(stateMutex_);
+  return readBack_;
+}
+
+int32_t CTarvixMouseDevice::activeHardwareProfile() const {
+  return hardwareProfile_.load(std::memory_order_acquire);
+}
+
+uint32_t CTarvixMouseDevice::lightingGeneration() const {
+  return lightingGeneration_.load(std::memory_order_acquire);
+}
+
+std::vector<profiles::LightListEntry> CTarvixMouseDevice::ledEffectList() const {
+  std::lock_guard lock(stateMutex_);
+  return ledEffects_;
+}
+
+std::vector<profiles::LightEffectStep> CTarvixMouseDevice::customSequence() const {
+  std::lock_guard lock(stateMutex_);
+  return customSequence_;
+}
+
+}  // namespace zr::devices

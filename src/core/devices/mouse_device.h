@@ -1,0 +1,196 @@
+#pragma once
+// CTarvixMouseDevice: the device model of the gaming mouse (device types 2 on its cable and 6
+// through its 2.4 GHz receiver). It keeps the current profile (CMouseProfiledata), turns it into
+// the mouse's byte records and writes them with the command link:
+//
+//   onAttached               begin, device information (0x03), button table (0x07), end; the
+//                            button slot map from the table; then profile load and refresh
+//   writeSettings            begin, the 66-byte settings block at profile x 128 (0x06), end
+//   onSyncRequest            the read-back: active profile (1 byte at 0), 71 bytes of its block;
+//                            lighting and active stage into the profile, which is saved
+//   writeKeyTable            the button table (0x09) with macro numbers renumbered to their
+//                            place in the macro image
+//   listMacrosUsed/writeMacros  the macro image (0x15) with the capacity rule
+//   writeFireKeys            the image of the four fire-key sequences (0x17)
+//   readPowerStatus          6 status bytes (0x1A)
+// Through the receiver every sequence first asks whether the mouse answers (0xAA) and returns
+// at once when it does not. The DPI stage, active stage, colour and report-rate edits of the
+// mouse's page store the change in the profile, save it and write the settings block.
+//
+// Result codes as the base gives them: 1 success, 0 or a negative command-link code failure.
+// Exceptions, as the macro download defines them: writeMacros returns 0 on success, a positive
+// count of events too many when the image does not fit, and a negative code on failure.
+//
+// Threads: the operations do device I/O on the caller's thread (the worker, normally); the
+// model's data is guarded by its own lock, so the getters are safe from any thread.
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "core/devices/dpi_conversion.h"
+#include "core/devices/mouse_settings_block.h"
+#include "core/devices/usb_device.h"
+#include "core/profiles/profile_data.h"
+
+namespace zr::devices {
+
+// Marks a logical button that has no hardware slot; no slot number can equal it.
+inline constexpr int32_t kNoSlot = -1;
+
+// Outcome of an edit of the mouse page (a DPI stage or the report rate).
+enum class MouseEditStatus {
+  Ok,
+  BadStage,     // stage number outside 0-4
+  BadValue,     // report-rate index outside 0-4
+  LastEnabled,  // the last enabled stage cannot be switched off
+  ActiveStage,  // the active stage cannot be switched off
+  NoProfile,    // the profile could not be loaded
+  SaveFailed,   // the profile file could not be written (nothing was sent)
+  WriteFailed,  // saved, but the settings block did not reach the mouse
+};
+
+struct MouseEditResult {
+  MouseEditStatus status = MouseEditStatus::Ok;
+  int32_t writeResult = 1;  // the settings write's result for WriteFailed
+  std::string reason;
+  bool ok() const { return status == MouseEditStatus::Ok; }
+};
+
+class CTarvixMouseDevice : public CTarvixUSBDevice {
+ public:
+  explicit CTarvixMouseDevice(hid::HidTransport& transport, lighting::Clock* clock = nullptr);
+  ~CTarvixMouseDevice() override;
+
+  static std::unique_ptr<CTarvixUSBDevice> create(hid::HidTransport& transport,
+                                                  lighting::Clock* clock);
+
+  // --- operations of the base -------------------------------------------------------------
+
+  int32_t onAttached() override;
+  int32_t onSyncRequest() override;
+  int32_t readPowerStatus() override;
+  int32_t isLinkUp() override;
+  int32_t loadProfile() override;
+  int32_t applyLighting() override;
+  int32_t restoreDefaults() override;
+  int32_t validateMacroReferences() override;
+  std::vector<std::string> listMacrosUsed() override;
+  int32_t writeKeyTable(int32_t profile,
+                        std::span<const profiles::KeyAssignmentRecord> assignments) override;
+  int32_t writeKeyTableForProfile(int32_t profile) override;
+  int32_t writeMacros(std::span<const std::string> macroList) override;
+  int32_t writeSettings(int32_t profile, int32_t value, int32_t flag, int32_t width,
+                        int32_t height) override;
+  int32_t reloadNameLists() override;
+  int32_t setProfilePaths() override;
+  std::string profileName() const override;
+  int32_t saveProfile() override;
+  void setClassIndex(int32_t n) override;
+  void setLightingRecord(uint32_t w0, uint32_t w1, uint32_t w2, uint32_t w3) override;
+
+  // --- mouse operations ---------------------------------------------------------------------
+
+  // Reads the device information and the button table and builds the button slot map.
+  int32_t readDeviceInfoAndButtons();
+  // Downloads the four fire-key sequences (0x17). 1 on success.
+  int32_t writeFireKeys();
+  // Reads the settings back (what a 1025 sync code asks for). 1 on success; on any failure
+  // nothing in the model or the profile changes.
+  int32_t readSettings();
+
+  // Page edits: change the stage list / system words, store them in the profile, save it and
+  // write the settings block with the screen size last given to setScreenSize.
+  MouseEditResult setStageSensitivity(int stage, int32_t slider);
+  MouseEditResult setStageDpi(int stage, int64_t dpi);
+  MouseEditResult setStageEnabled(int stage, bool enabled);
+  MouseEditResult setActiveStage(int stage);
+  MouseEditResult setStageColour(int stage, uint8_t red, uint8_t green, uint8_t blue);
+  MouseEditResult setReportRate(int index);
+  void setScreenSize(int32_t width, int32_t height);
+
+  // The settings-block argument values every caller passes: (0, 0, 1, width, height).
+  int32_t writeCurrentSettings();
+
+  // --- state --------------------------------------------------------------------------------
+
+  std::optional<std::array<uint8_t, protocol::kDeviceInfoSize>> deviceInfo() const;
+  DpiScale dpiScale() const;
+  // The 66-byte block writeSettings would send now.
+  MouseSettingsBlock settingsBlock(int32_t flag, int32_t width, int32_t height) const;
+  std::array<int32_t, kMouseButtonCount> buttonSlotMap() const;
+  int32_t buttonSlotCount() const;
+  std::vector<uint8_t> buttonTable() const;
+  profiles::KeyList assignments() const;
+  std::vector<profiles::DpiStage> dpiStages() const;
+  int activeStage() const;
+  profiles::SystemWords systemWords() const;
+  std::vector<profiles::CorrectionEntry> corrections() const;
+  std::vector<uint8_t> effectCodes() const;
+  std::vector<std::string> macroNames() const;
+  // The last 71 bytes read back (byte 0 = the active profile), empty before the first read.
+  std::vector<uint8_t> settingsReadBack() const;
+  // The profile active in the mouse as last reported (read-back or sync code); -1 unknown.
+  int32_t activeHardwareProfile() const;
+  // Bumped when a lighting change needs the preview redrawn from scratch (new light mode).
+  uint32_t lightingGeneration() const;
+  std::vector<profiles::LightListEntry> ledEffectList() const;
+  std::vector<profiles::LightEffectStep> customSequence() const;
+
+  // Called with a key press the mouse reports (sync code 1027) while light mode 6 runs; the
+  // lighting engine starts its key reaction there.
+  void setKeyReactionHandler(std::function<void()> handler);
+
+  // --- sync hooks (listener thread) ----------------------------------------------------------
+
+  void setActiveHardwareProfile(int32_t profile) override;
+  void startReactiveResponse() override;
+  void handleDeviceSyncReport(uint16_t code) override;
+
+ private:
+  // Through the receiver: true when the mouse answers. On a cable: true.
+  bool mouseReachable();
+  // 1, or the failure of the probe / closed link (reported).
+  int32_t checkLink(std::string_view operation);
+  // Sends end configuration after a failure inside a begin/end pair.
+  void abandonConfiguration();
+  int32_t fail(std::string_view operation, int32_t result);
+  MouseEditResult commitEdit(std::unique_lock<std::mutex>& lock);
+  MouseEditResult ensureProfileLoaded();
+  void takeProfileIntoModel();                                           // lock held
+  std::vector<uint8_t> macroNumbersInUse(std::size_t macroCount) const;  // lock held
+  static MouseEditResult editFailure(MouseEditStatus status, std::string reason);
+
+  mutable std::mutex stateMutex_;
+  profiles::CMouseProfiledata profile_;
+  bool profileLoaded_ = false;
+  std::optional<std::array<uint8_t, protocol::kDeviceInfoSize>> deviceInfo_;
+  std::array<uint8_t, kMaxButtonTableBytes> buttonTable_{};
+  bool buttonTableRead_ = false;
+  int32_t buttonSlots_ = 0;
+  std::array<int32_t, kMouseButtonCount> slotMap_{};
+  profiles::KeyList assignments_;
+  std::vector<profiles::DpiStage> stages_;
+  int activeStage_ = 0;
+  profiles::SystemWords systemWords_;
+  std::vector<profiles::CorrectionEntry> corrections_;
+  std::vector<uint8_t> effectCodes_;
+  std::vector<std::string> macroNames_;
+  std::vector<uint8_t> readBack_;
+  std::vector<profiles::LightListEntry> ledEffects_;
+  std::vector<profiles::LightEffectStep> customSequence_;
+  std::function<void()> keyReaction_;
+  int32_t screenWidth_ = 1920;
+  int32_t screenHeight_ = 1080;
+  std::atomic<int32_t> hardwareProfile_{-1};
+  std::atomic<uint32_t> lightingGeneration_{0};
+};
+
+}  // namespace zr::devices
