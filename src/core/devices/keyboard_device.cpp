@@ -4,13 +4,13 @@
 #include <charconv>
 #include <limits>
 
+#include "core/devices/model_files.h"
 #include "core/lighting/keyboard_music.h"
 #include "core/lighting/light_settings.h"
 #include "core/macro/macro_image.h"
 #include "core/macro/macro_store.h"
 #include "core/profiles/data_folders.h"
 #include "core/profiles/lighting_files.h"
-#include "core/profiles/profile_list.h"
 #include "core/protocol/result_codes.h"
 #include "core/util/log.h"
 
@@ -230,30 +230,16 @@ void CTarvixKeyboardDevice::setActiveHardwareProfile(int32_t profile) {
 
 int32_t CTarvixKeyboardDevice::setProfilePaths() {
   std::lock_guard op(opMutex_);
-  const std::filesystem::path folder = userDataFolder();
-  if (folder.empty()) {
-    reportFileProblem("set profile paths", "the user data folder cannot be used");
+  std::string error;
+  const std::optional<ModelPaths> paths = resolveModelPaths(*this, &error);
+  if (!paths) {
+    reportFileProblem("set profile paths", error);
     return kResultNoReply;
   }
-  const std::filesystem::path defaults = defaultDataFile();
-  profileData_.SetDefaultPath(defaults);
-  std::string id = profileId();
-  if (id.empty()) {
-    profiles::ProfileList list(profiles::DeviceKind::Keyboard, folder, defaults);
-    const profiles::ProfileResult loaded = list.Load();
-    if (!loaded) {
-      reportFileProblem("load the profile list", loaded.reason);
-      return kResultNoReply;
-    }
-    id = list.CurrentUuid();
-    setProfileId(id);
-  }
-  if (!profiles::isSafeFileId(id)) {
-    reportFileProblem("set profile paths", "the profile identifier \"" + id + "\" is not usable");
-    return kResultNoReply;
-  }
-  profileData_.SetProfilePath(folder / (id + ".Json"));
-  profileData_.SetLightConfigPath(folder / (lightControlName() + ".config"));
+  setProfileId(paths->profileId);
+  profileData_.SetDefaultPath(paths->defaults);
+  profileData_.SetProfilePath(paths->profile);
+  profileData_.SetLightConfigPath(paths->lightConfig);
   return kResultOk;
 }
 
