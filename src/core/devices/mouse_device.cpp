@@ -24,9 +24,13 @@ constexpr int32_t kMaxHardwareProfile = 0x0F;
 constexpr uint8_t kSyncProfileChange = 0x10;
 constexpr uint8_t kSyncProfileAndStage = 0x11;
 
-// A failure result of the macro download: its own negative codes, -1 for anything else.
-int32_t macroFailure(int32_t result) {
-  return result < 0 ? result : -1;
+// Results of the macro download besides 0 and the excess count: the image could not be built
+// from the files (the button table may still be written), or a packet failed.
+constexpr int32_t kMacroImageUnavailable = -1;
+constexpr int32_t kMacroTransferFailed = -2;
+
+int32_t transferFailed(int32_t /*result*/) {
+  return kMacroTransferFailed;
 }
 
 }  // namespace
@@ -575,7 +579,7 @@ int32_t CTarvixMouseDevice::writeMacros(std::span<const std::string> macroList) 
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
     if (error != std::errc() || end != text.data() + text.size() || number > 0xFF) {
       reportFailure("write macros (bad macro number)", kResultInvalidArgument);
-      return -1;
+      return kMacroImageUnavailable;
     }
     numbers.push_back(number);
   }
@@ -584,24 +588,26 @@ int32_t CTarvixMouseDevice::writeMacros(std::span<const std::string> macroList) 
   }
   const int32_t link = checkLink("write macros");
   if (link != kResultOk) {
-    return macroFailure(link);
+    return transferFailed(link);
   }
   protocol::CommandLink& cmd = commandLink();
   std::array<uint8_t, protocol::kDeviceInfoSize> info{};
   int32_t result = cmd.readDeviceInfo(info);
   if (result != kResultOk) {
-    return macroFailure(fail("read device information", result));
+    return transferFailed(fail("read device information", result));
   }
   const std::size_t capacity = kMacroUnitBytes * info[kInfoMacroUnits];
   const std::filesystem::path folder = userDataFolder();
   if (folder.empty()) {
-    return macroFailure(fail("write macros (no data folder)", kResultInvalidArgument));
+    fail("write macros (no data folder)", kResultInvalidArgument);
+    return kMacroImageUnavailable;
   }
   const macro::MacroStore store(folder);
   const macro::StoredMacroImage built = macro::buildStoredMacroImage(store, numbers, capacity);
   if (!built.ok) {
     log::warning("mouse: macro image: " + built.error);
-    return macroFailure(fail("write macros (macro list)", kResultInvalidArgument));
+    fail("write macros (macro list)", kResultInvalidArgument);
+    return kMacroImageUnavailable;
   }
   if (built.image.status != macro::MacroImageStatus::Ok) {
     // Too large: nothing is sent; the caller reports how many events are too many.
@@ -609,26 +615,26 @@ int32_t CTarvixMouseDevice::writeMacros(std::span<const std::string> macroList) 
         std::max<std::size_t>(macro::macroImageExcess(built.image.length, capacity), 1));
   }
   if (!mouseReachable()) {
-    return macroFailure(fail("write macros", kResultUnreachable));
+    return transferFailed(fail("write macros", kResultUnreachable));
   }
   result = cmd.beginConfiguration();
   if (result != kResultOk) {
-    return macroFailure(fail("begin configuration", result));
+    return transferFailed(fail("begin configuration", result));
   }
   if (!mouseReachable()) {
-    return macroFailure(fail("write macros", kResultUnreachable));
+    return transferFailed(fail("write macros", kResultUnreachable));
   }
   result = cmd.writeMacroImage(built.image.bytes);
   if (result != kResultOk) {
     abandonConfiguration();
-    return macroFailure(fail("write macro image", result));
+    return transferFailed(fail("write macro image", result));
   }
   if (!mouseReachable()) {
-    return macroFailure(fail("write macros", kResultUnreachable));
+    return transferFailed(fail("write macros", kResultUnreachable));
   }
   result = cmd.endConfiguration();
   if (result != kResultOk) {
-    return macroFailure(fail("end configuration", result));
+    return transferFailed(fail("end configuration", result));
   }
   return 0;
 }

@@ -18,8 +18,9 @@
 // mouse's page store the change in the profile, save it and write the settings block.
 //
 // Result codes as the base gives them: 1 success, 0 or a negative command-link code failure.
-// Exceptions, as the macro download defines them: writeMacros returns 0 on success, a positive
-// count of events too many when the image does not fit, and a negative code on failure.
+// Exception, as the macro download defines it: writeMacros returns 0 on success (or with nothing
+// to write), a positive count of events too many plus one when the image does not fit (nothing
+// is sent), -1 when the image cannot be built from the files and -2 when a packet failed.
 //
 // Threads: the operations do device I/O on the caller's thread (the worker, normally); the
 // model's data is guarded by its own lock, so the getters are safe from any thread.
