@@ -99,10 +99,9 @@ std::string codeName(std::uint32_t code) {
 void showLighting(Invocation& call, profiles::CBasicProfiledata& data, DeviceKind kind) {
   const profiles::LightInfoRecord light = data.GetLightInfo();
   std::string modeName;
-  if (auto dataFolder = profiles::programDataFolder()) {
+  if (auto file = profiles::defaultLightFilePath()) {
     const auto table =
-        profiles::loadDefaultLight(*dataFolder / profiles::kDefaultLightFileName,
-                                   static_cast<std::size_t>(profiles::kindRow(kind)));
+        profiles::loadDefaultLight(*file, static_cast<std::size_t>(profiles::kindRow(kind)));
     if (light.mode < table.modes.size()) {
       modeName = " (" + table.modes[light.mode].nameId + ")";
     }

@@ -8,6 +8,24 @@
 
 namespace zr::profiles {
 
+std::optional<fs::path> defaultLightFilePath() {
+  auto folder = programDataFolder();
+  return folder ? std::optional<fs::path>(*folder / kDefaultLightFileName) : std::nullopt;
+}
+
+fs::path lightConfigPath(const fs::path& deviceFolder) {
+  return deviceFolder / kLightConfigFileName;
+}
+
+fs::path userAudioFilePath() {
+  return userDataRoot() / kAudioFileName;
+}
+
+std::optional<fs::path> defaultAudioFilePath() {
+  auto folder = programDataFolder();
+  return folder ? std::optional<fs::path>(*folder / kAudioFileName) : std::nullopt;
+}
+
 std::vector<std::uint8_t> DefaultLightTable::effectCodes() const {
   std::vector<std::uint8_t> codes;
   codes.reserve(modes.size());

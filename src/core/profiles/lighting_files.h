@@ -12,6 +12,12 @@
 //   "AudioFile.json"     (user data root, default copy in program data)
 //                                         the four audio-reactive lighting styles: AudioLightFile
 //
+// Where they are:
+//   defaultLightFilePath()        DefaultData/default_light.json
+//   lightConfigPath(folder)       <user device folder>/brimo_light.config
+//   userAudioFilePath()           <user data root>/AudioFile.json
+//   defaultAudioFilePath()        DefaultData/AudioFile.json
+//
 // Rows are those of kindRow(): 0 mouse, 1 keyboard, 2 mouse pad, 3 headset. Readers never
 // throw and treat missing or malformed parts as absent.
 
@@ -33,6 +39,11 @@ inline constexpr const char* kDefaultLightFileName = "default_light.json";
 inline constexpr const char* kLightConfigFileName = "brimo_light.config";
 inline constexpr const char* kLightEffectExtension = ".light";
 inline constexpr const char* kAudioFileName = "AudioFile.json";
+
+std::optional<fs::path> defaultLightFilePath();
+fs::path lightConfigPath(const fs::path& deviceFolder);
+fs::path userAudioFilePath();
+std::optional<fs::path> defaultAudioFilePath();
 
 struct BuiltInLightMode {
   std::string nameId;  // "LightName"
