@@ -1,0 +1,310 @@
+// zrctl apply, lighting, keys, readback and power on the simulated keyboard, with the packets
+// taken from the trace.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <mutex>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <json/json.h>
+
+#include "cli/command_registry.h"
+#include "cli/device_session.h"
+#include "core/profiles/json_file.h"
+#include "core/util/log.h"
+#include "profiles/temp_folder.h"
+#include "sim/sim_transport.h"
+
+namespace zr::cli {
+namespace {
+
+struct CliRun {
+  int exit = -1;
+  std::string out;
+  std::string err;
+  std::vector<std::vector<uint8_t>> requests;  // every traced request, 64 bytes each
+};
+
+std::vector<uint8_t> hexBytes(const std::string& line) {
+  std::vector<uint8_t> bytes;
+  std::istringstream in(line);
+  for (std::string token; in >> token;) {
+    bytes.push_back(static_cast<uint8_t>(std::stoul(token, nullptr, 16)));
+  }
+  return bytes;
+}
+
+class ModelCommands : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (const char* old = std::getenv("XDG_DATA_HOME")) {
+      saved_ = old;
+    }
+    ::setenv("XDG_DATA_HOME", temp_.path().c_str(), 1);
+  }
+  void TearDown() override {
+    DeviceSession::setHooks({});
+    log::setSink({});
+    log::setTraceEnabled(false);
+    if (saved_) {
+      ::setenv("XDG_DATA_HOME", saved_->c_str(), 1);
+    } else {
+      ::unsetenv("XDG_DATA_HOME");
+    }
+  }
+
+  // Faults for the simulated keyboard of the next runs, and short link time-outs.
+  void keyboardFaults(std::function<void(sim::FaultKnobs&)> change) {
+    DeviceSession::Hooks hooks;
+    hooks.linkTimeouts = protocol::LinkTimeouts{100, 100, 100, 100};
+    hooks.onSimulatorReady = [change](sim::SimTransport& t) {
+      if (sim::SimDevice* keyboard = t.find(sim::SimProduct::Keyboard)) {
+        keyboard->updateFaults(change);
+      }
+    };
+    DeviceSession::setHooks(hooks);
+  }
+
+  CliRun run(const std::vector<std::string>& args) {
+    CliRun result;
+    std::vector<std::string> trace;
+    std::mutex mutex;
+    log::setSink([&](log::Level level, std::string_view line) {
+      if (level == log::Level::Trace) {
+        std::lock_guard lock(mutex);
+        trace.emplace_back(line);
+      }
+    });
+    std::ostringstream out;
+    std::ostringstream err;
+    result.exit = runZrctl(args, out, err);
+    log::setSink({});
+    log::setTraceEnabled(false);
+    result.out = out.str();
+    result.err = err.str();
+    for (std::size_t i = 0; i + 2 < trace.size(); ++i) {
+      if (trace[i] == "命令") {
+        auto bytes = hexBytes(trace[i + 1]);
+        const auto rest = hexBytes(trace[i + 2]);
+        bytes.insert(bytes.end(), rest.begin(), rest.end());
+        result.requests.push_back(bytes);
+      }
+    }
+    return result;
+  }
+  CliRun sim(std::vector<std::string> args, const std::string& spec = "keyboard") {
+    args.insert(args.begin(), {"--simulate=" + spec, "--trace"});
+    return run(args);
+  }
+
+  static std::vector<std::vector<uint8_t>> ofCommand(const CliRun& r, uint8_t code) {
+    std::vector<std::vector<uint8_t>> out;
+    for (const auto& q : r.requests) {
+      if (q.size() == 64 && q[3] == code) {
+        out.push_back(q);
+      }
+    }
+    return out;
+  }
+  // The write commands in the order they first appear (runs of one command count once).
+  static std::vector<int> writeOrder(const CliRun& r) {
+    std::vector<int> order;
+    for (const auto& q : r.requests) {
+      const int c = q[3];
+      if ((c == 0x06 || c == 0x15 || c == 0x09) && (order.empty() || order.back() != c)) {
+        order.push_back(c);
+      }
+    }
+    return order;
+  }
+  std::filesystem::path keyboardFolder() const { return temp_.path() / "ZR Keyboard/keyboard"; }
+  Json::Value selectedSection() {
+    profiles::CJsonFile file;
+    const Json::Value list = file.Read(keyboardFolder() / "ProfileList.ini");
+    const int selected = list["profileselect"].asInt();
+    const std::string id = list["profilelist"][selected]["profileUUID"].asString();
+    return file.Read(keyboardFolder() / (id + ".Json"))["Device"][0];
+  }
+
+  zr::testing::TempFolder temp_;
+  std::optional<std::string> saved_;
+};
+
+TEST_F(ModelCommands, ApplyKeyboardWritesTheSettingsBlockThenTheKeyTable) {
+  const CliRun r = sim({"apply", "keyboard"});
+  ASSERT_EQ(r.exit, kExitOk) << r.err;
+  EXPECT_EQ(r.out, "wrote profile \"profile1\" to the keyboard\n");
+  ASSERT_GE(r.requests.size(), 3u);
+  EXPECT_EQ(r.requests[0][3], 0x01);
+  EXPECT_EQ(r.requests[1][3], 0x06);
+  EXPECT_EQ(r.requests[2][3], 0x02);
+  // The default profile: mode 1, brightness 4, speed 2, multicolour, ZZCCLedMode 1.
+  const std::vector<uint8_t> block = {0, 1, 4, 2, 0, 1, 0, 180, 255, 0, 0, 0, 0,
+                                      0, 0, 0, 0, 0, 1, 0, 0,   0,   0, 0, 0, 0};
+  EXPECT_EQ(r.requests[1][4], 26);
+  EXPECT_EQ(r.requests[1][5], 0);
+  EXPECT_EQ(std::vector<uint8_t>(r.requests[1].begin() + 8, r.requests[1].begin() + 34), block);
+  EXPECT_EQ(writeOrder(r), (std::vector<int>{0x06, 0x09}));
+  EXPECT_TRUE(ofCommand(r, 0x15).empty());
+  // 378 bytes of key table.
+  std::size_t table = 0;
+  for (const auto& q : ofCommand(r, 0x09)) {
+    table += q[4];
+  }
+  EXPECT_EQ(table, 378u);
+}
+
+TEST_F(ModelCommands, KeysAssignAMacroThenApplyWritesTheMacroImageBetween) {
+  ASSERT_EQ(run({"macro", "add", "keyboard"}).exit, kExitOk);
+  CliRun r = sim({"keys", "keyboard", "assign", "3", "70:00:00"});
+  ASSERT_EQ(r.exit, kExitOk) << r.err;
+  EXPECT_EQ(writeOrder(r), (std::vector<int>{0x15, 0x09}));
+  EXPECT_EQ(selectedSection()["KeyList"][3]["Assignment"].asUInt(), 0x700000U);
+
+  r = sim({"apply", "keyboard"});
+  ASSERT_EQ(r.exit, kExitOk) << r.err;
+  EXPECT_EQ(r.out, "wrote profile \"profile1\" to the keyboard (1 macro)\n");
+  EXPECT_EQ(writeOrder(r), (std::vector<int>{0x06, 0x15, 0x09}));
+  const auto image = ofCommand(r, 0x15);
+  ASSERT_FALSE(image.empty());
+  EXPECT_EQ(image[0][8], 0xAA);
+  EXPECT_EQ(image[0][9], 0x55);
+}
+
+TEST_F(ModelCommands, KeysAssignAndDefaultChangeTheTableAndTheProfile) {
+  CliRun r = sim({"keys", "keyboard", "assign", "0", "Ctrl+A"});
+  ASSERT_EQ(r.exit, kExitOk) << r.err;
+  EXPECT_NE(r.out.find("key 0: "), std::string::npos);
+  EXPECT_EQ(selectedSection()["KeyList"][0]["Assignment"].asUInt(), 0x200104U);
+  // The key table now holds 20 01 04 somewhere, and Esc (20 00 29) nowhere.
+  std::vector<uint8_t> table;
+  for (const auto& q : ofCommand(r, 0x09)) {
+    table.insert(table.end(), q.begin() + 8, q.begin() + 8 + q[4]);
+  }
+  const auto has = [&](std::array<uint8_t, 3> code) {
+    for (std::size_t k = 0; k + 3 <= table.size(); k += 3) {
+      if (table[k] == code[0] && table[k + 1] == code[1] && table[k + 2] == code[2]) {
+        return true;
+      }
+    }
+    return false;
+  };
+  EXPECT_TRUE(has({0x20, 0x01, 0x04}));
+  EXPECT_FALSE(has({0x20, 0x00, 0x29}));
+
+  r = sim({"keys", "keyboard", "default", "0"});
+  ASSERT_EQ(r.exit, kExitOk) << r.err;
+  EXPECT_EQ(selectedSection()["KeyList"][0]["Assignment"].asUInt(), 0x200029U);
+}
+
+TEST_F(ModelCommands, ApplyANamedProfileSelectsIt) {
+  ASSERT_EQ(run({"profile", "create", "keyboard"}).exit, kExitOk);
+  ASSERT_EQ(run({"profile", "select", "keyboard", "1"}).exit, kExitOk);
+  const CliRun r = sim({"apply", "keyboard", "PROFILE2"});
+  ASSERT_EQ(r.exit, kExitOk) << r.err;
+  EXPECT_EQ(r.out, "wrote profile \"profile2\" to the keyboard\n");
+  EXPECT_EQ(profiles::CJsonFile().Read(keyboardFolder() / "ProfileList.ini")["profileselect"], 1);
+  const CliRun missing = sim({"apply", "keyboard", "nope"});
+  EXPECT_EQ(missing.exit, kExitFailed);
+  EXPECT_NE(missing.err.find("there is no keyboard profile \"nope\""), std::string::npos);
+}
+
+TEST_F(ModelCommands, LightingChangesSavesAndWritesTheBlock) {
+  const CliRun r = sim({"lighting", "keyboard", "--mode", "5", "--brightness", "2", "--speed", "0",
+                        "--color", "102030"});
+  ASSERT_EQ(r.exit, kExitOk) << r.err;
+  const auto writes = ofCommand(r, 0x06);
+  ASSERT_EQ(writes.size(), 1u);
+  EXPECT_EQ(writes[0][9], 5);
+  EXPECT_EQ(writes[0][10], 2);
+  EXPECT_EQ(writes[0][11], 4);
+  EXPECT_EQ(writes[0][14], 0);  // the wire colour stays 0, 180, 255
+  const Json::Value light = selectedSection()["LightInfo"];
+  EXPECT_EQ(light["SelectItem"].asInt(), 5);
+  EXPECT_EQ(light["Red"].asInt(), 0x10);
+  EXPECT_EQ(light["Blue"].asInt(), 0x30);
+}
+
+TEST_F(ModelCommands, ReadbackAndPowerPrintWhatTheKeyboardSays) {
+  CliRun r = sim({"readback", "keyboard"});
+  ASSERT_EQ(r.exit, kExitOk) << r.err;
+  EXPECT_NE(r.out.find("active hardware profile: 0\nlighting: mode 1, brightness 4, speed 2"),
+            std::string::npos)
+      << r.out;
+  r = sim({"power", "keyboard"});
+  ASSERT_EQ(r.exit, kExitOk) << r.err;
+  EXPECT_EQ(r.out, "power status: 01 00 00 00 64 00\nlevel 1%, on battery, on the cable\n");
+}
+
+TEST_F(ModelCommands, ErrorsSayWhatFailedAndExitOne) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string spec;
+    std::function<void(sim::FaultKnobs&)> faults;
+    std::string says;
+  };
+  const std::vector<Case> cases = {
+      {{"apply", "keyboard"}, "mouse", {}, "no keyboard is attached"},
+      {{"apply", "keyboard"},
+       "keyboard",
+       [](sim::FaultKnobs& k) { k.refuseOpen = hid::OpenError::PermissionDenied; },
+       "permission denied"},
+      {{"apply", "keyboard"},
+       "keyboard",
+       [](sim::FaultKnobs& k) { k.dropReplies = -1; },
+       "did not answer in time"},
+      {{"readback", "keyboard"},
+       "keyboard",
+       [](sim::FaultKnobs& k) {
+         k.statusOverride = 0xFF;
+         k.statusOverrideReplies = -1;
+       },
+       "error status 0xFF"},
+      {{"power", "keyboard"},
+       "keyboard",
+       [](sim::FaultKnobs& k) {
+         k.statusOverride = 0xFE;
+         k.statusOverrideReplies = -1;
+       },
+       "error status 0xFE"},
+      {{"keys", "keyboard", "default", "4"},
+       "keyboard",
+       [](sim::FaultKnobs& k) { k.dropReplies = -1; },
+       "did not answer in time"},
+  };
+  for (const Case& c : cases) {
+    keyboardFaults(c.faults ? c.faults : [](sim::FaultKnobs&) {});
+    const CliRun r = sim(c.args, c.spec);
+    EXPECT_EQ(r.exit, kExitFailed) << c.args[0] << " " << c.says;
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+  }
+  // The failed read-back changed nothing in the profile.
+  EXPECT_EQ(selectedSection()["LightInfo"]["SelectItem"].asInt(), 1);
+}
+
+TEST_F(ModelCommands, BadArgumentsAreUsageErrors) {
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"apply"},
+           {"apply", "toaster"},
+           {"lighting", "keyboard", "--brightness", "5"},
+           {"lighting", "keyboard", "--mode", "99"},
+           {"lighting", "keyboard", "--color", "12345"},
+           {"lighting", "keyboard", "--speed"},
+           {"keys", "keyboard", "assign", "0", "NoSuchKey"},
+           {"keys", "keyboard", "assign", "x", "A"},
+           {"keys", "keyboard", "swap", "1"},
+           {"keys", "keyboard", "assign", "500", "A"},
+           {"readback"},
+           {"power", "keyboard", "extra"},
+       }) {
+    const CliRun r = sim(args);
+    EXPECT_EQ(r.exit, kExitUsage) << ::testing::PrintToString(args) << r.err;
+  }
+}
+
+}  // namespace
+}  // namespace zr::cli
