@@ -2,7 +2,7 @@
 # Runs every fuzz target of a fuzz build for a few seconds (FUZZ_SECONDS, default 10).
 # Long runs: FUZZ_SECONDS=600 bash scripts/fuzz-smoke.sh build/fuzz
 set -euo pipefail
-build=${1:-build/fuzz}
+build=$(realpath "${1:-build/fuzz}")
 seconds=${FUZZ_SECONDS:-10}
 found=0
 work=$(mktemp -d)
