@@ -191,6 +191,11 @@ TEST_F(MouseFixture, SyncCodesChangeProfileAndStageAndAskForTheReadBack) {
   ASSERT_EQ(model_->onAttached(), 1);
   ASSERT_TRUE(model_->openAuxiliary(sim::auxiliaryPath(transport_, *device_), 2));
 
+  std::atomic<int> reactions{0};
+  model_->setKeyReactionHandler([&] { ++reactions; });
+  ASSERT_TRUE(device_->emitSyncCode(1027));  // light mode 0: no reaction
+
+  // Codes are handled in order: once this one is seen, the one before it was handled too.
   ASSERT_TRUE(device_->emitSyncCode(0x1123));
   ASSERT_TRUE(eventually([&] { return model_->activeHardwareProfile() == 3; }));
   EXPECT_TRUE(eventually([&] { return model_->activeStage() == 2; }));
@@ -206,9 +211,7 @@ TEST_F(MouseFixture, SyncCodesChangeProfileAndStageAndAskForTheReadBack) {
   ASSERT_TRUE(device_->emitSyncCode(1025));
   EXPECT_TRUE(eventually([&] { return model_->lightInfo().red == 77; }));
 
-  std::atomic<int> reactions{0};
-  model_->setKeyReactionHandler([&] { ++reactions; });
-  ASSERT_TRUE(device_->emitSyncCode(1027));  // light mode 0: no reaction
+  EXPECT_EQ(reactions.load(), 0);
   profiles::LightInfoRecord light = model_->lightInfo();
   light.mode = 6;
   const auto words = light.toWords();

@@ -45,6 +45,7 @@ int32_t LightBlockDevice::setProfilePaths() {
     log::warning(kindName() + ": " + error);
     return kResultNoReply;
   }
+  setProfileId(paths->profileId);
   std::lock_guard lock(stateMutex_);
   profile_->SetProfilePath(paths->profile);
   profile_->SetDefaultPath(paths->defaults);
@@ -154,6 +155,15 @@ int32_t LightBlockDevice::reloadNameLists() {
   std::vector<uint8_t> codes = loadEffectCodes(kind_);
   std::lock_guard lock(stateMutex_);
   effectCodes_ = std::move(codes);
+  return kResultOk;
+}
+
+int32_t LightBlockDevice::writeKeyTable(
+    int32_t /*profile*/, std::span<const profiles::KeyAssignmentRecord> /*assignments*/) {
+  return kResultOk;
+}
+
+int32_t LightBlockDevice::writeKeyTableForProfile(int32_t /*profile*/) {
   return kResultOk;
 }
 

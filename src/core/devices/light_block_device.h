@@ -40,6 +40,10 @@ class LightBlockDevice : public CTarvixUSBDevice {
   int32_t saveProfile() override;
   void setClassIndex(int32_t n) override;
   void setLightingRecord(uint32_t w0, uint32_t w1, uint32_t w2, uint32_t w3) override;
+  // The pad and the headset have no key table: there is nothing to write, which succeeds.
+  int32_t writeKeyTable(int32_t profile,
+                        std::span<const profiles::KeyAssignmentRecord> assignments) override;
+  int32_t writeKeyTableForProfile(int32_t profile) override;
 
   // Reads the lighting block back (1 byte at 0, then 26 bytes at p x 64). 1 on success.
   int32_t readSettings();

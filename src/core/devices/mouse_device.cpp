@@ -185,6 +185,7 @@ int32_t CTarvixMouseDevice::setProfilePaths() {
     log::warning("mouse: " + error);
     return kResultNoReply;
   }
+  setProfileId(paths->profileId);
   std::lock_guard lock(stateMutex_);
   profile_.SetProfilePath(paths->profile);
   profile_.SetDefaultPath(paths->defaults);
@@ -335,6 +336,14 @@ int32_t CTarvixMouseDevice::writeSettings(int32_t profile, int32_t /*value*/, in
                                           int32_t width, int32_t height) {
   if (profile < 0 || profile > kMaxHardwareProfile) {
     return fail("write settings (profile out of range)", kResultInvalidArgument);
+  }
+  if (width <= 0 || height <= 0) {
+    // A caller that knows no screen (the shared profile application passes zeros): the block
+    // carries the screen size the model was given and the flag every page caller sets.
+    std::lock_guard lock(stateMutex_);
+    flag = 1;
+    width = screenWidth_;
+    height = screenHeight_;
   }
   const MouseSettingsBlock block = settingsBlock(flag, width, height);
   const int32_t link = checkLink("write settings");
@@ -490,6 +499,18 @@ int32_t CTarvixMouseDevice::writeKeyTable(
   if (link != kResultOk) {
     return link;
   }
+  bool tableRead = false;
+  {
+    std::lock_guard lock(stateMutex_);
+    tableRead = buttonTableRead_;
+  }
+  if (!tableRead) {
+    // Untouched slots keep the mouse's own codes, so the table is read first.
+    const int32_t read = readDeviceInfoAndButtons();
+    if (read != kResultOk) {
+      return read;
+    }
+  }
   protocol::CommandLink& cmd = commandLink();
   std::array<uint8_t, protocol::kDeviceInfoSize> info{};
   int32_t result = cmd.readDeviceInfo(info);
@@ -510,9 +531,9 @@ int32_t CTarvixMouseDevice::writeKeyTable(
   std::array<uint8_t, kMaxButtonTableBytes> buffer{};
   {
     std::lock_guard lock(stateMutex_);
-    // Without the table read at attach the untouched slots would be written as zeros.
+    // A table of another size than the one read would be written from the wrong image.
     if (!buttonTableRead_ || slots != buttonSlots_) {
-      return fail("write button table (button table not read)", kResultInvalidArgument);
+      return fail("write button table (the button table changed size)", kResultInvalidArgument);
     }
     std::copy_n(buttonTable_.begin(), length, buffer.begin());
     std::vector<uint8_t> distinct;
