@@ -1,0 +1,171 @@
+// zrctl watch: runs the device manager and prints what happens to the devices — arrivals,
+// removals, link states, sync codes and failures — as it happens, until the time given with
+// --for has passed or the user interrupts (SIGINT, SIGTERM).
+
+#include <signal.h>
+
+#include <cerrno>
+#include <charconv>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <iomanip>
+#include <mutex>
+#include <optional>
+#include <ostream>
+#include <sstream>
+#include <string>
+
+#include "cli/command_registry.h"
+#include "cli/device_session.h"
+#include "core/devices/device_manager.h"
+#include "core/devices/model_factories.h"
+
+namespace zr::cli {
+namespace {
+
+// Prints one line per event, with the time since the start.
+class WatchPrinter : public devices::DeviceObserver {
+ public:
+  explicit WatchPrinter(std::ostream& out) : out_(out), start_(std::chrono::steady_clock::now()) {}
+
+  void onDeviceArrived(int slotIndex, const hid::DeviceSlot& slot) override {
+    print("arrived  slot " + std::to_string(slotIndex) + "  " + describe(slot));
+  }
+  void onDeviceRemoved(int slotIndex, const hid::DeviceSlot& slot) override {
+    print("removed  slot " + std::to_string(slotIndex) + "  " + describe(slot));
+  }
+  void onFirstScanDone() override { print("scan complete"); }
+  void onLinkState(devices::CTarvixUSBDevice& model, int /*pageIndex*/, int state) override {
+    print("link     " + model.kindName() + (state != 0 ? "  up" : "  down"));
+  }
+  void onSyncCode(devices::CTarvixUSBDevice& model, uint16_t code) override {
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "0x%04X", static_cast<unsigned>(code));
+    print("sync     " + model.kindName() + "  " + hex);
+  }
+  void onOperationFailed(devices::CTarvixUSBDevice* model, std::string_view operation,
+                         int32_t result, std::string_view reason) override {
+    print("failed   " + (model != nullptr ? model->kindName() + "  " : std::string()) +
+          std::string(operation) + ": " + std::string(reason) + " (result " +
+          std::to_string(result) + ")");
+  }
+
+ private:
+  static std::string describe(const hid::DeviceSlot& slot) {
+    return std::string(slotKindName(slot.deviceType)) +
+           (slot.role == hid::kRoleAuxiliary ? "  auxiliary  " : "  command  ") + slot.devicePath;
+  }
+  void print(const std::string& line) {
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+    std::ostringstream text;
+    text << "[" << std::fixed << std::setprecision(3) << std::setw(8) << seconds << "] " << line
+         << "\n";
+    std::lock_guard lock(mutex_);
+    out_ << text.str() << std::flush;
+  }
+
+  std::ostream& out_;
+  const std::chrono::steady_clock::time_point start_;
+  std::mutex mutex_;
+};
+
+// Seconds as a non-negative decimal number.
+std::optional<double> parseSeconds(const std::string& text) {
+  double value = 0;
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  if (ec != std::errc() || ptr != end || !std::isfinite(value) || value < 0 || value > 1e7) {
+    return std::nullopt;
+  }
+  return value;
+}
+
+// Blocks SIGINT and SIGTERM on the calling thread (threads started later inherit it) so that
+// they can be waited for with sigtimedwait; the old mask comes back on destruction.
+class InterruptWait {
+ public:
+  InterruptWait() {
+    sigemptyset(&set_);
+    sigaddset(&set_, SIGINT);
+    sigaddset(&set_, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &set_, &old_);
+  }
+  ~InterruptWait() { pthread_sigmask(SIG_SETMASK, &old_, nullptr); }
+  InterruptWait(const InterruptWait&) = delete;
+  InterruptWait& operator=(const InterruptWait&) = delete;
+
+  // Waits until a signal comes or the time (when given) has passed; true on a signal.
+  bool wait(std::optional<double> seconds) {
+    if (!seconds) {
+      int signal = 0;
+      return sigwait(&set_, &signal) == 0;
+    }
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::duration<double>(*seconds);
+    for (;;) {
+      const auto left = deadline - std::chrono::steady_clock::now();
+      if (left <= std::chrono::steady_clock::duration::zero()) {
+        return false;
+      }
+      const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
+      timespec timeout{static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
+      if (sigtimedwait(&set_, nullptr, &timeout) >= 0) {
+        return true;
+      }
+      if (errno != EINTR && errno != EAGAIN) {
+        return false;
+      }
+    }
+  }
+
+ private:
+  sigset_t set_{};
+  sigset_t old_{};
+};
+
+int runWatch(Invocation& call) {
+  std::optional<double> seconds;
+  for (std::size_t i = 0; i < call.args.size(); ++i) {
+    const std::string& arg = call.args[i];
+    if (arg == "--for" && i + 1 < call.args.size()) {
+      seconds = parseSeconds(call.args[++i]);
+      if (!seconds) {
+        call.err << "watch: --for needs a number of seconds, not \"" << call.args[i] << "\"\n";
+        return kExitUsage;
+      }
+    } else {
+      call.err << "watch: unexpected argument \"" << arg << "\" (usage: watch [--for SECONDS])\n";
+      return kExitUsage;
+    }
+  }
+
+  // Before any thread starts, so that every thread leaves the signals to the wait below.
+  InterruptWait interrupts;
+  int exitCode = kExitOk;
+  std::unique_ptr<DeviceSession> session = DeviceSession::create(call.options, call.err, exitCode);
+  if (!session) {
+    return exitCode;
+  }
+  WatchPrinter printer(call.out);
+  devices::DeviceManager manager(session->transport(), session->table(), &printer);
+  devices::registerBuiltInModels(manager);
+  manager.start();
+  interrupts.wait(seconds);
+  manager.stop();
+  return kExitOk;
+}
+
+}  // namespace
+
+ZRCTL_COMMAND("watch", "watch [--for SECONDS]",
+              "    Watch the supported devices and print, as they happen, every interface that\n"
+              "    arrives or is removed (slot, kind, command or auxiliary interface, path),\n"
+              "    link states of devices behind a receiver (up, down), the sync codes the\n"
+              "    devices send (hex) and failed operations. Runs until SECONDS have passed\n"
+              "    (decimals allowed) or until interrupted with Ctrl-C.\n",
+              runWatch);
+
+}  // namespace zr::cli
