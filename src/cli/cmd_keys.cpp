@@ -88,10 +88,13 @@ int runKeys(Invocation& call) {
     return session->failed(call.err, "the profile could not be loaded: " + loaded.error);
   }
   profiles::KeyList keyList = data.GetKeyList();
+  if (keyList.empty()) {
+    call.err << kCommand << ": the " << deviceKindName(*kind) << " has no key assignments\n";
+    return kExitUsage;
+  }
   if (*position >= keyList.size()) {
     call.err << kCommand << ": the " << deviceKindName(*kind) << " has keys 0-"
-             << (keyList.empty() ? 0 : keyList.size() - 1) << "; there is no key " << *position
-             << "\n";
+             << keyList.size() - 1 << "; there is no key " << *position << "\n";
     return kExitUsage;
   }
   profiles::KeyAssignmentRecord& key = keyList[*position];
