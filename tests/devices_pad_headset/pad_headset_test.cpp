@@ -18,6 +18,15 @@ namespace {
 // 2 (sent as 4 - 2), direction 0, multicolour, colour 0,180,255.
 const LightBlock kDefaultWire = {0, 0, 4, 2, 0, 1, 0, 180, 255, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
 
+struct PowerObserver : DeviceObserver {
+  void onPowerStatus(CTarvixUSBDevice&, std::span<const uint8_t> s) override {
+    std::lock_guard lock(mutex);
+    status.assign(s.begin(), s.end());
+  }
+  std::mutex mutex;
+  std::vector<uint8_t> status;
+};
+
 struct Product {
   sim::SimProduct product;
   const char* folder;
@@ -42,6 +51,7 @@ class LightBlockTest : public ::testing::TestWithParam<Product> {
   DataHome home_;
   sim::SimTransport transport_;
   sim::SimDevice* device_ = nullptr;
+  PowerObserver observer_;  // outlives the model and its worker
   std::unique_ptr<LightBlockDevice> model_;
 };
 
@@ -129,14 +139,7 @@ TEST_P(LightBlockTest, ReadBackTranslatesAndRangeChecks) {
 }
 
 TEST_P(LightBlockTest, SyncCodeAsksForTheReadBackAndPowerStatusIsReported) {
-  struct Observer : DeviceObserver {
-    void onPowerStatus(CTarvixUSBDevice&, std::span<const uint8_t> s) override {
-      std::lock_guard lock(mutex);
-      status.assign(s.begin(), s.end());
-    }
-    std::mutex mutex;
-    std::vector<uint8_t> status;
-  } observer;
+  PowerObserver& observer = observer_;
   model_->setObserver(&observer);
   DutyTimings timings;
   timings.syncSlow = 1ms;
@@ -154,7 +157,6 @@ TEST_P(LightBlockTest, SyncCodeAsksForTheReadBackAndPowerStatusIsReported) {
   ASSERT_EQ(observer.status.size(), 6U);
   EXPECT_EQ(observer.status[3], 0);
   EXPECT_EQ(observer.status[4], GetParam().product == sim::SimProduct::Pad ? 0 : 80);
-  model_->setObserver(nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Products, LightBlockTest,
