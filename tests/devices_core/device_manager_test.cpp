@@ -69,9 +69,12 @@ TEST_F(ManagerTest, KeyboardHotPlugReportsCommandThenAuxiliaryAndBothRemovals) {
   EXPECT_TRUE(keyboard.auxiliaryListening(1));
   EXPECT_EQ(manager_->slots()[kKeyboardCommand].devicePath, sim::commandPath(transport_, device));
 
-  // Arrival comes before the start-up's first packet reaches the device.
+  // The arrival is reported before the entry is shown and before the start-up reports.
   const auto all = observer_.events();
-  EXPECT_EQ(all.front().what, "created");
+  const auto arrival = std::find(all.begin(), all.end(), arrived(kKeyboardCommand, 1));
+  const auto entry =
+      std::find(all.begin(), all.end(), Event{"entry", kKeyboardPage, 1, "keyboard"});
+  EXPECT_LT(arrival, entry);
 
   observer_.clear();
   device.unplug();

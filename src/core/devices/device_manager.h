@@ -29,6 +29,8 @@
 // do short I/O (opens; an exchange in progress is released first), everything else (start-up
 // reads, link queries, power status) runs on the model's worker.
 //
+// Lifetime: start() once; after stop() the models are shut down and the manager is finished.
+//
 // Thread safety: start/stop/registerModelFactory from one controlling thread; the queries
 // (slots, models, modelForKind, firstScanDone) from any thread.
 
