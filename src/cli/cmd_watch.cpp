@@ -40,6 +40,10 @@ class WatchPrinter : public devices::DeviceObserver {
   void onLinkState(devices::CTarvixUSBDevice& model, int /*pageIndex*/, int state) override {
     print("link     " + model.kindName() + (state != 0 ? "  up" : "  down"));
   }
+  void onConnectionChanged(devices::CTarvixUSBDevice& model, bool receiver) override {
+    print("link     " + model.kindName() +
+          (receiver ? "  now through the receiver" : "  now on the cable"));
+  }
   void onSyncCode(devices::CTarvixUSBDevice& model, uint16_t code) override {
     char hex[8];
     std::snprintf(hex, sizeof hex, "0x%04X", static_cast<unsigned>(code));

@@ -172,6 +172,38 @@ TEST_F(ManagerTest, MouseSwitchesBetweenReceiverAndCableBothWays) {
   EXPECT_TRUE(mouse.entryShown());
 }
 
+// Both connections present in the first scan, in either listing order: the mouse ends on the
+// cable, and when the receiver is listed first it is switched there from the receiver.
+TEST_F(ManagerTest, BothConnectionsAtStartEndOnTheCableInEitherOrder) {
+  for (const bool receiverFirst : {true, false}) {
+    SCOPED_TRACE(receiverFirst ? "receiver listed first" : "cable listed first");
+    sim::SimTransport transport;
+    if (receiverFirst) {
+      transport.addDevice(sim::SimProduct::MouseReceiver);
+    }
+    transport.addDevice(sim::SimProduct::Mouse);
+    if (!receiverFirst) {
+      transport.addDevice(sim::SimProduct::MouseReceiver);
+    }
+    RecordingObserver observer;
+    // Default timings: the start-up armed when the receiver opened cannot fire before the
+    // cable, handled in the same scan, switches the mouse.
+    DeviceManager manager(transport, simTable(), &observer);
+    manager.registerModelFactory("mouse", [](hid::HidTransport& t, lighting::Clock* c) {
+      return std::make_unique<ProbeModel>(t, c);
+    });
+    manager.start();
+    ASSERT_TRUE(manager.waitFirstScan(kWait));
+    CTarvixUSBDevice* mouse = manager.modelForKind("mouse");
+    ASSERT_NE(mouse, nullptr);
+    EXPECT_TRUE(mouse->commandLink().opened());
+    EXPECT_FALSE(mouse->commandLink().receiverMode());
+    EXPECT_EQ(observer.count({"link", kMousePage, 1, "mouse"}), receiverFirst ? 1U : 0U);
+    EXPECT_TRUE(mouse->entryShown());
+    manager.stop();
+  }
+}
+
 TEST_F(ManagerTest, KeyboardStaysOnTheCableWhenTheReceiverArrivesAndSwitchesOnCableLoss) {
   startAndWaitFirstScan();
   ProbeModel& keyboard = model("keyboard");

@@ -165,22 +165,38 @@ void DeviceManager::scan() {
       enumerationFailed_ = true;
     } else {
       enumerationFailed_ = false;
-      std::vector<int> arrived;
+      // (position of the node in the listing, slot): a product's interfaces keep the listing's
+      // order, and within one node the command interface comes before the auxiliary one.
+      std::vector<std::pair<std::size_t, int>> arrived;
+      std::vector<std::string> nodes;
       while (std::optional<std::string> path = probe_.nextPath()) {
+        const std::string node = splitDevicePath(*path).node;
+        auto known = std::find(nodes.begin(), nodes.end(), node);
+        if (known == nodes.end()) {
+          known = nodes.insert(nodes.end(), node);
+        }
+        const std::size_t nodeOrder = static_cast<std::size_t>(known - nodes.begin());
         protocol::MatchResult result;
         {
           std::lock_guard lock(slotsMutex_);
           result = protocol::matchAndBind(table_, slots_, probe_, *path);
         }
         if (result.outcome == protocol::MatchOutcome::Bound) {
-          arrived.push_back(result.slotIndex);
+          arrived.emplace_back(nodeOrder, result.slotIndex);
         } else if (result.outcome == protocol::MatchOutcome::OpenFailed) {
           log::trace("device watch: " + *path + " could not be opened for probing");
         }
       }
       probe_.clearPaths();
       std::sort(arrived.begin(), arrived.end());
-      for (int index : arrived) {
+      // Until its own arrival is handled, a slot bound in this scan does not count as in use
+      // for the arrivals before it (a receiver seen first opens the model; the cable that
+      // follows then switches it).
+      for (const auto& entry : arrived) {
+        pendingArrivals_.push_back(entry.second);
+      }
+      for (const auto& [nodeOrder, index] : arrived) {
+        std::erase(pendingArrivals_, index);
         handleArrival(index);
       }
     }
@@ -201,6 +217,12 @@ void DeviceManager::scan() {
     }
     handleRemoval(static_cast<int>(i), lost);
   }
+}
+
+bool DeviceManager::slotInUse(int index) const {
+  return slots_[static_cast<std::size_t>(index)].inUse != 0 &&
+         std::find(pendingArrivals_.begin(), pendingArrivals_.end(), index) ==
+             pendingArrivals_.end();
 }
 
 // --- models --------------------------------------------------------------------------------------
@@ -300,7 +322,7 @@ void DeviceManager::handleArrival(int index) {
   }
   if (isKeyboardOrMouseType(slot.deviceType)) {
     const int partner = partnerSlot(slots_, index);
-    if (partner >= 0 && slots_[static_cast<std::size_t>(partner)].inUse != 0) {
+    if (partner >= 0 && slotInUse(partner)) {
       // The product is attached both ways: a cable that arrives takes over from the receiver.
       if (isCableCommandType(slot.deviceType) && model != nullptr) {
         switchConnection(*model, index);
@@ -368,6 +390,9 @@ void DeviceManager::switchConnection(CTarvixUSBDevice& model, int cableIndex) {
     return;
   }
   log::trace(model.kindName() + (toReceiver ? ": now through the receiver" : ": now on the cable"));
+  if (observer_ != nullptr) {
+    observer_->onConnectionChanged(model, toReceiver);
+  }
   if (toReceiver) {
     model.scheduleReceiverSettle();
   } else {
@@ -391,7 +416,7 @@ void DeviceManager::handleRemoval(int index, const hid::DeviceSlot& lost) {
     return;
   }
   const int partner = partnerSlot(slots_, index);
-  const bool partnerInUse = partner >= 0 && slots_[static_cast<std::size_t>(partner)].inUse != 0;
+  const bool partnerInUse = partner >= 0 && slotInUse(partner);
   CTarvixUSBDevice* model = modelForSlot(index);
   if (model == nullptr) {
     return;

@@ -6,8 +6,9 @@
 // thread scans the HID nodes every 100 ms:
 //   1. while a slot is free: enumerate, and for every path run the two-stage match
 //      (protocol/interface_binding.h); a path already bound is never bound again, so a second
-//      identical product finds no free slot. The arrivals of one scan are then handled in slot
-//      order (a product's command interface before its auxiliary interface);
+//      identical product finds no free slot. The arrivals of one scan are then handled in the
+//      order of the listing, except that within one node (one USB interface) the command
+//      interface comes before the auxiliary interface;
 //   2. every bound slot whose node is gone, or whose node now belongs to another HID instance
 //      (a fast re-plug), is released and its removal handled, in slot order;
 //   3. after the first scan, onFirstScanDone.
@@ -114,6 +115,8 @@ class DeviceManager {
   void auxiliaryArrival(int index);
   void auxiliaryLoss(int index);
 
+  // In use, and its arrival already handled.
+  bool slotInUse(int index) const;
   // The model bound to the product of slot index, or null.
   CTarvixUSBDevice* modelForSlot(int index) const;
   // Creates the model of the page row that interface row `row` resolves to; null when there
@@ -140,6 +143,7 @@ class DeviceManager {
   std::mutex scanMutex_;  // one scan at a time
   hid::HidDevice probe_;
   bool enumerationFailed_ = false;
+  std::vector<int> pendingArrivals_;  // bound in this scan, arrival not yet handled
 
   mutable std::mutex stateMutex_;
   mutable std::condition_variable_any stateCv_;

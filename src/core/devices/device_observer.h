@@ -48,6 +48,9 @@ class DeviceObserver {
   // model's page index, which names its selector entry. The entry change that follows is
   // reported separately by onEntryVisibility.
   virtual void onLinkState(CTarvixUSBDevice& /*model*/, int /*pageIndex*/, int /*state*/) {}
+  // A product attached both ways moved its command link to the receiver (true) or to the
+  // cable (false).
+  virtual void onConnectionChanged(CTarvixUSBDevice& /*model*/, bool /*receiver*/) {}
   // A listener received a sync code from the device (every code, 0 included).
   virtual void onSyncCode(CTarvixUSBDevice& /*model*/, uint16_t /*code*/) {}
   // The power status bytes read from the device.
