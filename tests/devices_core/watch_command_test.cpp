@@ -6,8 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <atomic>
+#include <cstdlib>
+#include <filesystem>
 #include <mutex>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -42,7 +47,26 @@ class LockedBuffer : public std::stringbuf {
 
 class WatchCommandTest : public ::testing::Test {
  protected:
-  void TearDown() override { cli::DeviceSession::setHooks({}); }
+  // The models load their profiles on start-up: keep them out of the user's folder.
+  void SetUp() override {
+    if (const char* old = std::getenv("XDG_DATA_HOME")) {
+      saved_ = old;
+    }
+    folder_ =
+        std::filesystem::temp_directory_path() / ("zr-watch-test-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder_);
+    ::setenv("XDG_DATA_HOME", folder_.c_str(), 1);
+  }
+  void TearDown() override {
+    cli::DeviceSession::setHooks({});
+    if (saved_) {
+      ::setenv("XDG_DATA_HOME", saved_->c_str(), 1);
+    } else {
+      ::unsetenv("XDG_DATA_HOME");
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(folder_, ignored);
+  }
 
   // Waits until the output contains text (bounded), running action between looks.
   bool waitForOutput(const std::string& text, const std::function<void()>& action = {}) {
@@ -61,6 +85,8 @@ class WatchCommandTest : public ::testing::Test {
 
   LockedBuffer out_;
   LockedBuffer err_;
+  std::optional<std::string> saved_;
+  std::filesystem::path folder_;
 };
 
 TEST_F(WatchCommandTest, PrintsArrivalsSyncCodesAndRemovalsUntilInterrupted) {

@@ -1,48 +1,43 @@
 #include "core/devices/model_factories.h"
 
 #include <memory>
+#include <string>
 
 #include "core/devices/headset_device.h"
 #include "core/devices/keyboard_device.h"
 #include "core/devices/mouse_device.h"
 #include "core/devices/mousepad_device.h"
+#include "core/profiles/data_folders.h"
 
 namespace zr::devices {
-namespace {
-
-// The base model as a concrete class: stops its threads before it goes.
-class BaseModel final : public CTarvixUSBDevice {
- public:
-  using CTarvixUSBDevice::CTarvixUSBDevice;
-  ~BaseModel() override { shutdown(); }
-};
-
-}  // namespace
 
 ModelFactory modelFactoryFor(std::string_view kindName) {
-  if (kindName == "keyboard") {
-    return [](hid::HidTransport& transport, lighting::Clock* clock) {
-      return std::make_unique<CTarvixKeyboardDevice>(transport, clock);
-    };
+  const std::optional<profiles::DeviceKind> kind = profiles::kindFromName(kindName);
+  if (!kind) {
+    return {};
   }
-  if (kindName == "mouse") {
-    return &CTarvixMouseDevice::create;
+  switch (*kind) {
+    case profiles::DeviceKind::Keyboard:
+      return [](hid::HidTransport& transport, lighting::Clock* clock) {
+        return std::unique_ptr<CTarvixUSBDevice>(
+            std::make_unique<CTarvixKeyboardDevice>(transport, clock));
+      };
+    case profiles::DeviceKind::Mouse:
+      return &CTarvixMouseDevice::create;
+    case profiles::DeviceKind::MousePad:
+      return &CTarvixMousePadDevice::create;
+    case profiles::DeviceKind::Headset:
+      return &CTarvixRI6533Device::create;
   }
-  if (kindName == "MousePad") {
-    return &CTarvixMousePadDevice::create;
-  }
-  if (kindName == "HD") {
-    return &CTarvixRI6533Device::create;
-  }
-  // Product models join here as they are added to the build.
-  return [](hid::HidTransport& transport, lighting::Clock* clock) {
-    return std::make_unique<BaseModel>(transport, clock);
-  };
+  return {};
 }
 
 void registerBuiltInModels(DeviceManager& manager) {
-  for (std::string_view kind : {"keyboard", "mouse", "MousePad", "HD"}) {
-    manager.registerModelFactory(std::string(kind), modelFactoryFor(kind));
+  for (profiles::DeviceKind kind :
+       {profiles::DeviceKind::Keyboard, profiles::DeviceKind::Mouse, profiles::DeviceKind::MousePad,
+        profiles::DeviceKind::Headset}) {
+    const std::string name(profiles::kindName(kind));
+    manager.registerModelFactory(name, modelFactoryFor(name));
   }
 }
 

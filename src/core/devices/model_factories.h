@@ -1,8 +1,6 @@
 #pragma once
-// The device models a program registers with its device manager, one per product kind
-// ("keyboard", "mouse", "MousePad", "HD"). A kind whose product model is not part of the
-// build is served by the base model, which keeps presence, the auxiliary listeners, sync codes
-// and link states working (its device operations do nothing).
+// The device models of the four product kinds, as factories for a device manager (or for a
+// command that drives one model on its own): "keyboard", "mouse", "MousePad" and "HD".
 
 #include <string_view>
 
@@ -10,7 +8,7 @@
 
 namespace zr::devices {
 
-// The factory for a kind name (the base model for any kind without a product model).
+// The factory of the product model for a kind name; empty for a name that is no kind.
 ModelFactory modelFactoryFor(std::string_view kindName);
 
 // Registers modelFactoryFor(kind) for each of the four kinds.
