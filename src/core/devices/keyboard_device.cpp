@@ -813,6 +813,21 @@ void CTarvixKeyboardDevice::previewPass(std::int64_t nowMs) {
   setLedColours(preview_.leds());
 }
 
+std::vector<profiles::LightEffectStep> CTarvixKeyboardDevice::customSequence() {
+  std::lock_guard op(opMutex_);
+  return profileData_.GetCustomEffect();
+}
+
+std::vector<profiles::CustomLightColor> CTarvixKeyboardDevice::customLightColours() {
+  std::lock_guard op(opMutex_);
+  const profiles::LightInfoRecord light = lightInfo();
+  if (light.mode != kCustomMode) {
+    return {};
+  }
+  const std::size_t group = std::min<std::size_t>(light.customGroup, keyboard::kCustomGroups - 1);
+  return profileData_.GetCustomLightColors(group, keyboard::kKeyPositions);
+}
+
 void CTarvixKeyboardDevice::audioSpectrum(std::span<const int32_t> data) {
   std::lock_guard lock(previewMutex_);
   preview_.audioSpectrum(data);

@@ -96,6 +96,11 @@ class CTarvixKeyboardDevice : public CTarvixUSBDevice {
   void previewPass(std::int64_t nowMs);
   // Stores one key's current code (the key page's apply); false for a position out of range.
   bool setAssignment(std::size_t position, uint32_t code);
+  // What the host-side animation plays besides the lighting record: the profile's custom light
+  // sequence, and in the custom mode (21) the per-key colours of the selected group (empty in
+  // the other modes).
+  std::vector<profiles::LightEffectStep> customSequence();
+  std::vector<profiles::CustomLightColor> customLightColours();
 
   // --- state (safe from any thread) ----------------------------------------------------------
   std::array<uint8_t, protocol::kDeviceInfoSize> deviceInfo() const;
