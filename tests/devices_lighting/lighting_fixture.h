@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "core/devices/headset_device.h"
@@ -26,11 +27,53 @@
 
 namespace zr::devices::testing {
 
+// Lighting frames (0x12) a product received: one per request at offset 0. The requests wait for
+// their replies, so the count is complete when the frame call returned.
+inline int framesOf(sim::SimDevice& device) {
+  int frames = 0;
+  for (const auto& record : device.commandRequests()) {
+    if (record.bytes[protocol::kCommandByte] == 0x12 &&
+        record.bytes[protocol::kOffsetLowByte] == 0 &&
+        record.bytes[protocol::kOffsetHighByte] == 0) {
+      ++frames;
+    }
+  }
+  return frames;
+}
+
+// LED frames a headset received (twelve output reports each). Output reports get no reply, so
+// the simulator may still be taking the last ones: the count is read once it stopped moving.
+inline int headsetFramesOf(sim::SimDevice& device) {
+  const auto count = [&] {
+    return device.withFirmware([](sim::CommandFirmware& f) {
+      auto* headset = dynamic_cast<sim::HeadsetFirmware*>(&f);
+      return headset != nullptr ? headset->ledReports() : -12;
+    });
+  };
+  int last = count();
+  for (int i = 0; i < 200; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    const int now = count();
+    if (now == last && now % 12 == 0) {
+      break;
+    }
+    last = now;
+  }
+  return last / 12;
+}
+
+inline int deviceFrames(sim::SimDevice& device) {
+  return device.product() == sim::SimProduct::Headset ? headsetFramesOf(device) : framesOf(device);
+}
+
 class LightingWiring : public ::testing::Test {
  protected:
   void SetUp() override { driver_ = std::make_unique<LightingDriver>(scheduler_, clock_); }
   void TearDown() override {
-    driver_.reset();  // before the models
+    for (auto& model : models_) {
+      model->shutdown();  // no refresh reaches the driver any more
+    }
+    driver_.reset();
     models_.clear();
   }
 
@@ -92,30 +135,6 @@ class LightingWiring : public ::testing::Test {
       clock_.advance(std::chrono::milliseconds(5));
       scheduler_.runDue();
     }
-  }
-
-  // Lighting frames (0x12) a product received: one per request at offset 0.
-  static int framesOf(sim::SimDevice& device) {
-    int frames = 0;
-    for (const auto& record : device.commandRequests()) {
-      if (record.bytes[protocol::kCommandByte] == 0x12 &&
-          record.bytes[protocol::kOffsetLowByte] == 0 &&
-          record.bytes[protocol::kOffsetHighByte] == 0) {
-        ++frames;
-      }
-    }
-    return frames;
-  }
-  // LED frames a headset received (twelve output reports each).
-  static int headsetFramesOf(sim::SimDevice& device) {
-    return device.withFirmware([](sim::CommandFirmware& f) {
-      auto* headset = dynamic_cast<sim::HeadsetFirmware*>(&f);
-      return headset != nullptr ? headset->ledReports() / 12 : -1;
-    });
-  }
-  static int deviceFrames(sim::SimDevice& device) {
-    return device.product() == sim::SimProduct::Headset ? headsetFramesOf(device)
-                                                        : framesOf(device);
   }
 
   DataHome home_;

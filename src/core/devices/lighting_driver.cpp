@@ -408,20 +408,20 @@ void LightingDriver::clearAllSynchronised(std::span<CTarvixUSBDevice* const> mod
 
 // --- device events ------------------------------------------------------------------------------
 
-void LightingDriver::refreshed(CTarvixUSBDevice& model, RefreshKind kind) {
+void LightingDriver::refreshed(CTarvixUSBDevice& model) {
   if (!model.commandLink().opened()) {
     return;
-  }
-  const std::optional<DeviceKind> deviceKind = kindOf(model);
-  // The read-back of the mouse, the pad and the headset takes them out of the common effect.
-  if (kind == RefreshKind::SettingsReadBack && deviceKind && *deviceKind != DeviceKind::Keyboard &&
-      model.synchronised()) {
-    clearSynchronised(model);
   }
   if (registered(model)) {
     lightingChanged(model);
   } else if (model.attached()) {
     attach(model);
+  }
+  // The model's flag rules: a read-back of the mouse, the pad or the headset clears it, and
+  // the device then shows its own effect again.
+  if (const DeviceId id = idOf(model);
+      id != 0 && scheduler_.synchronised(id) != model.synchronised()) {
+    scheduler_.setSynchronised(id, model.synchronised());
   }
 }
 
@@ -491,7 +491,7 @@ void LightingDriver::onModelRefreshed(CTarvixUSBDevice& model, RefreshKind kind)
     next_->onModelRefreshed(model, kind);
   }
   // After the operation that reported it (the start-up's attach included) has finished.
-  model.run([this, kind](CTarvixUSBDevice& m) { refreshed(m, kind); });
+  model.run([this](CTarvixUSBDevice& m) { refreshed(m); });
 }
 
 void LightingDriver::onOperationFailed(CTarvixUSBDevice* model, std::string_view operation,

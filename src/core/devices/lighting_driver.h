@@ -11,7 +11,8 @@
 //     switch) registers the model, or brings its animation up to date; the work is posted onto
 //     the model's worker, so it runs after the operation that reported the refresh (attach
 //     included) has finished;
-//   - a read-back of the mouse, mouse pad or headset ends its part in synchronised lighting;
+//   - the model's synchronised flag is followed (a read-back of the mouse, mouse pad or headset
+//     clears it, which ends its part in synchronised lighting);
 //   - an entry hidden because its device was lost removes the registration (no more frames);
 //     any other visibility change recomputes the frame policy;
 //   - the mouse's key presses in its key-reaction mode start the animation's reaction.
@@ -139,7 +140,7 @@ class LightingDriver final : public DeviceObserver {
   Entry* find(const CTarvixUSBDevice& model);
   const Entry* find(const CTarvixUSBDevice& model) const;
   // Runs on the model's worker after a refresh.
-  void refreshed(CTarvixUSBDevice& model, RefreshKind kind);
+  void refreshed(CTarvixUSBDevice& model);
   void keyReaction(CTarvixUSBDevice& model);
 
   lighting::LightingScheduler& scheduler_;

@@ -1,0 +1,119 @@
+// "Apply to all" through the lighting driver, and the device manager's events driving the
+// registrations with the scheduler's own thread.
+
+#include <algorithm>
+
+#include "core/devices/device_manager.h"
+#include "core/devices/model_factories.h"
+#include "devices_core/device_fixture.h"
+#include "devices_lighting/lighting_fixture.h"
+
+namespace zr::devices::testing {
+namespace {
+
+using namespace std::chrono_literals;
+using lighting::SyncEffect;
+using sim::SimProduct;
+
+TEST_F(LightingWiring, ApplyToAllGivesEachKindItsModeAndRunsTheCommonEffect) {
+  CTarvixUSBDevice& headset = open(SimProduct::Headset);
+  CTarvixUSBDevice& mouse = open(SimProduct::Mouse);
+  CTarvixUSBDevice& keyboard = open(SimProduct::Keyboard);
+  std::vector<CTarvixUSBDevice*> all{&headset, &mouse, &keyboard};
+  for (CTarvixUSBDevice* m : all) {
+    ASSERT_TRUE(driver_->attach(*m));
+  }
+  headset.setObserver(driver_.get());
+  setLight(keyboard, 6, 4);  // the keyboard's breathing
+
+  const LightingDriver::SyncOutcome outcome = driver_->applyToAll(keyboard, all);
+  ASSERT_EQ(outcome.effect, SyncEffect::Breathing);
+  ASSERT_EQ(outcome.writes.size(), 3U);
+  // Keyboards, mice, then headsets; each with its own mode for breathing.
+  EXPECT_EQ(outcome.writes[0].model, &keyboard);
+  EXPECT_EQ(outcome.writes[1].model, &mouse);
+  EXPECT_EQ(outcome.writes[2].model, &headset);
+  const std::array<uint8_t, 3> modes{6, 2, 2};
+  for (std::size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(outcome.writes[i].record[0], modes[i]);
+    EXPECT_EQ(outcome.writes[i].written, 1);
+    EXPECT_EQ(outcome.writes[i].saved, 1);
+    EXPECT_EQ(outcome.writes[i].model->lightInfo().mode, modes[i]);
+    EXPECT_EQ(outcome.writes[i].record[5], 200);  // the source's colour
+    EXPECT_TRUE(outcome.writes[i].model->synchronised());
+    EXPECT_TRUE(scheduler_.synchronised(driver_->idOf(*outcome.writes[i].model)));
+  }
+
+  run(500ms);
+  const lighting::LedColour common = scheduler_.syncColour();
+  for (CTarvixUSBDevice* m : {&mouse, &headset}) {
+    for (int i = 0; i < m->ledCount(); ++i) {
+      EXPECT_EQ(m->ledColour(i), lighting::packLedColour(common)) << m->kindName() << " " << i;
+    }
+  }
+  const int headsetFrames = headsetFramesOf(device(0));
+  run(500ms);
+  EXPECT_GT(headsetFramesOf(device(0)), headsetFrames);  // the breathing goes on
+
+  // A read-back takes the headset out; the others stay in.
+  ASSERT_EQ(headset.onSyncRequest(), 1);
+  EXPECT_TRUE(eventually([&] { return !scheduler_.synchronised(driver_->idOf(headset)); }));
+  EXPECT_FALSE(headset.synchronised());
+  EXPECT_TRUE(scheduler_.synchronised(driver_->idOf(mouse)));
+
+  // A keyboard mode without a common effect changes nothing.
+  setLight(keyboard, 7);
+  const auto none = driver_->applyToAll(keyboard, all);
+  EXPECT_FALSE(none.effect);
+  EXPECT_TRUE(none.writes.empty());
+  EXPECT_EQ(mouse.lightInfo().mode, 2);
+
+  driver_->clearAllSynchronised(all);
+  EXPECT_FALSE(scheduler_.synchronised(driver_->idOf(mouse)));
+  EXPECT_FALSE(mouse.synchronised());
+  headset.setObserver(nullptr);
+}
+
+TEST(LightingEvents, TheDeviceManagersEventsRegisterAndRemoveTheModels) {
+  DataHome home;
+  sim::SimTransport transport;
+  sim::SimDevice& headset = transport.addDevice(SimProduct::Headset);
+  transport.addDevice(SimProduct::Mouse);
+  lighting::SteadyClock clock;
+  lighting::LightingScheduler scheduler(clock);
+  RecordingObserver observer;
+  LightingDriver driver(scheduler, clock, &observer);
+  scheduler.start();
+  {
+    DeviceManagerOptions options;
+    options.scanInterval = 10ms;
+    options.duties = shortTimings();
+    options.linkTimeouts = protocol::LinkTimeouts{200, 200, 200, 200};
+    DeviceManager manager(transport, simTable(), &driver, options);
+    registerBuiltInModels(manager);
+    manager.start();
+    ASSERT_TRUE(manager.waitFirstScan(kWait));
+    CTarvixUSBDevice* hs = manager.modelForKind("HD");
+    CTarvixUSBDevice* mouse = manager.modelForKind("mouse");
+    ASSERT_NE(hs, nullptr);
+    ASSERT_NE(mouse, nullptr);
+    ASSERT_TRUE(driver.waitRegistered(*hs, kWait));
+    ASSERT_TRUE(driver.waitRegistered(*mouse, kWait));
+    // The events go on to the next observer.
+    EXPECT_FALSE(observer.eventsOf("arrived").empty());
+    EXPECT_FALSE(observer.eventsOf("refresh").empty());
+    // Frames reach the headset (the keep-alive alone gives ten a second).
+    EXPECT_TRUE(eventually([&] { return headsetFramesOf(headset) >= 2; }));
+
+    headset.unplug();
+    EXPECT_TRUE(eventually([&] { return !driver.registered(*hs); }));
+    EXPECT_TRUE(driver.registered(*mouse));
+    headset.plug();
+    EXPECT_TRUE(driver.waitRegistered(*hs, kWait));
+    manager.stop();
+  }
+  scheduler.stop();
+}
+
+}  // namespace
+}  // namespace zr::devices::testing
