@@ -474,6 +474,13 @@ void LightingDriver::onLinkState(CTarvixUSBDevice& model, int pageIndex, int sta
   }
 }
 
+void LightingDriver::onConnectionChanged(CTarvixUSBDevice& model, bool receiver) {
+  if (next_ != nullptr) {
+    next_->onConnectionChanged(model, receiver);
+  }
+  linkChanged(model);  // the frame interval of the new link
+}
+
 void LightingDriver::onSyncCode(CTarvixUSBDevice& model, uint16_t code) {
   if (next_ != nullptr) {
     next_->onSyncCode(model, code);

@@ -14,7 +14,8 @@
 //   - the model's synchronised flag is followed (a read-back of the mouse, mouse pad or headset
 //     clears it, which ends its part in synchronised lighting);
 //   - an entry hidden because its device was lost removes the registration (no more frames);
-//     any other visibility change recomputes the frame policy;
+//     any other visibility change, and a switch between cable and receiver, recomputes the
+//     frame policy;
 //   - the mouse's key presses in its key-reaction mode start the animation's reaction.
 // Callers without a device manager call attach, lightingChanged, linkChanged and detach
 // themselves.
@@ -111,6 +112,7 @@ class LightingDriver final : public DeviceObserver {
   void onModelCreated(CTarvixUSBDevice& model) override;
   void onEntryVisibility(CTarvixUSBDevice& model, bool shown) override;
   void onLinkState(CTarvixUSBDevice& model, int pageIndex, int state) override;
+  void onConnectionChanged(CTarvixUSBDevice& model, bool receiver) override;
   void onSyncCode(CTarvixUSBDevice& model, uint16_t code) override;
   void onPowerStatus(CTarvixUSBDevice& model, std::span<const uint8_t> status) override;
   void onModelRefreshed(CTarvixUSBDevice& model, RefreshKind kind) override;
