@@ -1,15 +1,13 @@
 #include "core/devices/light_block_device.h"
 
-#include "core/devices/light_effect_codes.h"
-#include "core/devices/model_files.h"
+#include <array>
+
 #include "core/protocol/result_codes.h"
-#include "core/util/log.h"
 
 namespace zr::devices {
 namespace {
 
 using protocol::kResultInvalidArgument;
-using protocol::kResultNoReply;
 using protocol::kResultOk;
 
 }  // namespace
@@ -17,145 +15,16 @@ using protocol::kResultOk;
 LightBlockDevice::LightBlockDevice(hid::HidTransport& transport, lighting::Clock* clock,
                                    profiles::DeviceKind kind,
                                    std::unique_ptr<profiles::CBasicProfiledata> data)
-    : CTarvixUSBDevice(transport, clock), kind_(kind), profile_(std::move(data)) {
+    : ProfiledDevice(transport, clock, kind, std::move(data)) {
   setDeviceType(profiles::kindCode(kind));
-  setKindName(std::string(profiles::kindName(kind)));
-  setLightControlName("brimo_light");
-  if (auto defaults = profiles::defaultProfilePath(kind)) {
-    profile_->SetDefaultPath(*defaults);
-  }
-  profile_->SetLightConfigRow(profiles::kindRow(kind));
 }
 
 LightBlockDevice::~LightBlockDevice() {
   shutdown();
 }
 
-int32_t LightBlockDevice::fail(std::string_view operation, int32_t result) {
-  reportFailure(operation, result);
-  return result;
-}
-
-// --- profile -----------------------------------------------------------------------------------
-
-int32_t LightBlockDevice::setProfilePaths() {
-  std::string error;
-  const std::optional<ModelPaths> paths = resolveModelPaths(*this, &error);
-  if (!paths) {
-    log::warning(kindName() + ": " + error);
-    return kResultNoReply;
-  }
-  setProfileId(paths->profileId);
-  std::lock_guard lock(stateMutex_);
-  profile_->SetProfilePath(paths->profile);
-  profile_->SetDefaultPath(paths->defaults);
-  profile_->SetLightConfigPath(paths->lightConfig);
-  return kResultOk;
-}
-
-int32_t LightBlockDevice::loadProfile() {
-  if (setProfilePaths() != kResultOk) {
-    return fail("load profile (no profile file)", kResultNoReply);
-  }
-  reloadNameLists();
-  {
-    std::lock_guard lock(stateMutex_);
-    const profiles::ProfileLoadResult loaded = profile_->LoadProfile(profile_->GetProfilePath());
-    if (!loaded) {
-      log::warning(kindName() + ": profile not loaded: " + loaded.error);
-      profileLoaded_ = false;
-      return fail("load profile", kResultNoReply);
-    }
-    profileLoaded_ = true;
-    takeProfileIntoModel();
-  }
-  applyLighting();
-  return kResultOk;
-}
-
-int32_t LightBlockDevice::applyLighting() {
-  profiles::LightInfoRecord record;
-  {
-    std::lock_guard lock(stateMutex_);
-    record = profile_->GetLightInfo();
-    applyLightInfo(block_, record);
-    ledEffects_ = profile_->GetLightList();
-    customSequence_ = profile_->GetCustomEffect();
-  }
-  const uint8_t previousMode = lightInfo().mode;
-  const auto words = record.toWords();
-  CTarvixUSBDevice::setLightingRecord(words[0], words[1], words[2], words[3]);
-  if (record.mode != previousMode) {
-    lightingGeneration_.fetch_add(1, std::memory_order_acq_rel);
-  }
-  return kResultOk;
-}
-
-int32_t LightBlockDevice::restoreDefaults() {
-  if (setProfilePaths() != kResultOk) {
-    return fail("restore defaults (no profile file)", kResultNoReply);
-  }
-  {
-    std::lock_guard lock(stateMutex_);
-    const Json::Value current = profile_->Section();
-    const profiles::ProfileLoadResult loaded =
-        profile_->LoadOtherProfile(profile_->GetDefaultPath());
-    if (!loaded) {
-      return fail("restore defaults (no default profile)", kResultNoReply);
-    }
-    Json::Value restored = profile_->OtherSection();
-    keepOnRestore(current, restored);
-    profile_->MutableSection() = restored;
-    profileLoaded_ = true;
-    takeProfileIntoModel();
-  }
-  applyLighting();
-  const int32_t saved = saveProfile();
-  refreshPage();
-  return saved;
-}
-
-int32_t LightBlockDevice::saveProfile() {
-  std::lock_guard lock(stateMutex_);
-  const profiles::WriteResult written = profile_->SaveProfile();
-  if (!written) {
-    log::warning(kindName() + ": profile not saved: " + written.error);
-    reportFailure("save profile", kResultNoReply);
-    return kResultNoReply;
-  }
-  return kResultOk;
-}
-
-std::string LightBlockDevice::profileName() const {
-  std::lock_guard lock(stateMutex_);
-  return profile_->GetProfilePath().stem().string();
-}
-
-void LightBlockDevice::setClassIndex(int32_t n) {
-  CTarvixUSBDevice::setClassIndex(n);
-  std::lock_guard lock(stateMutex_);
-  profile_->SetDeviceIndex(0);
-}
-
-void LightBlockDevice::setLightingRecord(uint32_t w0, uint32_t w1, uint32_t w2, uint32_t w3) {
-  const uint8_t previousMode = lightInfo().mode;
-  CTarvixUSBDevice::setLightingRecord(w0, w1, w2, w3);
-  const profiles::LightInfoRecord record = lightInfo();
-  {
-    std::lock_guard lock(stateMutex_);
-    profile_->SetLightInfo(record);
-    applyLightInfo(block_, record);
-  }
-  if (record.mode != previousMode) {
-    lightingGeneration_.fetch_add(1, std::memory_order_acq_rel);
-  }
-}
-
-int32_t LightBlockDevice::reloadNameLists() {
-  std::vector<uint8_t> codes = loadEffectCodes(kind_);
-  std::lock_guard lock(stateMutex_);
-  effectCodes_ = std::move(codes);
-  return kResultOk;
+void LightBlockDevice::takeLightInfo(const profiles::LightInfoRecord& record) {
+  applyLightInfo(block_, record);
 }
 
 int32_t LightBlockDevice::writeKeyTable(
@@ -170,8 +39,8 @@ int32_t LightBlockDevice::writeKeyTableForProfile(int32_t /*profile*/) {
 // --- device ------------------------------------------------------------------------------------
 
 LightBlock LightBlockDevice::wireBlock() const {
-  std::lock_guard lock(stateMutex_);
-  return lightBlockWireCopy(block_, effectCodes_);
+  std::lock_guard lock(stateMutex());
+  return lightBlockWireCopy(block_, heldEffectCodes());
 }
 
 int32_t LightBlockDevice::writeSettings(int32_t profile, int32_t /*value*/, int32_t /*flag*/,
@@ -179,8 +48,9 @@ int32_t LightBlockDevice::writeSettings(int32_t profile, int32_t /*value*/, int3
   if (profile < 0 || profile > kLightBlockMaxProfile) {
     return fail("write settings (profile out of range)", kResultInvalidArgument);
   }
-  if (!commandLink().opened()) {
-    return fail("write settings", kResultNoReply);
+  const int32_t link = checkLink("write settings");
+  if (link != kResultOk) {
+    return link;
   }
   const LightBlock wire = wireBlock();
   protocol::CommandLink& cmd = commandLink();
@@ -202,8 +72,9 @@ int32_t LightBlockDevice::writeSettings(int32_t profile, int32_t /*value*/, int3
 
 int32_t LightBlockDevice::readSettings() {
   setSynchronised(false);
-  if (!commandLink().opened()) {
-    return fail("read settings", kResultNoReply);
+  const int32_t link = checkLink("read settings");
+  if (link != kResultOk) {
+    return link;
   }
   protocol::CommandLink& cmd = commandLink();
   std::array<uint8_t, 1> active{};
@@ -221,18 +92,12 @@ int32_t LightBlockDevice::readSettings() {
   }
   profiles::LightInfoRecord light = lightInfo();
   {
-    std::lock_guard lock(stateMutex_);
-    takeLightBlockReadBack(block_, read, active[0], effectCodes_);
-    readBack_.assign(read.begin(), read.end());
+    std::lock_guard lock(stateMutex());
+    takeLightBlockReadBack(block_, read, active[0], heldEffectCodes());
+    keepReadBack(read);
     light = lightInfoOf(block_, light);
   }
-  hardwareProfile_.store(active[0], std::memory_order_release);
-  const uint8_t previousMode = lightInfo().mode;
-  const auto words = light.toWords();
-  CTarvixUSBDevice::setLightingRecord(words[0], words[1], words[2], words[3]);
-  if (light.mode != previousMode) {
-    lightingGeneration_.fetch_add(1, std::memory_order_acq_rel);
-  }
+  takeReadBackLighting(active[0], light);
   reportRefresh(RefreshKind::SettingsReadBack);
   return kResultOk;
 }
@@ -241,53 +106,11 @@ int32_t LightBlockDevice::onSyncRequest() {
   return readSettings();
 }
 
-int32_t LightBlockDevice::readPowerStatus() {
-  if (!commandLink().opened()) {
-    return fail("read power status", kResultNoReply);
-  }
-  std::array<uint8_t, kPowerStatusSize> status{};
-  const int32_t result = commandLink().readStatus(status, 0);
-  if (result != kResultOk) {
-    return fail("read power status", result);
-  }
-  status[3] = commandLink().receiverMode() ? 1 : 0;
-  reportPowerStatus(status);
-  return kResultOk;
-}
-
 // --- state -------------------------------------------------------------------------------------
 
 LightBlock LightBlockDevice::lightBlock() const {
-  std::lock_guard lock(stateMutex_);
+  std::lock_guard lock(stateMutex());
   return block_;
-}
-
-std::vector<uint8_t> LightBlockDevice::effectCodes() const {
-  std::lock_guard lock(stateMutex_);
-  return effectCodes_;
-}
-
-std::vector<uint8_t> LightBlockDevice::settingsReadBack() const {
-  std::lock_guard lock(stateMutex_);
-  return readBack_;
-}
-
-int32_t LightBlockDevice::activeHardwareProfile() const {
-  return hardwareProfile_.load(std::memory_order_acquire);
-}
-
-uint32_t LightBlockDevice::lightingGeneration() const {
-  return lightingGeneration_.load(std::memory_order_acquire);
-}
-
-std::vector<profiles::LightListEntry> LightBlockDevice::ledEffectList() const {
-  std::lock_guard lock(stateMutex_);
-  return ledEffects_;
-}
-
-std::vector<profiles::LightEffectStep> LightBlockDevice::customSequence() const {
-  std::lock_guard lock(stateMutex_);
-  return customSequence_;
 }
 
 }  // namespace zr::devices

@@ -36,17 +36,12 @@ int32_t transferFailed(int32_t /*result*/) {
 }  // namespace
 
 CTarvixMouseDevice::CTarvixMouseDevice(hid::HidTransport& transport, lighting::Clock* clock)
-    : CTarvixUSBDevice(transport, clock) {
+    : ProfiledDevice(transport, clock, profiles::DeviceKind::Mouse,
+                     std::make_unique<profiles::CMouseProfiledata>()) {
   setDeviceType(static_cast<int32_t>(hid::DeviceType::MouseCable));
-  setKindName(std::string(profiles::kindName(profiles::DeviceKind::Mouse)));
-  setLightControlName("brimo_light");
   setKeyCount(static_cast<int32_t>(kMouseButtonCount));
   setLedCount(15);
   slotMap_.fill(kNoSlot);
-  if (auto defaults = profiles::defaultProfilePath(profiles::DeviceKind::Mouse)) {
-    profile_.SetDefaultPath(*defaults);
-  }
-  profile_.SetLightConfigRow(profiles::kindRow(profiles::DeviceKind::Mouse));
 }
 
 CTarvixMouseDevice::~CTarvixMouseDevice() {
@@ -81,9 +76,8 @@ void CTarvixMouseDevice::abandonConfiguration() {
   }
 }
 
-int32_t CTarvixMouseDevice::fail(std::string_view operation, int32_t result) {
-  reportFailure(operation, result);
-  return result;
+profiles::CMouseProfiledata& CTarvixMouseDevice::mouseProfile() {
+  return static_cast<profiles::CMouseProfiledata&>(profileData());
 }
 
 MouseEditResult CTarvixMouseDevice::editFailure(MouseEditStatus status, std::string reason) {
@@ -94,11 +88,12 @@ MouseEditResult CTarvixMouseDevice::editFailure(MouseEditStatus status, std::str
 }
 
 void CTarvixMouseDevice::takeProfileIntoModel() {
-  assignments_ = profile_.GetKeyList();
-  stages_ = profile_.GetDpiStages();
-  activeStage_ = profile_.GetActiveStage();
-  systemWords_ = profile_.GetSystemStages();
-  corrections_ = profile_.GetCorrectList();
+  profiles::CMouseProfiledata& profile = mouseProfile();
+  assignments_ = profile.GetKeyList();
+  stages_ = profile.GetDpiStages();
+  activeStage_ = profile.GetActiveStage();
+  systemWords_ = profile.GetSystemStages();
+  corrections_ = profile.GetCorrectList();
 }
 
 // --- attach ----------------------------------------------------------------------------------
@@ -106,7 +101,7 @@ void CTarvixMouseDevice::takeProfileIntoModel() {
 int32_t CTarvixMouseDevice::readDeviceInfoAndButtons() {
   {
     // Nothing of an earlier attach survives: a failed read leaves no stale slots behind.
-    std::lock_guard lock(stateMutex_);
+    std::lock_guard lock(stateMutex());
     slotMap_.fill(kNoSlot);
     buttonTable_.fill(0);
     buttonTableRead_ = false;
@@ -128,7 +123,7 @@ int32_t CTarvixMouseDevice::readDeviceInfoAndButtons() {
     return fail("read device information", result);
   }
   {
-    std::lock_guard lock(stateMutex_);
+    std::lock_guard lock(stateMutex());
     deviceInfo_ = info;
   }
   const int32_t slots = info[kInfoButtonSlots];
@@ -147,7 +142,7 @@ int32_t CTarvixMouseDevice::readDeviceInfoAndButtons() {
     }
   }
   {
-    std::lock_guard lock(stateMutex_);
+    std::lock_guard lock(stateMutex());
     buttonTable_ = table;
     buttonTableRead_ = true;
     buttonSlots_ = slots;
@@ -178,45 +173,10 @@ int32_t CTarvixMouseDevice::onAttached() {
 
 // --- profile -----------------------------------------------------------------------------------
 
-int32_t CTarvixMouseDevice::setProfilePaths() {
-  std::string error;
-  const std::optional<ModelPaths> paths = resolveModelPaths(*this, &error);
-  if (!paths) {
-    log::warning("mouse: " + error);
-    return kResultNoReply;
-  }
-  setProfileId(paths->profileId);
-  std::lock_guard lock(stateMutex_);
-  profile_.SetProfilePath(paths->profile);
-  profile_.SetDefaultPath(paths->defaults);
-  profile_.SetLightConfigPath(paths->lightConfig);
-  return kResultOk;
-}
-
-int32_t CTarvixMouseDevice::loadProfile() {
-  if (setProfilePaths() != kResultOk) {
-    return fail("load profile (no profile file)", kResultNoReply);
-  }
-  reloadNameLists();
-  {
-    std::lock_guard lock(stateMutex_);
-    const profiles::ProfileLoadResult loaded = profile_.LoadProfile(profile_.GetProfilePath());
-    if (!loaded) {
-      log::warning("mouse: profile not loaded: " + loaded.error);
-      profileLoaded_ = false;
-      return fail("load profile", kResultNoReply);
-    }
-    profileLoaded_ = true;
-    takeProfileIntoModel();
-  }
-  applyLighting();
-  return kResultOk;
-}
-
 MouseEditResult CTarvixMouseDevice::ensureProfileLoaded() {
   {
-    std::lock_guard lock(stateMutex_);
-    if (profileLoaded_) {
+    std::lock_guard lock(stateMutex());
+    if (profileLoaded()) {
       return {};
     }
   }
@@ -226,80 +186,8 @@ MouseEditResult CTarvixMouseDevice::ensureProfileLoaded() {
   return {};
 }
 
-int32_t CTarvixMouseDevice::applyLighting() {
-  profiles::LightInfoRecord record;
-  {
-    std::lock_guard lock(stateMutex_);
-    record = profile_.GetLightInfo();
-    ledEffects_ = profile_.GetLightList();
-    customSequence_ = profile_.GetCustomEffect();
-  }
-  const uint8_t previousMode = lightInfo().mode;
-  CTarvixUSBDevice::setLightingRecord(record.toWords()[0], record.toWords()[1], record.toWords()[2],
-                                      record.toWords()[3]);
-  if (record.mode != previousMode) {
-    lightingGeneration_.fetch_add(1, std::memory_order_acq_rel);
-  }
-  return kResultOk;
-}
-
-int32_t CTarvixMouseDevice::restoreDefaults() {
-  if (setProfilePaths() != kResultOk) {
-    return fail("restore defaults (no profile file)", kResultNoReply);
-  }
-  {
-    std::lock_guard lock(stateMutex_);
-    const profiles::ProfileLoadResult loaded = profile_.LoadOtherProfile(profile_.GetDefaultPath());
-    if (!loaded) {
-      return fail("restore defaults (no default profile)", kResultNoReply);
-    }
-    profile_.MutableSection() = profile_.OtherSection();
-    profileLoaded_ = true;
-    takeProfileIntoModel();
-  }
-  applyLighting();
-  const int32_t saved = saveProfile();
-  refreshPage();
-  return saved;
-}
-
-int32_t CTarvixMouseDevice::saveProfile() {
-  std::lock_guard lock(stateMutex_);
-  const profiles::WriteResult written = profile_.SaveProfile();
-  if (!written) {
-    log::warning("mouse: profile not saved: " + written.error);
-    reportFailure("save profile", kResultNoReply);
-    return kResultNoReply;
-  }
-  return kResultOk;
-}
-
-std::string CTarvixMouseDevice::profileName() const {
-  std::lock_guard lock(stateMutex_);
-  return profile_.GetProfilePath().stem().string();
-}
-
-void CTarvixMouseDevice::setClassIndex(int32_t n) {
-  CTarvixUSBDevice::setClassIndex(n);
-  std::lock_guard lock(stateMutex_);
-  profile_.SetDeviceIndex(0);
-}
-
-void CTarvixMouseDevice::setLightingRecord(uint32_t w0, uint32_t w1, uint32_t w2, uint32_t w3) {
-  const uint8_t previousMode = lightInfo().mode;
-  CTarvixUSBDevice::setLightingRecord(w0, w1, w2, w3);
-  const profiles::LightInfoRecord record = lightInfo();
-  {
-    std::lock_guard lock(stateMutex_);
-    profile_.SetLightInfo(record);
-  }
-  if (record.mode != previousMode) {
-    lightingGeneration_.fetch_add(1, std::memory_order_acq_rel);
-  }
-}
-
 int32_t CTarvixMouseDevice::reloadNameLists() {
-  std::vector<uint8_t> codes = loadEffectCodes(profiles::DeviceKind::Mouse);
+  ProfiledDevice::reloadNameLists();
   std::vector<std::string> names;
   const std::filesystem::path folder = userDataFolder();
   if (!folder.empty()) {
@@ -307,8 +195,7 @@ int32_t CTarvixMouseDevice::reloadNameLists() {
       names.push_back(entry.name);
     }
   }
-  std::lock_guard lock(stateMutex_);
-  effectCodes_ = std::move(codes);
+  std::lock_guard lock(stateMutex());
   macroNames_ = std::move(names);
   return kResultOk;
 }
@@ -318,10 +205,10 @@ int32_t CTarvixMouseDevice::reloadNameLists() {
 MouseSettingsBlock CTarvixMouseDevice::settingsBlock(int32_t flag, int32_t width,
                                                      int32_t height) const {
   const profiles::LightInfoRecord light = lightInfo();
-  std::lock_guard lock(stateMutex_);
+  std::lock_guard lock(stateMutex());
   MouseSettingsSource source;
   source.light = light;
-  source.effectCodes = effectCodes_;
+  source.effectCodes = heldEffectCodes();
   source.system = systemWords_;
   source.activeStage = activeStage_;
   source.stages = stages_;
@@ -340,7 +227,7 @@ int32_t CTarvixMouseDevice::writeSettings(int32_t profile, int32_t /*value*/, in
   if (width <= 0 || height <= 0) {
     // A caller that knows no screen (the shared profile application passes zeros): the block
     // carries the screen size the model was given and the flag every page caller sets.
-    std::lock_guard lock(stateMutex_);
+    std::lock_guard lock(stateMutex());
     flag = 1;
     width = screenWidth_;
     height = screenHeight_;
@@ -374,7 +261,7 @@ int32_t CTarvixMouseDevice::writeSettings(int32_t profile, int32_t /*value*/, in
 }
 
 void CTarvixMouseDevice::setScreenSize(int32_t width, int32_t height) {
-  std::lock_guard lock(stateMutex_);
+  std::lock_guard lock(stateMutex());
   screenWidth_ = width;
   screenHeight_ = height;
 }
@@ -383,7 +270,7 @@ int32_t CTarvixMouseDevice::writeCurrentSettings() {
   int32_t width = 0;
   int32_t height = 0;
   {
-    std::lock_guard lock(stateMutex_);
+    std::lock_guard lock(stateMutex());
     width = screenWidth_;
     height = screenHeight_;
   }
@@ -419,9 +306,9 @@ int32_t CTarvixMouseDevice::readSettings() {
 
   profiles::LightInfoRecord light = lightInfo();
   {
-    std::lock_guard lock(stateMutex_);
-    light.mode =
-        modeForEffectCode(block[kMouseByteEffect], effectCodes_).value_or(block[kMouseByteEffect]);
+    std::lock_guard lock(stateMutex());
+    light.mode = modeForEffectCode(block[kMouseByteEffect], heldEffectCodes())
+                     .value_or(block[kMouseByteEffect]);
     // Bytes used as levels or indices are taken only when in range.
     if (block[kMouseByteBrightness] <= profiles::kLightLevelMax) {
       light.brightness = block[kMouseByteBrightness];
@@ -435,18 +322,12 @@ int32_t CTarvixMouseDevice::readSettings() {
     light.blue = block[kMouseByteRed + 2];
     if (block[kMouseByteActiveStage] < kMouseStageCount) {
       activeStage_ = block[kMouseByteActiveStage];
-      profile_.SetActiveStage(activeStage_);
+      mouseProfile().SetActiveStage(activeStage_);
     }
-    profile_.SetLightInfo(light);
-    readBack_.assign(block.begin(), block.end());
+    mouseProfile().SetLightInfo(light);
+    keepReadBack(block);
   }
-  hardwareProfile_.store(active[0], std::memory_order_release);
-  const uint8_t previousMode = lightInfo().mode;
-  const auto words = light.toWords();
-  CTarvixUSBDevice::setLightingRecord(words[0], words[1], words[2], words[3]);
-  if (light.mode != previousMode) {
-    lightingGeneration_.fetch_add(1, std::memory_order_acq_rel);
-  }
+  takeReadBackLighting(active[0], light);
   const int32_t saved = saveProfile();
   reportRefresh(RefreshKind::SettingsReadBack);
   refreshPage();
@@ -482,7 +363,7 @@ std::vector<std::string> CTarvixMouseDevice::listMacrosUsed() {
     log::warning("mouse: " + error);
     return {};
   }
-  std::lock_guard lock(stateMutex_);
+  std::lock_guard lock(stateMutex());
   std::vector<std::string> list;
   for (uint8_t number : macroNumbersInUse(*count)) {
     list.push_back(std::to_string(number));
@@ -501,7 +382,7 @@ int32_t CTarvixMouseDevice::writeKeyTable(
   }
   bool tableRead = false;
   {
-    std::lock_guard lock(stateMutex_);
+    std::lock_guard lock(stateMutex());
     tableRead = buttonTableRead_;
   }
   if (!tableRead) {
@@ -530,7 +411,7 @@ int32_t CTarvixMouseDevice::writeKeyTable(
   }
   std::array<uint8_t, kMaxButtonTableBytes> buffer{};
   {
-    std::lock_guard lock(stateMutex_);
+    std::lock_guard lock(stateMutex());
     // A table of another size than the one read would be written from the wrong image.
     if (!buttonTableRead_ || slots != buttonSlots_) {
       return fail("write button table (the button table changed size)", kResultInvalidArgument);
@@ -711,7 +592,7 @@ int32_t CTarvixMouseDevice::validateMacroReferences() {
   }
   bool changed = false;
   {
-    std::lock_guard lock(stateMutex_);
+    std::lock_guard lock(stateMutex());
     for (profiles::KeyAssignmentRecord& record : assignments_) {
       if (record.playsMacro() && record.macroNumber() >= *count) {
         record.restoreDefault();
@@ -719,7 +600,7 @@ int32_t CTarvixMouseDevice::validateMacroReferences() {
       }
     }
     if (changed) {
-      profile_.SetKeyList(assignments_);
+      profileData().SetKeyList(assignments_);
     }
   }
   if (!changed) {
@@ -732,21 +613,6 @@ int32_t CTarvixMouseDevice::validateMacroReferences() {
 
 // --- power and link ------------------------------------------------------------------------------
 
-int32_t CTarvixMouseDevice::readPowerStatus() {
-  const int32_t link = checkLink("read power status");
-  if (link != kResultOk) {
-    return link;
-  }
-  std::array<uint8_t, kPowerStatusSize> status{};
-  const int32_t result = commandLink().readStatus(status, 0);
-  if (result != kResultOk) {
-    return fail("read power status", result);
-  }
-  status[3] = commandLink().receiverMode() ? 1 : 0;
-  reportPowerStatus(status);
-  return kResultOk;
-}
-
 int32_t CTarvixMouseDevice::isLinkUp() {
   if (commandLink().receiverMode() && commandLink().opened()) {
     return commandLink().queryLink() ? 1 : 0;
@@ -757,11 +623,11 @@ int32_t CTarvixMouseDevice::isLinkUp() {
 // --- sync codes ----------------------------------------------------------------------------------
 
 void CTarvixMouseDevice::setActiveHardwareProfile(int32_t profile) {
-  hardwareProfile_.store(profile, std::memory_order_release);
+  setHardwareProfile(profile);
 }
 
 void CTarvixMouseDevice::setKeyReactionHandler(std::function<void()> handler) {
-  std::lock_guard lock(stateMutex_);
+  std::lock_guard lock(stateMutex());
   keyReaction_ = std::move(handler);
 }
 
@@ -771,7 +637,7 @@ void CTarvixMouseDevice::startReactiveResponse() {
   }
   std::function<void()> handler;
   {
-    std::lock_guard lock(stateMutex_);
+    std::lock_guard lock(stateMutex());
     handler = keyReaction_;
   }
   if (handler) {
@@ -790,7 +656,7 @@ void CTarvixMouseDevice::handleDeviceSyncReport(uint16_t code) {
     auto& mouse = static_cast<CTarvixMouseDevice&>(model);
     mouse.setActiveHardwareProfile(profile);
     if (stage >= 0 && static_cast<std::size_t>(stage) < kMouseStageCount) {
-      std::lock_guard lock(mouse.stateMutex_);
+      std::lock_guard lock(mouse.stateMutex());
       mouse.activeStage_ = stage;
     }
     mouse.refreshPage();
@@ -800,7 +666,7 @@ void CTarvixMouseDevice::handleDeviceSyncReport(uint16_t code) {
 // --- page edits ----------------------------------------------------------------------------------
 
 MouseEditResult CTarvixMouseDevice::commitEdit(std::unique_lock<std::mutex>& lock) {
-  const profiles::WriteResult written = profile_.SaveProfile();
+  const profiles::WriteResult written = profileData().SaveProfile();
   lock.unlock();
   if (!written) {
     reportFailure("save profile", kResultNoReply);
@@ -826,13 +692,13 @@ MouseEditResult CTarvixMouseDevice::setStageSensitivity(int stage, int32_t slide
     return loaded;
   }
   const int32_t maxSlider = dpiScale().maxSlider();
-  std::unique_lock lock(stateMutex_);
+  std::unique_lock lock(stateMutex());
   if (stages_.size() <= static_cast<std::size_t>(stage)) {
     stages_.resize(static_cast<std::size_t>(stage) + 1);
   }
   stages_[static_cast<std::size_t>(stage)].x =
       static_cast<uint16_t>(std::clamp(slider, 0, maxSlider));
-  profile_.SetDpiStages(stages_);
+  mouseProfile().SetDpiStages(stages_);
   return commitEdit(lock);
 }
 
@@ -847,7 +713,7 @@ MouseEditResult CTarvixMouseDevice::setStageEnabled(int stage, bool enabled) {
   if (MouseEditResult loaded = ensureProfileLoaded(); !loaded.ok()) {
     return loaded;
   }
-  std::unique_lock lock(stateMutex_);
+  std::unique_lock lock(stateMutex());
   if (stages_.size() <= static_cast<std::size_t>(stage)) {
     stages_.resize(static_cast<std::size_t>(stage) + 1);
   }
@@ -867,7 +733,7 @@ MouseEditResult CTarvixMouseDevice::setStageEnabled(int stage, bool enabled) {
     }
   }
   target.enabled = enabled ? 1 : 0;
-  profile_.SetDpiStages(stages_);
+  mouseProfile().SetDpiStages(stages_);
   return commitEdit(lock);
 }
 
@@ -878,14 +744,14 @@ MouseEditResult CTarvixMouseDevice::setActiveStage(int stage) {
   if (MouseEditResult loaded = ensureProfileLoaded(); !loaded.ok()) {
     return loaded;
   }
-  std::unique_lock lock(stateMutex_);
+  std::unique_lock lock(stateMutex());
   activeStage_ = stage;
-  profile_.SetActiveStage(stage);
+  mouseProfile().SetActiveStage(stage);
   // Choosing the active stage stores every stage's slider value, adding missing stages.
   if (stages_.size() < kMouseStageCount) {
     stages_.resize(kMouseStageCount);
   }
-  profile_.SetDpiStages(stages_);
+  mouseProfile().SetDpiStages(stages_);
   return commitEdit(lock);
 }
 
@@ -897,7 +763,7 @@ MouseEditResult CTarvixMouseDevice::setStageColour(int stage, uint8_t red, uint8
   if (MouseEditResult loaded = ensureProfileLoaded(); !loaded.ok()) {
     return loaded;
   }
-  std::unique_lock lock(stateMutex_);
+  std::unique_lock lock(stateMutex());
   if (stages_.size() <= static_cast<std::size_t>(stage)) {
     stages_.resize(static_cast<std::size_t>(stage) + 1);
   }
@@ -905,7 +771,7 @@ MouseEditResult CTarvixMouseDevice::setStageColour(int stage, uint8_t red, uint8
   target.red = red;
   target.green = green;
   target.blue = blue;
-  profile_.SetDpiStages(stages_);
+  mouseProfile().SetDpiStages(stages_);
   return commitEdit(lock);
 }
 
@@ -916,9 +782,9 @@ MouseEditResult CTarvixMouseDevice::setReportRate(int index) {
   if (MouseEditResult loaded = ensureProfileLoaded(); !loaded.ok()) {
     return loaded;
   }
-  std::unique_lock lock(stateMutex_);
+  std::unique_lock lock(stateMutex());
   systemWords_.c = (systemWords_.c & 0xFF00FFFFU) | static_cast<uint32_t>(index) << 16;
-  profile_.SetSystemStages(systemWords_);
+  mouseProfile().SetSystemStages(systemWords_);
   return commitEdit(lock);
 }
 
@@ -926,87 +792,59 @@ MouseEditResult CTarvixMouseDevice::setReportRate(int index) {
 
 std::optional<std::array<uint8_t, protocol::kDeviceInfoSize>> CTarvixMouseDevice::deviceInfo()
     const {
-  std::lock_guard lock(stateMutex_);
+  std::lock_guard lock(stateMutex());
   return deviceInfo_;
 }
 
 DpiScale CTarvixMouseDevice::dpiScale() const {
-  std::lock_guard lock(stateMutex_);
+  std::lock_guard lock(stateMutex());
   return deviceInfo_ ? DpiScale::fromDeviceInfo(*deviceInfo_) : DpiScale{};
 }
 
 std::array<int32_t, kMouseButtonCount> CTarvixMouseDevice::buttonSlotMap() const {
-  std::lock_guard lock(stateMutex_);
+  std::lock_guard lock(stateMutex());
   return slotMap_;
 }
 
 int32_t CTarvixMouseDevice::buttonSlotCount() const {
-  std::lock_guard lock(stateMutex_);
+  std::lock_guard lock(stateMutex());
   return buttonSlots_;
 }
 
 std::vector<uint8_t> CTarvixMouseDevice::buttonTable() const {
-  std::lock_guard lock(stateMutex_);
+  std::lock_guard lock(stateMutex());
   return {buttonTable_.begin(),
           buttonTable_.begin() + static_cast<std::ptrdiff_t>(3 * buttonSlots_)};
 }
 
 profiles::KeyList CTarvixMouseDevice::assignments() const {
-  std::lock_guard lock(stateMutex_);
+  std::lock_guard lock(stateMutex());
   return assignments_;
 }
 
 std::vector<profiles::DpiStage> CTarvixMouseDevice::dpiStages() const {
-  std::lock_guard lock(stateMutex_);
+  std::lock_guard lock(stateMutex());
   return stages_;
 }
 
 int CTarvixMouseDevice::activeStage() const {
-  std::lock_guard lock(stateMutex_);
+  std::lock_guard lock(stateMutex());
   return activeStage_;
 }
 
 profiles::SystemWords CTarvixMouseDevice::systemWords() const {
-  std::lock_guard lock(stateMutex_);
+  std::lock_guard lock(stateMutex());
   return systemWords_;
 }
 
 std::vector<profiles::CorrectionEntry> CTarvixMouseDevice::corrections() const {
-  std::lock_guard lock(stateMutex_);
+  std::lock_guard lock(stateMutex());
   return corrections_;
 }
 
-std::vector<uint8_t> CTarvixMouseDevice::effectCodes() const {
-  std::lock_guard lock(stateMutex_);
-  return effectCodes_;
-}
-
 std::vector<std::string> CTarvixMouseDevice::macroNames() const {
-  std::lock_guard lock(stateMutex_);
+  std::lock_guard lock(stateMutex());
   return macroNames_;
-}
-
-std::vector<uint8_t> CTarvixMouseDevice::settingsReadBack() const {
-  std::lock_guard lock(stateMutex_);
-  return readBack_;
-}
-
-int32_t CTarvixMouseDevice::activeHardwareProfile() const {
-  return hardwareProfile_.load(std::memory_order_acquire);
-}
-
-uint32_t CTarvixMouseDevice::lightingGeneration() const {
-  return lightingGeneration_.load(std::memory_order_acquire);
-}
-
-std::vector<profiles::LightListEntry> CTarvixMouseDevice::ledEffectList() const {
-  std::lock_guard lock(stateMutex_);
-  return ledEffects_;
-}
-
-std::vector<profiles::LightEffectStep> CTarvixMouseDevice::customSequence() const {
-  std::lock_guard lock(stateMutex_);
-  return customSequence_;
 }
 
 }  // namespace zr::devices

@@ -40,7 +40,7 @@
 
 #include "core/devices/dpi_conversion.h"
 #include "core/devices/mouse_settings_block.h"
-#include "core/devices/usb_device.h"
+#include "core/devices/profiled_device.h"
 #include "core/profiles/profile_data.h"
 
 namespace zr::devices {
@@ -67,7 +67,7 @@ struct MouseEditResult {
   bool ok() const { return status == MouseEditStatus::Ok; }
 };
 
-class CTarvixMouseDevice : public CTarvixUSBDevice {
+class CTarvixMouseDevice : public ProfiledDevice {
  public:
   explicit CTarvixMouseDevice(hid::HidTransport& transport, lighting::Clock* clock = nullptr);
   ~CTarvixMouseDevice() override;
@@ -79,11 +79,7 @@ class CTarvixMouseDevice : public CTarvixUSBDevice {
 
   int32_t onAttached() override;
   int32_t onSyncRequest() override;
-  int32_t readPowerStatus() override;
   int32_t isLinkUp() override;
-  int32_t loadProfile() override;
-  int32_t applyLighting() override;
-  int32_t restoreDefaults() override;
   int32_t validateMacroReferences() override;
   std::vector<std::string> listMacrosUsed() override;
   int32_t writeKeyTable(int32_t profile,
@@ -93,11 +89,6 @@ class CTarvixMouseDevice : public CTarvixUSBDevice {
   int32_t writeSettings(int32_t profile, int32_t value, int32_t flag, int32_t width,
                         int32_t height) override;
   int32_t reloadNameLists() override;
-  int32_t setProfilePaths() override;
-  std::string profileName() const override;
-  int32_t saveProfile() override;
-  void setClassIndex(int32_t n) override;
-  void setLightingRecord(uint32_t w0, uint32_t w1, uint32_t w2, uint32_t w3) override;
 
   // --- mouse operations ---------------------------------------------------------------------
 
@@ -136,16 +127,9 @@ class CTarvixMouseDevice : public CTarvixUSBDevice {
   int activeStage() const;
   profiles::SystemWords systemWords() const;
   std::vector<profiles::CorrectionEntry> corrections() const;
-  std::vector<uint8_t> effectCodes() const;
   std::vector<std::string> macroNames() const;
-  // The last 71 bytes read back (byte 0 = the active profile), empty before the first read.
-  std::vector<uint8_t> settingsReadBack() const;
-  // The profile active in the mouse as last reported (read-back or sync code); -1 unknown.
-  int32_t activeHardwareProfile() const;
-  // Bumped when a lighting change needs the preview redrawn from scratch (new light mode).
-  uint32_t lightingGeneration() const;
-  std::vector<profiles::LightListEntry> ledEffectList() const;
-  std::vector<profiles::LightEffectStep> customSequence() const;
+  // settingsReadBack (ProfiledDevice): the last 71 bytes read back (byte 0 = the active
+  // profile), empty before the first read.
 
   // Called with a key press the mouse reports (sync code 1027) while light mode 6 runs; the
   // lighting engine starts its key reaction there.
@@ -157,23 +141,22 @@ class CTarvixMouseDevice : public CTarvixUSBDevice {
   void startReactiveResponse() override;
   void handleDeviceSyncReport(uint16_t code) override;
 
+ protected:
+  // 1, or the failure of the probe / closed link (reported).
+  int32_t checkLink(std::string_view operation) override;
+  void takeProfileIntoModel() override;  // lock held
+
  private:
   // Through the receiver: true when the mouse answers. On a cable: true.
   bool mouseReachable();
-  // 1, or the failure of the probe / closed link (reported).
-  int32_t checkLink(std::string_view operation);
   // Sends end configuration after a failure inside a begin/end pair.
   void abandonConfiguration();
-  int32_t fail(std::string_view operation, int32_t result);
+  profiles::CMouseProfiledata& mouseProfile();
   MouseEditResult commitEdit(std::unique_lock<std::mutex>& lock);
   MouseEditResult ensureProfileLoaded();
-  void takeProfileIntoModel();                                           // lock held
   std::vector<uint8_t> macroNumbersInUse(std::size_t macroCount) const;  // lock held
   static MouseEditResult editFailure(MouseEditStatus status, std::string reason);
 
-  mutable std::mutex stateMutex_;
-  profiles::CMouseProfiledata profile_;
-  bool profileLoaded_ = false;
   std::optional<std::array<uint8_t, protocol::kDeviceInfoSize>> deviceInfo_;
   std::array<uint8_t, kMaxButtonTableBytes> buttonTable_{};
   bool buttonTableRead_ = false;
@@ -184,16 +167,10 @@ class CTarvixMouseDevice : public CTarvixUSBDevice {
   int activeStage_ = 0;
   profiles::SystemWords systemWords_;
   std::vector<profiles::CorrectionEntry> corrections_;
-  std::vector<uint8_t> effectCodes_;
   std::vector<std::string> macroNames_;
-  std::vector<uint8_t> readBack_;
-  std::vector<profiles::LightListEntry> ledEffects_;
-  std::vector<profiles::LightEffectStep> customSequence_;
   std::function<void()> keyReaction_;
   int32_t screenWidth_ = 1920;
   int32_t screenHeight_ = 1080;
-  std::atomic<int32_t> hardwareProfile_{-1};
-  std::atomic<uint32_t> lightingGeneration_{0};
 };
 
 }  // namespace zr::devices
