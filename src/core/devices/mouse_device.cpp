@@ -76,6 +76,31 @@ void CTarvixMouseDevice::abandonConfiguration() {
   }
 }
 
+int32_t CTarvixMouseDevice::writeConfigured(std::string_view operation, std::string_view writeName,
+                                            const std::function<int32_t()>& write) {
+  protocol::CommandLink& cmd = commandLink();
+  int32_t result = cmd.beginConfiguration();
+  if (result != kResultOk) {
+    return fail("begin configuration", result);
+  }
+  if (!mouseReachable()) {
+    return fail(operation, kResultUnreachable);
+  }
+  result = write();
+  if (result != kResultOk) {
+    abandonConfiguration();
+    return fail(writeName, result);
+  }
+  if (!mouseReachable()) {
+    return fail(operation, kResultUnreachable);
+  }
+  result = cmd.endConfiguration();
+  if (result != kResultOk) {
+    return fail("end configuration", result);
+  }
+  return kResultOk;
+}
+
 profiles::CMouseProfiledata& CTarvixMouseDevice::mouseProfile() {
   return static_cast<profiles::CMouseProfiledata&>(profileData());
 }
@@ -237,27 +262,9 @@ int32_t CTarvixMouseDevice::writeSettings(int32_t profile, int32_t /*value*/, in
   if (link != kResultOk) {
     return link;
   }
-  protocol::CommandLink& cmd = commandLink();
-  int32_t result = cmd.beginConfiguration();
-  if (result != kResultOk) {
-    return fail("begin configuration", result);
-  }
-  if (!mouseReachable()) {
-    return fail("write settings", kResultUnreachable);
-  }
-  result = cmd.writeBlock(block, static_cast<uint16_t>(profile * kMouseProfileSpacing));
-  if (result != kResultOk) {
-    abandonConfiguration();
-    return fail("write settings block", result);
-  }
-  if (!mouseReachable()) {
-    return fail("write settings", kResultUnreachable);
-  }
-  result = cmd.endConfiguration();
-  if (result != kResultOk) {
-    return fail("end configuration", result);
-  }
-  return kResultOk;
+  return writeConfigured("write settings", "write settings block", [&] {
+    return commandLink().writeBlock(block, static_cast<uint16_t>(profile * kMouseProfileSpacing));
+  });
 }
 
 void CTarvixMouseDevice::setScreenSize(int32_t width, int32_t height) {
@@ -444,29 +451,13 @@ int32_t CTarvixMouseDevice::writeKeyTable(
   if (!mouseReachable()) {
     return fail("write button table", kResultUnreachable);
   }
-  result = cmd.beginConfiguration();
-  if (result != kResultOk) {
-    return fail("begin configuration", result);
-  }
-  if (!mouseReachable()) {
-    return fail("write button table", kResultUnreachable);
-  }
-  cmd.setDataLength(static_cast<int>(length));
-  if (length > 0) {
-    result = cmd.writeKeyTable(std::span<const uint8_t>(buffer.data(), length), 0);
-    if (result != kResultOk) {
-      abandonConfiguration();
-      return fail("write button table", result);
+  return writeConfigured("write button table", "write button table", [&] {
+    cmd.setDataLength(static_cast<int>(length));
+    if (length == 0) {
+      return kResultOk;
     }
-  }
-  if (!mouseReachable()) {
-    return fail("write button table", kResultUnreachable);
-  }
-  result = cmd.endConfiguration();
-  if (result != kResultOk) {
-    return fail("end configuration", result);
-  }
-  return kResultOk;
+    return cmd.writeKeyTable(std::span<const uint8_t>(buffer.data(), length), 0);
+  });
 }
 
 int32_t CTarvixMouseDevice::writeKeyTableForProfile(int32_t profile) {
@@ -519,24 +510,10 @@ int32_t CTarvixMouseDevice::writeMacros(std::span<const std::string> macroList) 
   if (!mouseReachable()) {
     return transferFailed(fail("write macros", kResultUnreachable));
   }
-  result = cmd.beginConfiguration();
+  result = writeConfigured("write macros", "write macro image",
+                           [&] { return cmd.writeMacroImage(built.image.bytes); });
   if (result != kResultOk) {
-    return transferFailed(fail("begin configuration", result));
-  }
-  if (!mouseReachable()) {
-    return transferFailed(fail("write macros", kResultUnreachable));
-  }
-  result = cmd.writeMacroImage(built.image.bytes);
-  if (result != kResultOk) {
-    abandonConfiguration();
-    return transferFailed(fail("write macro image", result));
-  }
-  if (!mouseReachable()) {
-    return transferFailed(fail("write macros", kResultUnreachable));
-  }
-  result = cmd.endConfiguration();
-  if (result != kResultOk) {
-    return transferFailed(fail("end configuration", result));
+    return transferFailed(result);
   }
   return 0;
 }
@@ -558,27 +535,8 @@ int32_t CTarvixMouseDevice::writeFireKeys() {
   if (link != kResultOk) {
     return link;
   }
-  protocol::CommandLink& cmd = commandLink();
-  int32_t result = cmd.beginConfiguration();
-  if (result != kResultOk) {
-    return fail("begin configuration", result);
-  }
-  if (!mouseReachable()) {
-    return fail("write fire keys", kResultUnreachable);
-  }
-  result = cmd.writeFireKeyImage(image.bytes);
-  if (result != kResultOk) {
-    abandonConfiguration();
-    return fail("write fire-key image", result);
-  }
-  if (!mouseReachable()) {
-    return fail("write fire keys", kResultUnreachable);
-  }
-  result = cmd.endConfiguration();
-  if (result != kResultOk) {
-    return fail("end configuration", result);
-  }
-  return kResultOk;
+  return writeConfigured("write fire keys", "write fire-key image",
+                         [&] { return commandLink().writeFireKeyImage(image.bytes); });
 }
 
 int32_t CTarvixMouseDevice::validateMacroReferences() {

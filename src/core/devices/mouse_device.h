@@ -151,6 +151,11 @@ class CTarvixMouseDevice : public ProfiledDevice {
   bool mouseReachable();
   // Sends end configuration after a failure inside a begin/end pair.
   void abandonConfiguration();
+  // begin, write(), end, asking before and after the write whether the mouse still answers;
+  // a failed write ends the configuration. 1, or the failure (reported under operation, or
+  // writeName for the write itself).
+  int32_t writeConfigured(std::string_view operation, std::string_view writeName,
+                          const std::function<int32_t()>& write);
   profiles::CMouseProfiledata& mouseProfile();
   MouseEditResult commitEdit(std::unique_lock<std::mutex>& lock);
   MouseEditResult ensureProfileLoaded();
