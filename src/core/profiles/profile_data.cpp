@@ -143,29 +143,11 @@ ProfileLoadResult CBasicProfiledata::LoadInto(const fs::path& path, Json::Value&
   result.ok = true;
   result.createdFromDefault = true;
 
-  if (read.ok() && !read.value.isObject()) {
-    // Valid JSON but not a profile: keep it rather than replace it.
-    std::string error;
-    auto kept = keepCorruptFile(path, &error);
-    if (!kept) {
-      result.error = "cannot keep " + path.string() + " aside: " + error;
-      return result;
-    }
-    result.keptCorrupt = std::move(kept);
-  }
-  Json::Value* slot = json::elementAt(json::arrayAt(document, "Device"), deviceIndex_);
-  if (slot == nullptr) {
-    result.error = "device index out of range";
-    return result;
-  }
-  *slot = target;
-  WriteResult written = WriteFile(document, path);
+  WriteResult written = StoreSection(target, path, read);
   if (!written) {
-    result.error = written.error;
+    result.error = std::move(written.error);
   }
-  if (written.keptCorrupt) {
-    result.keptCorrupt = std::move(written.keptCorrupt);
-  }
+  result.keptCorrupt = std::move(written.keptCorrupt);
   return result;
 }
 
@@ -192,11 +174,17 @@ WriteResult CBasicProfiledata::SaveSection(const Json::Value& value, const fs::p
     result.error = "no profile loaded; nothing written to " + path.string();
     return result;
   }
-  const ReadResult read = jsonFile_.ReadChecked(path);
+  return StoreSection(value, path, jsonFile_.ReadChecked(path));
+}
+
+WriteResult CBasicProfiledata::StoreSection(const Json::Value& value, const fs::path& path,
+                                            const ReadResult& read) {
+  WriteResult result;
   Json::Value document(Json::objectValue);
   if (read.ok() && read.value.isObject()) {
     document = read.value;
   } else if (read.ok()) {
+    // Valid JSON but not a profile: keep it rather than replace it.
     std::string error;
     auto kept = keepCorruptFile(path, &error);
     if (!kept) {

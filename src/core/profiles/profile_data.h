@@ -118,6 +118,9 @@ class CBasicProfiledata {
 
  private:
   ProfileLoadResult LoadInto(const fs::path& path, Json::Value& target);
+  // Writes value as "Device"[index] of the file at path, whose contents were read as read; a
+  // file of valid JSON that is no object is kept aside first.
+  WriteResult StoreSection(const Json::Value& value, const fs::path& path, const ReadResult& read);
 
   fs::path profilePath_;
   fs::path defaultPath_;
