@@ -156,6 +156,22 @@ std::vector<ProfileEntry> ProfileList::ScanProfileFiles() const {
   return found;
 }
 
+ProfileResult ProfileList::AddProfile(const ProfileEntry& entry, const Json::Value& document) {
+  if (ProfileResult written = WriteProfile(entry, document); !written) {
+    return written;
+  }
+  auto entries = entries_;
+  entries.push_back(entry);
+  ProfileResult result = WriteList(entries, selected_);
+  if (!result) {
+    std::error_code ec;
+    fs::remove(folder_ / (entry.uuid + kProfileExtension), ec);
+    return result;
+  }
+  result.index = static_cast<int>(entries_.size() - 1);
+  return result;
+}
+
 ProfileResult ProfileList::Load() {
   entries_.clear();
   selected_ = -1;
@@ -276,19 +292,7 @@ ProfileResult ProfileList::Create() {
   if (!document) {
     return failure;
   }
-  if (ProfileResult written = WriteProfile(entry, *document); !written) {
-    return written;
-  }
-  auto entries = entries_;
-  entries.push_back(entry);
-  ProfileResult result = WriteList(entries, selected_);
-  if (!result) {
-    std::error_code ec;
-    fs::remove(folder_ / (entry.uuid + kProfileExtension), ec);
-    return result;
-  }
-  result.index = static_cast<int>(entries_.size() - 1);
-  return result;
+  return AddProfile(entry, *document);
 }
 
 ProfileResult ProfileList::Copy() {
@@ -318,19 +322,7 @@ ProfileResult ProfileList::Copy() {
     return fail(ProfileStatus::ReadFailed,
                 "the profile \"" + source.name + "\" cannot be read: " + read.error);
   }
-  if (ProfileResult written = WriteProfile(entry, document); !written) {
-    return written;
-  }
-  auto entries = entries_;
-  entries.push_back(entry);
-  ProfileResult result = WriteList(entries, selected_);
-  if (!result) {
-    std::error_code ec;
-    fs::remove(folder_ / (entry.uuid + kProfileExtension), ec);
-    return result;
-  }
-  result.index = static_cast<int>(entries_.size() - 1);
-  return result;
+  return AddProfile(entry, document);
 }
 
 ProfileResult ProfileList::Delete() {
@@ -422,19 +414,7 @@ ProfileResult ProfileList::Import(const fs::path& file) {
   Json::Value imported = document;
   imported["profilename"] = entry.name;
   imported["profileUUID"] = entry.uuid;
-  if (ProfileResult written = WriteProfile(entry, imported); !written) {
-    return written;
-  }
-  auto entries = entries_;
-  entries.push_back(entry);
-  ProfileResult result = WriteList(entries, selected_);
-  if (!result) {
-    std::error_code ec;
-    fs::remove(folder_ / (entry.uuid + kProfileExtension), ec);
-    return result;
-  }
-  result.index = static_cast<int>(entries_.size() - 1);
-  return result;
+  return AddProfile(entry, imported);
 }
 
 ProfileResult ProfileList::Export(const fs::path& file) const {

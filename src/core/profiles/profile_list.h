@@ -113,6 +113,9 @@ class ProfileList {
                                              ProfileResult* failure) const;
   ProfileResult WriteList(const std::vector<ProfileEntry>& entries, int selected);
   ProfileResult WriteProfile(const ProfileEntry& entry, const Json::Value& document) const;
+  // Writes the profile file and appends the entry to the list (the selection stays); the file
+  // is removed again when the list cannot be written. The result's index is the new entry's.
+  ProfileResult AddProfile(const ProfileEntry& entry, const Json::Value& document);
   std::vector<ProfileEntry> ScanProfileFiles() const;
 
   DeviceKind kind_;
