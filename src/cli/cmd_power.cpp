@@ -30,15 +30,8 @@ std::string chargeState(uint8_t state) {
 }
 
 int runPower(Invocation& call) {
-  if (call.args.size() != 1) {
-    call.err << kCommand << ": expected one KIND (" << kDeviceKindChoices << ")\n" << kUsage;
-    return kExitUsage;
-  }
-  const auto kind = parseDeviceKind(call.args[0]);
+  const auto kind = singleKindArgument(call, kCommand, kUsage);
   if (!kind) {
-    call.err << kCommand << ": unknown KIND \"" << call.args[0] << "\" (" << kDeviceKindChoices
-             << ")\n"
-             << kUsage;
     return kExitUsage;
   }
   int exit = kExitOk;

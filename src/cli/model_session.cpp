@@ -24,6 +24,21 @@ std::string_view modelKindName(DeviceKind kind) {
   return "";
 }
 
+std::optional<DeviceKind> singleKindArgument(Invocation& call, std::string_view command,
+                                             std::string_view usage) {
+  if (call.args.size() != 1) {
+    call.err << command << ": expected one KIND (" << kDeviceKindChoices << ")\n" << usage;
+    return std::nullopt;
+  }
+  const auto kind = parseDeviceKind(call.args[0]);
+  if (!kind) {
+    call.err << command << ": unknown KIND \"" << call.args[0] << "\" (" << kDeviceKindChoices
+             << ")\n"
+             << usage;
+  }
+  return kind;
+}
+
 std::unique_ptr<ModelSession> ModelSession::open(Invocation& call, std::string_view command,
                                                  DeviceKind kind, int& exitCode) {
   std::unique_ptr<ModelSession> self(new ModelSession());

@@ -17,6 +17,7 @@
 #include <iosfwd>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,6 +31,12 @@ namespace zr::cli {
 
 // The data-folder kind name of a command-line kind ("keyboard", "mouse", "MousePad", "HD").
 std::string_view modelKindName(DeviceKind kind);
+
+// The KIND of a command that takes exactly one argument, a device kind. Otherwise writes
+// "<command>: expected one KIND ..." or "<command>: unknown KIND ..." and the usage to call.err
+// and returns nullopt (the command exits with kExitUsage).
+std::optional<DeviceKind> singleKindArgument(Invocation& call, std::string_view command,
+                                             std::string_view usage);
 
 class ModelSession : private devices::DeviceObserver {
  public:
