@@ -1,7 +1,6 @@
 // zrctl macro ...: the macro list of a device kind in the user data folder.
 
 #include <algorithm>
-#include <charconv>
 #include <filesystem>
 #include <map>
 #include <ostream>
@@ -9,6 +8,7 @@
 #include <string_view>
 
 #include "cli/command_registry.h"
+#include "cli/index_argument.h"
 #include "cli/kind_argument.h"
 #include "core/macro/macro_deletion.h"
 #include "core/macro/macro_store.h"
@@ -36,16 +36,6 @@ int usage(Invocation& call, std::string_view problem) {
 int refuse(Invocation& call, std::string_view reason) {
   call.err << "zrctl macro: " << reason << "\n";
   return kExitFailed;
-}
-
-// INDEX as `macro list` numbers the macros (from 1); nullopt for anything else.
-std::optional<std::size_t> parseIndex(std::string_view word) {
-  std::size_t value = 0;
-  const auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
-  if (ec != std::errc() || end != word.data() + word.size() || value == 0) {
-    return std::nullopt;
-  }
-  return value - 1;
 }
 
 void noteKept(Invocation& call, const std::optional<std::filesystem::path>& kept) {
@@ -147,7 +137,7 @@ int runMacro(Invocation& call) {
   }
   std::optional<std::size_t> index;
   if (sub == "rename" || sub == "delete" || sub == "export") {
-    index = parseIndex(args[2]);
+    index = parseListIndex(args[2]);
     if (!index) {
       return usage(call,
                    "INDEX must be a macro number as 'macro list' shows it, not '" + args[2] + "'");

@@ -1,6 +1,5 @@
 // zrctl profile ...: the named profiles of a device kind in the user data folder.
 
-#include <charconv>
 #include <filesystem>
 #include <optional>
 #include <ostream>
@@ -8,6 +7,7 @@
 #include <string_view>
 
 #include "cli/command_registry.h"
+#include "cli/index_argument.h"
 #include "cli/kind_argument.h"
 #include "core/keys/key_code.h"
 #include "core/keys/key_code_text.h"
@@ -61,15 +61,6 @@ int finish(Invocation& call, const ProfileResult& result, std::string_view done)
     call.out << done << "\n";
   }
   return kExitOk;
-}
-
-std::optional<std::size_t> parseIndex(std::string_view word) {
-  std::size_t value = 0;
-  const auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
-  if (ec != std::errc() || end != word.data() + word.size() || value == 0) {
-    return std::nullopt;
-  }
-  return value - 1;
 }
 
 std::string quoted(const std::string& name) {
@@ -304,7 +295,7 @@ int runProfile(Invocation& call) {
     return show(call, list);
   }
   if (sub == "select") {
-    std::optional<std::size_t> index = parseIndex(argument);
+    std::optional<std::size_t> index = parseListIndex(argument);
     if (!index) {
       for (std::size_t i = 0; i < list.Count() && !index; ++i) {
         if (profiles::sameProfileName(list.Entries()[i].name, argument)) {
