@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cli/command_registry.h"
+#include "common/zrctl_run.h"
 #include "core/profiles/json_file.h"
 #include "profiles/temp_folder.h"
 
@@ -17,44 +18,11 @@ using testing::readText;
 using testing::TempFolder;
 using testing::writeText;
 
-struct Result {
-  int code;
-  std::string out;
-  std::string err;
-};
+using Result = testing::ZrctlResult;
 
-class MacroCommandTest : public ::testing::Test {
+class MacroCommandTest : public testing::ZrctlCommandTest {
  protected:
-  void SetUp() override {
-    const char* previous = std::getenv("XDG_DATA_HOME");
-    saved_ = previous != nullptr ? std::optional<std::string>(previous) : std::nullopt;
-    ::setenv("XDG_DATA_HOME", temp.path().c_str(), 1);
-  }
-  void TearDown() override {
-    if (saved_) {
-      ::setenv("XDG_DATA_HOME", saved_->c_str(), 1);
-    } else {
-      ::unsetenv("XDG_DATA_HOME");
-    }
-  }
-
-  Result run(const std::vector<std::string>& args) {
-    std::vector<std::string> line(1, std::string("macro"));
-    for (const std::string& arg : args) {
-      line.push_back(arg);
-    }
-    std::ostringstream out;
-    std::ostringstream err;
-    const int code = runZrctl(line, out, err);
-    return {code, out.str(), err.str()};
-  }
-
-  fs::path folder(const std::string& kind) const { return temp / "ZR Keyboard" / kind; }
-
-  TempFolder temp;
-
- private:
-  std::optional<std::string> saved_;
+  static Result run(const std::vector<std::string>& args) { return runGroup("macro", args); }
 };
 
 TEST_F(MacroCommandTest, ListAddRename) {

@@ -1,0 +1,45 @@
+#pragma once
+// Points XDG_DATA_HOME at a fresh temporary folder for the life of the object, so the user data
+// folders ("ZR Keyboard/<kind>") a test creates are its own; the previous value comes back
+// afterwards.
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "profiles/temp_folder.h"
+
+namespace zr::testing {
+
+class DataHome {
+ public:
+  DataHome() {
+    if (const char* old = std::getenv("XDG_DATA_HOME")) {
+      saved_ = old;
+    }
+    ::setenv("XDG_DATA_HOME", folder_.path().c_str(), 1);
+  }
+  ~DataHome() {
+    if (saved_) {
+      ::setenv("XDG_DATA_HOME", saved_->c_str(), 1);
+    } else {
+      ::unsetenv("XDG_DATA_HOME");
+    }
+  }
+  DataHome(const DataHome&) = delete;
+  DataHome& operator=(const DataHome&) = delete;
+
+  // The temporary folder XDG_DATA_HOME points at.
+  const TempFolder& temp() const { return folder_; }
+  // The user data folder of a kind ("keyboard", "mouse", "MousePad", "HD").
+  std::filesystem::path kindFolder(const std::string& kind) const {
+    return folder_.path() / "ZR Keyboard" / kind;
+  }
+
+ private:
+  TempFolder folder_;
+  std::optional<std::string> saved_;
+};
+
+}  // namespace zr::testing
