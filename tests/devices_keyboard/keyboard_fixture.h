@@ -16,6 +16,8 @@
 
 #include <json/json.h>
 
+#include "common/data_home.h"
+#include "common/eventually.h"
 #include "core/devices/keyboard_device.h"
 #include "core/macro/macro_store.h"
 #include "core/profiles/json_file.h"
@@ -29,29 +31,8 @@ namespace zr::devices::testing {
 
 using namespace std::chrono_literals;
 
-class DataHome {
- public:
-  DataHome() {
-    if (const char* old = std::getenv("XDG_DATA_HOME")) {
-      saved_ = old;
-    }
-    ::setenv("XDG_DATA_HOME", folder_.path().c_str(), 1);
-  }
-  ~DataHome() {
-    if (saved_) {
-      ::setenv("XDG_DATA_HOME", saved_->c_str(), 1);
-    } else {
-      ::unsetenv("XDG_DATA_HOME");
-    }
-  }
-  std::filesystem::path keyboardFolder() const {
-    return folder_.path() / "ZR Keyboard" / "keyboard";
-  }
-
- private:
-  zr::testing::TempFolder folder_;
-  std::optional<std::string> saved_;
-};
+using zr::testing::DataHome;
+using zr::testing::eventually;
 
 class FailureLog : public DeviceObserver {
  public:
@@ -80,17 +61,6 @@ class FailureLog : public DeviceObserver {
   std::vector<uint8_t> power_;
 };
 
-inline bool eventually(const std::function<bool()>& pred) {
-  const auto deadline = std::chrono::steady_clock::now() + 2s;
-  while (std::chrono::steady_clock::now() < deadline) {
-    if (pred()) {
-      return true;
-    }
-    std::this_thread::sleep_for(1ms);
-  }
-  return pred();
-}
-
 // The data bytes of a request.
 inline std::vector<uint8_t> dataOf(const std::vector<uint8_t>& packet) {
   const std::size_t n = std::min<std::size_t>(packet[protocol::kLengthByte], 56);
@@ -114,7 +84,7 @@ class KeyboardFixture : public ::testing::Test {
 
   CTarvixKeyboardDevice& model() { return *model_; }
   sim::SimDevice& device() { return *device_; }
-  std::filesystem::path folder() const { return home_.keyboardFolder(); }
+  std::filesystem::path folder() const { return home_.kindFolder("keyboard"); }
   std::filesystem::path profileFile() { return model_->profilePath(); }
 
   std::vector<int> commandCodes() {

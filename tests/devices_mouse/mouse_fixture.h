@@ -15,6 +15,8 @@
 
 #include <json/json.h>
 
+#include "common/data_home.h"
+#include "common/eventually.h"
 #include "core/devices/mouse_device.h"
 #include "core/macro/macro_store.h"
 #include "core/profiles/json_file.h"
@@ -26,42 +28,8 @@ namespace zr::devices::testing {
 
 using namespace std::chrono_literals;
 
-// Points XDG_DATA_HOME at a temporary folder for the life of the object.
-class DataHome {
- public:
-  DataHome() {
-    if (const char* old = std::getenv("XDG_DATA_HOME")) {
-      saved_ = old;
-    }
-    ::setenv("XDG_DATA_HOME", folder_.path().c_str(), 1);
-  }
-  ~DataHome() {
-    if (saved_) {
-      ::setenv("XDG_DATA_HOME", saved_->c_str(), 1);
-    } else {
-      ::unsetenv("XDG_DATA_HOME");
-    }
-  }
-  std::filesystem::path kindFolder(const std::string& kind) const {
-    return folder_.path() / "ZR Keyboard" / kind;
-  }
-
- private:
-  zr::testing::TempFolder folder_;
-  std::optional<std::string> saved_;
-};
-
-// Polls pred every millisecond for up to two seconds.
-inline bool eventually(const std::function<bool()>& pred) {
-  const auto deadline = std::chrono::steady_clock::now() + 2s;
-  while (std::chrono::steady_clock::now() < deadline) {
-    if (pred()) {
-      return true;
-    }
-    std::this_thread::sleep_for(1ms);
-  }
-  return pred();
-}
+using zr::testing::DataHome;
+using zr::testing::eventually;
 
 // Command codes of the requests a product received, in order.
 inline std::vector<int> commandCodes(sim::SimDevice& device) {
