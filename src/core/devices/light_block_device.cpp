@@ -72,32 +72,21 @@ int32_t LightBlockDevice::writeSettings(int32_t profile, int32_t /*value*/, int3
 
 int32_t LightBlockDevice::readSettings() {
   setSynchronised(false);
-  const int32_t link = checkLink("read settings");
-  if (link != kResultOk) {
-    return link;
-  }
-  protocol::CommandLink& cmd = commandLink();
-  std::array<uint8_t, 1> active{};
-  int32_t result = cmd.readBlock(active, 0);
-  if (result != kResultOk) {
-    return fail("read active profile", result);
-  }
-  if (active[0] > kLightBlockMaxProfile) {
-    return fail("read settings (active profile out of range)", kResultInvalidArgument);
-  }
   std::array<uint8_t, kLightBlockReadSize> read{};
-  result = cmd.readBlock(read, static_cast<uint16_t>(active[0] * kLightBlockSpacing));
+  uint8_t active = 0;
+  const int32_t result =
+      readActiveSettings(read, kLightBlockMaxProfile, kLightBlockSpacing, &active);
   if (result != kResultOk) {
-    return fail("read settings block", result);
+    return result;
   }
   profiles::LightInfoRecord light = lightInfo();
   {
     std::lock_guard lock(stateMutex());
-    takeLightBlockReadBack(block_, read, active[0], heldEffectCodes());
+    takeLightBlockReadBack(block_, read, active, heldEffectCodes());
     keepReadBack(read);
     light = lightInfoOf(block_, light);
   }
-  takeReadBackLighting(active[0], light);
+  takeReadBackLighting(active, light);
   reportRefresh(RefreshKind::SettingsReadBack);
   return kResultOk;
 }

@@ -291,25 +291,14 @@ int32_t CTarvixMouseDevice::readSettings() {
   if (!ensureProfileLoaded().ok()) {
     return fail("read settings (no profile)", kResultNoReply);
   }
-  const int32_t link = checkLink("read settings");
-  if (link != kResultOk) {
-    return link;
-  }
-  protocol::CommandLink& cmd = commandLink();
-  std::array<uint8_t, 1> active{};
-  int32_t result = cmd.readBlock(active, 0);
-  if (result != kResultOk) {
-    return fail("read active profile", result);
-  }
-  if (active[0] > kMaxHardwareProfile) {
-    return fail("read settings (active profile out of range)", kResultInvalidArgument);
-  }
   std::array<uint8_t, kMouseReadBackSize> block{};
-  result = cmd.readBlock(block, static_cast<uint16_t>(active[0] * kMouseProfileSpacing));
+  uint8_t active = 0;
+  const int32_t result =
+      readActiveSettings(block, kMaxHardwareProfile, kMouseProfileSpacing, &active);
   if (result != kResultOk) {
-    return fail("read settings block", result);
+    return result;
   }
-  block[0] = active[0];
+  block[0] = active;
 
   profiles::LightInfoRecord light = lightInfo();
   {
@@ -334,7 +323,7 @@ int32_t CTarvixMouseDevice::readSettings() {
     mouseProfile().SetLightInfo(light);
     keepReadBack(block);
   }
-  takeReadBackLighting(active[0], light);
+  takeReadBackLighting(active, light);
   const int32_t saved = saveProfile();
   reportRefresh(RefreshKind::SettingsReadBack);
   refreshPage();

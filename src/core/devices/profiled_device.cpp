@@ -10,6 +10,7 @@
 namespace zr::devices {
 namespace {
 
+using protocol::kResultInvalidArgument;
 using protocol::kResultNoReply;
 using protocol::kResultOk;
 
@@ -179,6 +180,29 @@ void ProfiledDevice::takeReadBackLighting(int32_t activeProfile,
 
 void ProfiledDevice::setHardwareProfile(int32_t profile) {
   hardwareProfile_.store(profile, std::memory_order_release);
+}
+
+int32_t ProfiledDevice::readActiveSettings(std::span<uint8_t> block, int32_t maxProfile,
+                                           uint16_t spacing, uint8_t* active) {
+  const int32_t link = checkLink("read settings");
+  if (link != kResultOk) {
+    return link;
+  }
+  protocol::CommandLink& cmd = commandLink();
+  std::array<uint8_t, 1> profile{};
+  int32_t result = cmd.readBlock(profile, 0);
+  if (result != kResultOk) {
+    return fail("read active profile", result);
+  }
+  if (profile[0] > maxProfile) {
+    return fail("read settings (active profile out of range)", kResultInvalidArgument);
+  }
+  result = cmd.readBlock(block, static_cast<uint16_t>(profile[0] * spacing));
+  if (result != kResultOk) {
+    return fail("read settings block", result);
+  }
+  *active = profile[0];
+  return kResultOk;
 }
 
 int32_t ProfiledDevice::readPowerStatus() {

@@ -71,6 +71,11 @@ class ProfiledDevice : public CTarvixUSBDevice {
   // become the model's (the lighting generation moves on a new light mode).
   void takeReadBackLighting(int32_t activeProfile, const profiles::LightInfoRecord& light);
   void setHardwareProfile(int32_t profile);
+  // The read-back's reads: checks the link, reads the active profile (1 byte at 0; above
+  // maxProfile is refused) and fills block from that profile's settings at profile x spacing.
+  // 1 with *active set, or the failure (reported).
+  int32_t readActiveSettings(std::span<uint8_t> block, int32_t maxProfile, uint16_t spacing,
+                             uint8_t* active);
 
   profiles::DeviceKind kind() const { return kind_; }
   std::mutex& stateMutex() const { return stateMutex_; }
