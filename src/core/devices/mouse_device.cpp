@@ -631,20 +631,28 @@ MouseEditResult CTarvixMouseDevice::commitEdit(std::unique_lock<std::mutex>& loc
   return {};
 }
 
-MouseEditResult CTarvixMouseDevice::setStageSensitivity(int stage, int32_t slider) {
+MouseEditResult CTarvixMouseDevice::checkStageEdit(int stage) {
   if (stage < 0 || static_cast<std::size_t>(stage) >= kMouseStageCount) {
     return editFailure(MouseEditStatus::BadStage, "the stage must be 0 to 4");
   }
-  if (MouseEditResult loaded = ensureProfileLoaded(); !loaded.ok()) {
-    return loaded;
+  return ensureProfileLoaded();
+}
+
+profiles::DpiStage& CTarvixMouseDevice::stageForEdit(int stage) {
+  const auto index = static_cast<std::size_t>(stage);
+  if (stages_.size() <= index) {
+    stages_.resize(index + 1);
+  }
+  return stages_[index];
+}
+
+MouseEditResult CTarvixMouseDevice::setStageSensitivity(int stage, int32_t slider) {
+  if (MouseEditResult checked = checkStageEdit(stage); !checked.ok()) {
+    return checked;
   }
   const int32_t maxSlider = dpiScale().maxSlider();
   std::unique_lock lock(stateMutex());
-  if (stages_.size() <= static_cast<std::size_t>(stage)) {
-    stages_.resize(static_cast<std::size_t>(stage) + 1);
-  }
-  stages_[static_cast<std::size_t>(stage)].x =
-      static_cast<uint16_t>(std::clamp(slider, 0, maxSlider));
+  stageForEdit(stage).x = static_cast<uint16_t>(std::clamp(slider, 0, maxSlider));
   mouseProfile().SetDpiStages(stages_);
   return commitEdit(lock);
 }
@@ -654,17 +662,11 @@ MouseEditResult CTarvixMouseDevice::setStageDpi(int stage, int64_t dpi) {
 }
 
 MouseEditResult CTarvixMouseDevice::setStageEnabled(int stage, bool enabled) {
-  if (stage < 0 || static_cast<std::size_t>(stage) >= kMouseStageCount) {
-    return editFailure(MouseEditStatus::BadStage, "the stage must be 0 to 4");
-  }
-  if (MouseEditResult loaded = ensureProfileLoaded(); !loaded.ok()) {
-    return loaded;
+  if (MouseEditResult checked = checkStageEdit(stage); !checked.ok()) {
+    return checked;
   }
   std::unique_lock lock(stateMutex());
-  if (stages_.size() <= static_cast<std::size_t>(stage)) {
-    stages_.resize(static_cast<std::size_t>(stage) + 1);
-  }
-  profiles::DpiStage& target = stages_[static_cast<std::size_t>(stage)];
+  profiles::DpiStage& target = stageForEdit(stage);
   if (!enabled && target.enabled != 0) {
     if (stage == activeStage_) {
       return editFailure(MouseEditStatus::ActiveStage,
@@ -685,11 +687,8 @@ MouseEditResult CTarvixMouseDevice::setStageEnabled(int stage, bool enabled) {
 }
 
 MouseEditResult CTarvixMouseDevice::setActiveStage(int stage) {
-  if (stage < 0 || static_cast<std::size_t>(stage) >= kMouseStageCount) {
-    return editFailure(MouseEditStatus::BadStage, "the stage must be 0 to 4");
-  }
-  if (MouseEditResult loaded = ensureProfileLoaded(); !loaded.ok()) {
-    return loaded;
+  if (MouseEditResult checked = checkStageEdit(stage); !checked.ok()) {
+    return checked;
   }
   std::unique_lock lock(stateMutex());
   activeStage_ = stage;
@@ -704,17 +703,11 @@ MouseEditResult CTarvixMouseDevice::setActiveStage(int stage) {
 
 MouseEditResult CTarvixMouseDevice::setStageColour(int stage, uint8_t red, uint8_t green,
                                                    uint8_t blue) {
-  if (stage < 0 || static_cast<std::size_t>(stage) >= kMouseStageCount) {
-    return editFailure(MouseEditStatus::BadStage, "the stage must be 0 to 4");
-  }
-  if (MouseEditResult loaded = ensureProfileLoaded(); !loaded.ok()) {
-    return loaded;
+  if (MouseEditResult checked = checkStageEdit(stage); !checked.ok()) {
+    return checked;
   }
   std::unique_lock lock(stateMutex());
-  if (stages_.size() <= static_cast<std::size_t>(stage)) {
-    stages_.resize(static_cast<std::size_t>(stage) + 1);
-  }
-  profiles::DpiStage& target = stages_[static_cast<std::size_t>(stage)];
+  profiles::DpiStage& target = stageForEdit(stage);
   target.red = red;
   target.green = green;
   target.blue = blue;

@@ -159,6 +159,10 @@ class CTarvixMouseDevice : public ProfiledDevice {
   profiles::CMouseProfiledata& mouseProfile();
   MouseEditResult commitEdit(std::unique_lock<std::mutex>& lock);
   MouseEditResult ensureProfileLoaded();
+  // A stage edit's checks: the stage number (0-4), then the profile loaded.
+  MouseEditResult checkStageEdit(int stage);
+  // The stage to edit, the list grown to reach it (lock held).
+  profiles::DpiStage& stageForEdit(int stage);
   std::vector<uint8_t> macroNumbersInUse(std::size_t macroCount) const;  // lock held
   static MouseEditResult editFailure(MouseEditStatus status, std::string reason);
 
