@@ -225,3 +225,10 @@ TEST(MusicLive, BandLevelsMoveAndFramesReachTheKeyboard) {
 
 }  // namespace
 }  // namespace zr::cli
+
+// The sound server's client library synchronises its own threads in ways the thread sanitizer
+// cannot see (it is not instrumented); its reports are about the library's inside, not ours.
+extern "C" const char* __tsan_default_suppressions() {
+  return "race:libpulsecommon\nrace:libpulse.so\nrace:libpulse-simple\n"
+         "called_from_lib:libpulsecommon\ncalled_from_lib:libpulse.so.0\n";
+}
