@@ -3,6 +3,7 @@
 // music modes on the computer, whose frames stream to the keyboard. Prints the band levels once
 // a second.
 
+#include <algorithm>
 #include <charconv>
 #include <iomanip>
 #include <mutex>
@@ -114,10 +115,17 @@ int runMusic(Invocation& call) {
   audio::PulseCapture capture;
   std::mutex feedMutex;
   lighting::MusicFeed* feed = nullptr;
+  // The band values fall back within a few blocks once the sound stops changing: what is
+  // printed is each band's peak since the last line.
+  lighting::SpectrumReduction::Bands peaks{};
   const lighting::AudioCapture::Status started = capture.start([&](const lighting::AudioFrame& f) {
     std::lock_guard lock(feedMutex);
     if (feed != nullptr) {
       feed->onFrame(f);
+      const auto bands = feed->bands();
+      for (std::size_t i = 0; i < bands.size(); ++i) {
+        peaks[i] = std::max(peaks[i], bands[i]);
+      }
     }
   });
   if (!started.ok) {
@@ -186,7 +194,7 @@ int runMusic(Invocation& call) {
     feed = &music;
   }
   call.out << "music: keyboard in light mode " << int{light.mode} << ", audio mode "
-           << int{audioRecord.audioMode} << "; band levels once a second"
+           << int{audioRecord.audioMode} << "; band levels (peaks) once a second"
            << (seconds ? "" : " until interrupted") << "\n"
            << std::flush;
 
@@ -211,7 +219,12 @@ int runMusic(Invocation& call) {
       result = kExitFailed;
       break;
     }
-    const auto bands = music.bands();
+    lighting::SpectrumReduction::Bands bands{};
+    {
+      std::lock_guard lock(feedMutex);
+      bands = peaks;
+      peaks.fill(0);
+    }
     std::ostringstream line;
     line << std::setw(4) << second << " s  bands";
     for (std::int32_t band : bands) {
@@ -257,7 +270,8 @@ ZRCTL_COMMAND("music", "music keyboard [--for SECONDS] [--mode 29|30] [--audio-m
               "    picks the visualisation) or 30 (music colour): its own mode when it is one of\n"
               "    these, else 29, or the one given with --mode; the profile is not changed and\n"
               "    the keyboard gets its own mode back at the end. Prints the 25 band levels\n"
-              "    once a second, and at the end how many frames were sent. Runs until SECONDS\n"
+              "    (each band's peak of the last second) once a second, and at the end how many\n"
+              "    frames were sent. Runs until SECONDS\n"
               "    have passed (decimals allowed) or until interrupted with Ctrl-C.\n",
               runMusic);
 

@@ -111,6 +111,7 @@ TEST(LightingEvents, TheDeviceManagersEventsRegisterAndRemoveTheModels) {
     headset.plug();
     EXPECT_TRUE(driver.waitRegistered(*hs, kWait));
     manager.stop();
+    driver.detachAll();  // while the models exist
   }
   scheduler.stop();
 }

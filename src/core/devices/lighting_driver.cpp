@@ -127,6 +127,10 @@ LightingDriver::LightingDriver(lighting::LightingScheduler& scheduler, lighting:
     : scheduler_(scheduler), clock_(clock), next_(next) {}
 
 LightingDriver::~LightingDriver() {
+  detachAll();
+}
+
+void LightingDriver::detachAll() {
   std::vector<std::unique_ptr<Entry>> entries;
   {
     std::lock_guard lock(mutex_);
@@ -138,6 +142,7 @@ LightingDriver::~LightingDriver() {
     }
     scheduler_.removeDevice(e->id);
   }
+  changed_.notify_all();
 }
 
 LightingDriver::Entry* LightingDriver::find(const CTarvixUSBDevice& model) {

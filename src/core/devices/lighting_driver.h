@@ -26,8 +26,10 @@
 // synchronised and the scheduler draws the common effect on all of them.
 //
 // Threads: every member is safe from any thread except the scheduler's (the sinks never call
-// back into the driver). Lifetime: the driver must outlive the device manager's models and
-// workers (stop the manager first); its destructor removes every registration.
+// back into the driver).
+// Lifetime: the registrations refer to the models. Stop the device manager first (no more
+// events or worker tasks), then call detachAll() or destroy the driver, both while the models
+// still exist (before the manager is destroyed).
 
 #include <chrono>
 #include <condition_variable>
@@ -65,6 +67,8 @@ class LightingDriver final : public DeviceObserver {
   // Removes the registration: no further stepping or frames. Waits while a frame of the model
   // is being rendered.
   void detach(CTarvixUSBDevice& model);
+  // Removes every registration (also done by the destructor).
+  void detachAll();
   // Takes the model's current lighting into its animation (a new light mode restarts the
   // effect) and recomputes the frame policy. False when the model is not registered.
   bool lightingChanged(CTarvixUSBDevice& model);
