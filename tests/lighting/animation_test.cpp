@@ -355,3 +355,26 @@ TEST(KeyboardAnimation, PressedKeysFadeInReactiveModes) {
 
 }  // namespace
 }  // namespace zr::lighting
+
+namespace zr::lighting {
+namespace {
+
+TEST(LightSettings, ReadFromTheFourteenByteLightingRecord) {
+  // mode, brightness, speed, direction, multicolour, r, g, b, three zero bytes,
+  // "ZZCCLedMode", "CustomGroup", "OldLedmode"
+  const std::uint8_t record[14] = {45, 3, 1, 0, 1, 200, 100, 50, 0, 0, 0, 2, 4, 7};
+  const LightSettings s = LightSettings::fromRecord(record);
+  EXPECT_EQ(s.mode, 45);
+  EXPECT_EQ(s.brightness, 3);
+  EXPECT_EQ(s.speed, 1);
+  EXPECT_EQ(s.direction, 0);
+  EXPECT_EQ(s.multicolour, 1);
+  EXPECT_EQ(s.colour, (Rgb{200, 100, 50}));
+  EXPECT_EQ(s.zzccLedMode, 2);
+
+  const LightSettings shortRecord = LightSettings::fromRecord(std::span(record, 8));
+  EXPECT_EQ(shortRecord.zzccLedMode, LightSettings{}.zzccLedMode);
+}
+
+}  // namespace
+}  // namespace zr::lighting

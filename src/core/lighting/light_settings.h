@@ -22,7 +22,8 @@ struct LightSettings {
   bool multi() const { return multicolour != 0; }
 
   // Reads the working lighting record: byte 0 mode, 1 brightness, 2 speed, 3 direction,
-  // 4 multicolour, 5-7 red, green, blue, 8 "ZZCCLedMode". Missing bytes keep their defaults.
+  // 4 multicolour, 5-7 red, green, blue, 8-10 zero, 11 "ZZCCLedMode". Missing bytes keep their
+  // defaults.
   static LightSettings fromRecord(std::span<const std::uint8_t> record);
 
   friend bool operator==(const LightSettings&, const LightSettings&) = default;
