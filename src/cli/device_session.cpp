@@ -5,7 +5,7 @@
 
 #include "core/hid/hid_device.h"
 #include "platform/linux/hidraw_transport.h"
-#include "sim/sim_spec.h"
+#include "sim/sim_product_list.h"
 
 namespace zr::cli {
 namespace {

@@ -16,7 +16,7 @@
 #include "core/hid/hid_transport.h"
 #include "sim/firmware.h"
 #include "sim/sim_node.h"
-#include "sim/sim_spec.h"
+#include "sim/sim_product_list.h"
 
 namespace zr::sim {
 

@@ -17,7 +17,7 @@
 
 #include "core/devices/device_manager.h"
 #include "core/devices/usb_device.h"
-#include "sim/sim_spec.h"
+#include "sim/sim_product_list.h"
 #include "sim/sim_transport.h"
 
 namespace zr::devices::testing {

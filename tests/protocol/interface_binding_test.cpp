@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "sim/sim_paths.h"
-#include "sim/sim_spec.h"
+#include "sim/sim_product_list.h"
 #include "sim/sim_transport.h"
 
 namespace zr::protocol {

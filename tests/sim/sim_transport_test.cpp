@@ -12,7 +12,7 @@
 #include "core/hid/hid_device.h"
 #include "core/protocol/packet.h"
 #include "sim/sim_paths.h"
-#include "sim/sim_spec.h"
+#include "sim/sim_product_list.h"
 
 namespace zr::sim {
 namespace {

@@ -1,4 +1,4 @@
-#include "sim/sim_spec.h"
+#include "sim/sim_product_list.h"
 
 #include <array>
 #include <cctype>
