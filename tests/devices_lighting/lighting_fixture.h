@@ -17,6 +17,7 @@
 #include "core/devices/mouse_device.h"
 #include "core/devices/mousepad_device.h"
 #include "core/lighting/clock.h"
+#include "core/lighting/keyboard_animation.h"
 #include "core/lighting/lighting_scheduler.h"
 #include "core/profiles/records.h"
 #include "core/protocol/packet.h"

@@ -29,35 +29,6 @@ constexpr std::size_t kInfoSlots = 5;
 constexpr std::size_t kInfoMacroUnits = 6;
 constexpr std::size_t kMacroUnitBytes = 128;
 
-lighting::LightSettings previewSettings(const profiles::LightInfoRecord& light) {
-  lighting::LightSettings s;
-  s.mode = light.mode;
-  s.brightness = light.brightness;
-  s.speed = light.speed;
-  s.direction = light.direction;
-  s.multicolour = light.multiColor;
-  s.colour = lighting::Rgb{light.red, light.green, light.blue};
-  s.zzccLedMode = light.zzccLedMode;
-  return s;
-}
-
-std::vector<lighting::SequenceStep> sequenceOf(const std::vector<profiles::LightEffectStep>& in) {
-  std::vector<lighting::SequenceStep> steps;
-  steps.reserve(in.size());
-  for (const profiles::LightEffectStep& e : in) {
-    lighting::SequenceStep s;
-    s.kind = e.mode;
-    s.brightness = e.brightness;
-    s.speed = e.speed;
-    s.direction = e.direction;
-    s.multicolour = e.multiColor;
-    s.colour = lighting::Rgb{e.red, e.green, e.blue};
-    s.durationMs = e.time;
-    steps.push_back(s);
-  }
-  return steps;
-}
-
 std::optional<std::size_t> parseMacroNumber(std::string_view text) {
   std::size_t value = 0;
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -297,31 +268,7 @@ int32_t CTarvixKeyboardDevice::applyLighting() {
   CTarvixUSBDevice::setLightingRecord(words[0], words[1], words[2], words[3]);
   const auto audioWords = audio.toWords();
   CTarvixUSBDevice::setAudioLightRecord(audioWords[0], audioWords[1], audioWords[2]);
-  restartPreview(light);
-  const std::vector<lighting::SequenceStep> steps = sequenceOf(profileData_.GetCustomEffect());
-  std::lock_guard lock(previewMutex_);
-  preview_.setSequence(steps);
   return kResultOk;
-}
-
-void CTarvixKeyboardDevice::restartPreview(const profiles::LightInfoRecord& light) {
-  std::vector<lighting::LedColour> custom;
-  if (light.mode == kCustomMode) {
-    const std::size_t group = std::min<std::size_t>(light.customGroup, keyboard::kCustomGroups - 1);
-    for (const profiles::CustomLightColor& c :
-         profileData_.GetCustomLightColors(group, keyboard::kKeyPositions)) {
-      custom.push_back(lighting::LedColour{c.red, c.green, c.blue, c.alpha});
-    }
-  }
-  const auto audioBytes = profiles::AudioLightRecord::fromWords(audioLightRecord()).toBytes();
-  std::lock_guard lock(previewMutex_);
-  preview_.setAudioLight(lighting::AudioLightSettings::fromRecord(audioBytes));
-  if (light.mode == kCustomMode) {
-    preview_.setCustomColours(custom);
-  }
-  // A new mode starts its effect from the beginning; other changes redraw at once.
-  preview_.applySettings(previewSettings(light));
-  previewMode_ = light.mode;
 }
 
 int32_t CTarvixKeyboardDevice::reloadNameLists() {
@@ -493,15 +440,11 @@ int32_t CTarvixKeyboardDevice::readSettings(int32_t* activeProfile) {
   // Only now, with both reads complete, does anything change.
   const keyboard::DecodedSettings decoded = keyboard::decodeSettingsBlock(bytes, effectCodes_);
   profiles::LightInfoRecord light = lightInfo();
-  const uint8_t previousMode = light.mode;
   keyboard::applyDecodedSettings(decoded, light, system_);
   const auto words = light.toWords();
   CTarvixUSBDevice::setLightingRecord(words[0], words[1], words[2], words[3]);
   profileData_.SetLightInfo(light);
   profileData_.SetSystemStages(system_.toWords());
-  if (light.mode != previousMode || light.mode == kCustomMode) {
-    restartPreview(light);
-  }
   {
     std::lock_guard lock(tablesMutex_);
     lastBlock_ = bytes;
@@ -786,31 +729,15 @@ int32_t CTarvixKeyboardDevice::setKeyLight(int32_t position) {
   setLedColour(position, lighting::packLedColour(
                              lighting::LedColour{light.red, light.green, light.blue, 0xFF}));
   std::vector<profiles::CustomLightColor> colours;
-  std::vector<lighting::LedColour> leds;
   withLedBuffers([&](std::span<uint32_t> all, std::span<LedRecord> /*records*/) {
     for (uint32_t word : all) {
       const lighting::LedColour c = lighting::unpackLedColour(word);
       colours.push_back(profiles::CustomLightColor{c.red, c.green, c.blue, c.brightness});
-      leds.push_back(c);
     }
   });
   const std::size_t group = std::min<std::size_t>(light.customGroup, keyboard::kCustomGroups - 1);
   profileData_.SetCustomLightColors(group, colours);
-  {
-    std::lock_guard lock(previewMutex_);
-    preview_.setCustomColours(leds);
-    preview_.requestRedraw();
-  }
   return writeLightMap();
-}
-
-void CTarvixKeyboardDevice::previewPass(std::int64_t nowMs) {
-  if (synchronised()) {
-    return;  // the common effect drives the LEDs meanwhile
-  }
-  std::lock_guard lock(previewMutex_);
-  preview_.pass(nowMs);
-  setLedColours(preview_.leds());
 }
 
 std::vector<profiles::LightEffectStep> CTarvixKeyboardDevice::customSequence() {
@@ -828,15 +755,6 @@ std::vector<profiles::CustomLightColor> CTarvixKeyboardDevice::customLightColour
   return profileData_.GetCustomLightColors(group, keyboard::kKeyPositions);
 }
 
-void CTarvixKeyboardDevice::audioSpectrum(std::span<const int32_t> data) {
-  std::lock_guard lock(previewMutex_);
-  preview_.audioSpectrum(data);
-}
-
-void CTarvixKeyboardDevice::audioLevels(std::span<const int32_t> data) {
-  std::lock_guard lock(previewMutex_);
-  preview_.audioLevels(data);
-}
 
 // --- state ---------------------------------------------------------------------------------------
 

@@ -3,7 +3,8 @@
 // the receiver). On top of the base it holds what was read from the keyboard (device
 // information, key table, the maps from the page's 126 key positions to hardware slots), the
 // current profile's key assignments and system settings, the 26-byte settings block, the
-// per-key light map of the custom mode, the macro download and the page's lighting preview.
+// per-key light map of the custom mode and the macro download. Its host-side animation runs on
+// the lighting scheduler (LightingDriver), which fills the LED colours renderLighting sends.
 //
 // Device operations (see the base for threads and result codes):
 //   readDeviceTables   begin configuration, device information, key table (3 bytes per slot),
@@ -41,7 +42,6 @@
 #include "core/devices/keyboard_key_maps.h"
 #include "core/devices/keyboard_settings_block.h"
 #include "core/devices/usb_device.h"
-#include "core/lighting/keyboard_animation.h"
 #include "core/profiles/profile_data.h"
 #include "core/protocol/command_link.h"
 
@@ -77,8 +77,6 @@ class CTarvixKeyboardDevice : public CTarvixUSBDevice {
   void setLightingRecord(uint32_t w0, uint32_t w1, uint32_t w2, uint32_t w3) override;
   void setAudioLightRecord(uint32_t a, uint32_t b, uint32_t c) override;
   int32_t renderLighting() override;
-  void audioSpectrum(std::span<const int32_t> data) override;
-  void audioLevels(std::span<const int32_t> data) override;
   void setActiveHardwareProfile(int32_t profile) override;
 
   // --- keyboard operations -----------------------------------------------------------------
@@ -91,9 +89,6 @@ class CTarvixKeyboardDevice : public CTarvixUSBDevice {
   int32_t writeLightMap();
   // The page's bright-colour button was used (bytes 16 and 17 of the light map go out whole).
   void setBrightButtonUsed(bool used) { brightButtonUsed_.store(used); }
-  // One pass of the page's preview of the current light mode; the result lands in the LED
-  // colours (renderLighting's source).
-  void previewPass(std::int64_t nowMs);
   // Stores one key's current code (the key page's apply); false for a position out of range.
   bool setAssignment(std::size_t position, uint32_t code);
   // What the host-side animation plays besides the lighting record: the profile's custom light
@@ -127,7 +122,6 @@ class CTarvixKeyboardDevice : public CTarvixUSBDevice {
   // The macro numbers used by keys with a slot, in first-use order (positions 0-125).
   std::vector<std::size_t> macrosInUse(const profiles::KeyList& keys, std::size_t macroCount) const;
   std::size_t macroCount() const;
-  void restartPreview(const profiles::LightInfoRecord& light);
   int32_t fail(std::string_view operation, int32_t result);
   // A file problem (profile, macro list): logged and reported with its own reason.
   void reportFileProblem(std::string_view operation, std::string_view why);
@@ -157,11 +151,6 @@ class CTarvixKeyboardDevice : public CTarvixUSBDevice {
 
   std::mutex frameMutex_;  // one frame at a time
   std::array<uint8_t, keyboard::kTableBytes> frame_{};
-
-  mutable std::mutex previewMutex_;
-  lighting::KeyboardAnimation preview_;
-  bool previewStarted_ = false;
-  uint8_t previewMode_ = 0;
 };
 
 }  // namespace zr::devices
