@@ -2,59 +2,8 @@
 // simulated products allocates nothing on the scheduler's thread (here: the test's thread),
 // counted through the global allocation functions.
 
-#include <cstdlib>
-#include <new>
-
+#include "common/allocation_counter.h"
 #include "devices_lighting/lighting_fixture.h"
-
-// The replaced operators pair malloc with free; the compiler cannot see that across inlining.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-namespace {
-thread_local bool tCounting = false;
-thread_local std::size_t tAllocations = 0;
-}  // namespace
-
-void* operator new(std::size_t size) {
-  if (tCounting) {
-    ++tAllocations;
-  }
-  if (void* p = std::malloc(size == 0 ? 1 : size)) {
-    return p;
-  }
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-  return operator new(size);
-}
-// Every form that pairs with the replaced deletes is replaced too (a sanitizer checks pairs).
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-  if (tCounting) {
-    ++tAllocations;
-  }
-  return std::malloc(size == 0 ? 1 : size);
-}
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept {
-  return operator new(size, tag);
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, const std::nothrow_t&) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p, const std::nothrow_t&) noexcept {
-  std::free(p);
-}
 
 namespace zr::devices::testing {
 namespace {
@@ -77,16 +26,16 @@ TEST_F(LightingWiring, FramesToTheDevicesAllocateNothing) {
   const auto before = driver_->frameStats(keyboard).sent + driver_->frameStats(mouse).sent +
                       driver_->frameStats(headset).sent;
 
-  tCounting = true;
+  zr::testing::AllocationCounter counter;
   for (int i = 0; i < 200; ++i) {
     scheduler_.updateAs<lighting::KeyboardAnimation>(
         keyboardId, [&](lighting::KeyboardAnimation& k) { k.audioSpectrum(spectrum); });
     clock_.advance(5ms);
     scheduler_.runDue();
   }
-  tCounting = false;
+  const std::size_t allocations = counter.stop();
 
-  EXPECT_EQ(tAllocations, 0U);
+  EXPECT_EQ(allocations, 0U);
   const auto after = driver_->frameStats(keyboard).sent + driver_->frameStats(mouse).sent +
                      driver_->frameStats(headset).sent;
   EXPECT_GT(after - before, 30U);

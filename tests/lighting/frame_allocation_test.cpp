@@ -3,40 +3,24 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <new>
+#include <vector>
 
+#include "common/allocation_counter.h"
 #include "core/lighting/keyboard_animation.h"
 #include "core/lighting/lighting_scheduler.h"
 #include "core/lighting/mouse_animation.h"
 #include "core/lighting/pad_animation.h"
 
-// The replaced operators pair malloc with free; the compiler cannot see that across inlining.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-namespace {
-thread_local bool tCounting = false;
-thread_local std::size_t tAllocations = 0;
-}  // namespace
-
-void* operator new(std::size_t size) {
-  if (tCounting) {
-    ++tAllocations;
-  }
-  if (void* p = std::malloc(size == 0 ? 1 : size)) {
-    return p;
-  }
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
-
 namespace zr::lighting {
 namespace {
+
+TEST(AllocationCounter, CountsTheAllocationsOfThisThread) {
+  zr::testing::AllocationCounter counter;
+  std::vector<int> values(64, 1);
+  const std::size_t seen = counter.stop();
+  EXPECT_EQ(values.size(), 64U);
+  EXPECT_GE(seen, 1U);
+}
 
 class CountingSink : public LightingSink {
  public:
@@ -74,15 +58,15 @@ TEST(FramePath, SteppingAndRenderingAllocateNothing) {
   s.runDue();  // first frames
 
   const std::array<std::int32_t, 25> spectrum{300, 900, 1500, 2000};
-  tCounting = true;
+  zr::testing::AllocationCounter counter;
   for (int i = 0; i < 200; ++i) {
     s.updateAs<KeyboardAnimation>(keyboard,
                                   [&](KeyboardAnimation& k) { k.audioSpectrum(spectrum); });
     clock.advance(LightingScheduler::kTick);
     s.runDue();
   }
-  tCounting = false;
-  EXPECT_EQ(tAllocations, 0U);
+  const std::size_t allocations = counter.stop();
+  EXPECT_EQ(allocations, 0U);
   for (const auto& sink : sinks) {
     EXPECT_GT(sink.frames, 20U);
   }
