@@ -2,14 +2,9 @@
 // removals, link states, sync codes and failures — as it happens, until the time given with
 // --for has passed or the user interrupts (SIGINT, SIGTERM).
 
-#include <signal.h>
 
-#include <cerrno>
-#include <charconv>
 #include <chrono>
-#include <cmath>
 #include <cstdio>
-#include <ctime>
 #include <iomanip>
 #include <mutex>
 #include <optional>
@@ -19,6 +14,7 @@
 
 #include "cli/command_registry.h"
 #include "cli/device_session.h"
+#include "cli/run_time.h"
 #include "core/devices/device_manager.h"
 #include "core/devices/model_factories.h"
 
@@ -76,66 +72,12 @@ class WatchPrinter : public devices::DeviceObserver {
   std::mutex mutex_;
 };
 
-// Seconds as a non-negative decimal number.
-std::optional<double> parseSeconds(const std::string& text) {
-  double value = 0;
-  const char* end = text.data() + text.size();
-  auto [ptr, ec] = std::from_chars(text.data(), end, value);
-  if (ec != std::errc() || ptr != end || !std::isfinite(value) || value < 0 || value > 1e7) {
-    return std::nullopt;
-  }
-  return value;
-}
-
-// Blocks SIGINT and SIGTERM on the calling thread (threads started later inherit it) so that
-// they can be waited for with sigtimedwait; the old mask comes back on destruction.
-class InterruptWait {
- public:
-  InterruptWait() {
-    sigemptyset(&set_);
-    sigaddset(&set_, SIGINT);
-    sigaddset(&set_, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &set_, &old_);
-  }
-  ~InterruptWait() { pthread_sigmask(SIG_SETMASK, &old_, nullptr); }
-  InterruptWait(const InterruptWait&) = delete;
-  InterruptWait& operator=(const InterruptWait&) = delete;
-
-  // Waits until a signal comes or the time (when given) has passed; true on a signal.
-  bool wait(std::optional<double> seconds) {
-    if (!seconds) {
-      int signal = 0;
-      return sigwait(&set_, &signal) == 0;
-    }
-    const auto deadline =
-        std::chrono::steady_clock::now() + std::chrono::duration<double>(*seconds);
-    for (;;) {
-      const auto left = deadline - std::chrono::steady_clock::now();
-      if (left <= std::chrono::steady_clock::duration::zero()) {
-        return false;
-      }
-      const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
-      timespec timeout{static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
-      if (sigtimedwait(&set_, nullptr, &timeout) >= 0) {
-        return true;
-      }
-      if (errno != EINTR && errno != EAGAIN) {
-        return false;
-      }
-    }
-  }
-
- private:
-  sigset_t set_{};
-  sigset_t old_{};
-};
-
 int runWatch(Invocation& call) {
   std::optional<double> seconds;
   for (std::size_t i = 0; i < call.args.size(); ++i) {
     const std::string& arg = call.args[i];
     if (arg == "--for" && i + 1 < call.args.size()) {
-      seconds = parseSeconds(call.args[++i]);
+      seconds = parseRunSeconds(call.args[++i]);
       if (!seconds) {
         call.err << "watch: --for needs a number of seconds, not \"" << call.args[i] << "\"\n";
         return kExitUsage;

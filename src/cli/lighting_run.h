@@ -10,8 +10,6 @@
 //   if (!run) return exit;
 //   auto models = run->attachedModels();  // registered with the lighting, in page order
 
-#include <signal.h>
-
 #include <algorithm>
 #include <chrono>
 #include <memory>
@@ -23,32 +21,13 @@
 
 #include "cli/command_registry.h"
 #include "cli/device_session.h"
+#include "cli/run_time.h"
 #include "core/devices/device_manager.h"
 #include "core/devices/lighting_driver.h"
 #include "core/lighting/clock.h"
 #include "core/lighting/lighting_scheduler.h"
 
 namespace zr::cli {
-
-// Seconds as a non-negative decimal number (nullopt when it is not one).
-std::optional<double> parseRunSeconds(const std::string& text);
-
-// Blocks SIGINT and SIGTERM on the calling thread (threads started later inherit the mask) so
-// that they can be waited for; the old mask comes back on destruction.
-class InterruptWait {
- public:
-  InterruptWait();
-  ~InterruptWait();
-  InterruptWait(const InterruptWait&) = delete;
-  InterruptWait& operator=(const InterruptWait&) = delete;
-
-  // Waits until a signal comes or `seconds` have passed (nullopt: no limit); true on a signal.
-  bool wait(std::optional<double> seconds);
-
- private:
-  sigset_t set_{};
-  sigset_t old_{};
-};
 
 class LightingRun : private devices::DeviceObserver {
  public:
