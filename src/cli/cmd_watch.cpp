@@ -2,7 +2,6 @@
 // removals, link states, sync codes and failures — as it happens, until the time given with
 // --for has passed or the user interrupts (SIGINT, SIGTERM).
 
-
 #include <chrono>
 #include <cstdio>
 #include <iomanip>
