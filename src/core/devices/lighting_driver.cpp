@@ -36,18 +36,6 @@ std::optional<DeviceKind> kindOf(const CTarvixUSBDevice& model) {
   return std::nullopt;
 }
 
-lighting::LightSettings settingsOf(const profiles::LightInfoRecord& light) {
-  lighting::LightSettings s;
-  s.mode = light.mode;
-  s.brightness = light.brightness;
-  s.speed = light.speed;
-  s.direction = light.direction;
-  s.multicolour = light.multiColor;
-  s.colour = lighting::Rgb{light.red, light.green, light.blue};
-  s.zzccLedMode = light.zzccLedMode;
-  return s;
-}
-
 std::vector<lighting::SequenceStep> sequenceOf(const std::vector<profiles::LightEffectStep>& in) {
   std::vector<lighting::SequenceStep> steps;
   steps.reserve(in.size());
@@ -165,7 +153,7 @@ const LightingDriver::Entry* LightingDriver::find(const CTarvixUSBDevice& model)
 
 LightingDriver::Lighting LightingDriver::readLighting(CTarvixUSBDevice& model, DeviceKind kind) {
   Lighting l;
-  l.settings = settingsOf(model.lightInfo());
+  l.settings = lighting::LightSettings::fromRecord(model.lightInfo().toBytes());
   switch (kind) {
     case DeviceKind::Keyboard: {
       auto& keyboard = static_cast<CTarvixKeyboardDevice&>(model);
