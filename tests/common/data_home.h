@@ -3,30 +3,17 @@
 // folders ("ZR Keyboard/<kind>") a test creates are its own; the previous value comes back
 // afterwards.
 
-#include <cstdlib>
 #include <filesystem>
-#include <optional>
 #include <string>
 
+#include "common/scoped_env.h"
 #include "profiles/temp_folder.h"
 
 namespace zr::testing {
 
 class DataHome {
  public:
-  DataHome() {
-    if (const char* old = std::getenv("XDG_DATA_HOME")) {
-      saved_ = old;
-    }
-    ::setenv("XDG_DATA_HOME", folder_.path().c_str(), 1);
-  }
-  ~DataHome() {
-    if (saved_) {
-      ::setenv("XDG_DATA_HOME", saved_->c_str(), 1);
-    } else {
-      ::unsetenv("XDG_DATA_HOME");
-    }
-  }
+  DataHome() = default;
   DataHome(const DataHome&) = delete;
   DataHome& operator=(const DataHome&) = delete;
 
@@ -39,7 +26,7 @@ class DataHome {
 
  private:
   TempFolder folder_;
-  std::optional<std::string> saved_;
+  ScopedEnv env_{"XDG_DATA_HOME", folder_.path().string()};
 };
 
 }  // namespace zr::testing

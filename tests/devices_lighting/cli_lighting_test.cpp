@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "cli/command_registry.h"
+#include "common/scoped_env.h"
 #include "core/devices/light_effect_codes.h"
 #include "core/lighting/sync_lighting.h"
 #include "core/protocol/packet.h"
@@ -37,28 +38,6 @@ std::vector<uint8_t> hexBytes(const std::string& line) {
   }
   return bytes;
 }
-
-// Sets an environment variable for the life of the object.
-class EnvVar {
- public:
-  EnvVar(const char* name, const std::string& value) : name_(name) {
-    if (const char* old = std::getenv(name)) {
-      saved_ = old;
-    }
-    ::setenv(name, value.c_str(), 1);
-  }
-  ~EnvVar() {
-    if (saved_) {
-      ::setenv(name_, saved_->c_str(), 1);
-    } else {
-      ::unsetenv(name_);
-    }
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> saved_;
-};
 
 class LightingCommands : public ::testing::Test {
  protected:
@@ -110,7 +89,7 @@ class LightingCommands : public ::testing::Test {
   }
 
   zr::testing::TempFolder temp_;
-  EnvVar data_{"XDG_DATA_HOME", temp_.path().string()};
+  zr::testing::ScopedEnv data_{"XDG_DATA_HOME", temp_.path().string()};
 };
 
 TEST_F(LightingCommands, SyncGivesEveryDeviceTheSourcesLightingInItsOwnMode) {
@@ -198,7 +177,7 @@ TEST_F(LightingCommands, UsageAndMissingDevices) {
 }
 
 TEST_F(LightingCommands, MusicWithoutASoundServerSaysSo) {
-  const EnvVar server("PULSE_SERVER", "unix:/nonexistent/zr-no-sound-server");
+  const zr::testing::ScopedEnv server("PULSE_SERVER", "unix:/nonexistent/zr-no-sound-server");
   const CliRun r = run({"--simulate=keyboard", "music", "keyboard", "--for", "1"});
   EXPECT_EQ(r.exit, kExitFailed);
   EXPECT_NE(r.err.find("music: No sound server reachable for music lighting"), std::string::npos)

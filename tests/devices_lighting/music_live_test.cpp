@@ -24,6 +24,7 @@
 
 #include "cli/command_registry.h"
 #include "common/private_sound_server.h"
+#include "common/scoped_env.h"
 #include "profiles/temp_folder.h"
 
 namespace zr::cli {
@@ -43,35 +44,14 @@ double musicPitch(int block) {
   return (block / 50) % 2 == 0 ? 440.0 : 2500.0;
 }
 
-class Env {
- public:
-  Env(const char* name, const std::string& value) : name_(name) {
-    if (const char* old = std::getenv(name)) {
-      saved_ = old;
-    }
-    ::setenv(name, value.c_str(), 1);
-  }
-  ~Env() {
-    if (saved_) {
-      ::setenv(name_, saved_->c_str(), 1);
-    } else {
-      ::unsetenv(name_);
-    }
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> saved_;
-};
-
 TEST(MusicLive, BandLevelsMoveAndFramesReachTheKeyboard) {
   PrivateSoundServer server;
   if (const std::string why = server.start(); !why.empty()) {
     GTEST_SKIP() << why;
   }
   zr::testing::TempFolder data;
-  const Env home("XDG_DATA_HOME", data.path().string());
-  const Env pulse("PULSE_SERVER", server.address());
+  const zr::testing::ScopedEnv home("XDG_DATA_HOME", data.path().string());
+  const zr::testing::ScopedEnv pulse("PULSE_SERVER", server.address());
   std::ostringstream out;
   std::ostringstream err;
   int exit = -1;
