@@ -14,8 +14,8 @@
 #include "core/lighting/lighting_scheduler.h"
 #include "core/lighting/mouse_animation.h"
 #include "core/lighting/pad_animation.h"
-#include "core/lighting/spectrum_reduction.h"
-#include "platform/pulse/spectrum_analyzer.h"
+#include "core/lighting/band_reduction.h"
+#include "platform/pulse/pcm_analyzer.h"
 
 namespace zr::lighting {
 namespace {

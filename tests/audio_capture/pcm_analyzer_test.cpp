@@ -1,4 +1,4 @@
-#include "platform/pulse/spectrum_analyzer.h"
+#include "platform/pulse/pcm_analyzer.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include "core/lighting/key_grid_table.h"
 #include "core/lighting/keyboard_animation.h"
 #include "core/lighting/led_animation_tables.h"
-#include "core/lighting/spectrum_reduction.h"
+#include "core/lighting/band_reduction.h"
 
 namespace zr::lighting {
 namespace {

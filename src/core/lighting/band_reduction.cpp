@@ -1,4 +1,4 @@
-#include "core/lighting/spectrum_reduction.h"
+#include "core/lighting/band_reduction.h"
 
 #include <algorithm>
 #include <limits>

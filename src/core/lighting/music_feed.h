@@ -8,7 +8,7 @@
 
 #include "core/lighting/audio_capture.h"
 #include "core/lighting/lighting_scheduler.h"
-#include "core/lighting/spectrum_reduction.h"
+#include "core/lighting/band_reduction.h"
 
 namespace zr::lighting {
 

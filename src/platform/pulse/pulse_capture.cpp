@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/util/log.h"
-#include "platform/pulse/spectrum_analyzer.h"
+#include "platform/pulse/pcm_analyzer.h"
 
 namespace zr::audio {
 namespace {
