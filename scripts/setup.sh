@@ -7,15 +7,18 @@ packages=(
   # build
   cmake ninja-build g++ clang pkg-config ccache git
   # core
-  libjsoncpp-dev
+  libjsoncpp-dev libudev-dev
   # platform adapters
   libpulse-dev libkissfft-dev libasound2-dev libcurl4-openssl-dev
   # tests, benchmarks, fuzzing, sanitizers
   libgtest-dev libgmock-dev libbenchmark-dev libclang-rt-14-dev
   # audio tests: a sound server with a null sink, and tools to play into it
   pulseaudio pulseaudio-utils
+  # the window: Qt 6 widgets, SVG, D-Bus, translations (lupdate/lrelease), CJK fonts
+  qt6-base-dev qt6-svg-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools libgl-dev
+  fonts-noto-cjk fonts-dejavu-core
   # GUI tests and the D-Bus session
-  xvfb dbus
+  xvfb dbus dbus-x11
 )
 
 if [ "$(id -u)" -eq 0 ]; then
