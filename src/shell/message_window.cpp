@@ -1,0 +1,144 @@
+#include "shell/message_window.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "shell/dialog_style.h"
+
+namespace zr::shell {
+
+namespace {
+
+QString resolve(const QString& source, bool isId) {
+  return isId ? qtTrId(source.toUtf8().constData()) : source;
+}
+
+}  // namespace
+
+MessageWindow::MessageWindow(QWidget* parent, const QString& text, bool textIsId, bool twoButtons)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint),
+      textSource_(text),
+      textIsId_(textIsId) {
+  setObjectName(QStringLiteral("msgwnd"));
+  setModal(true);
+  setStyleSheet(dialogStyleSheet(objectName()));
+
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  auto* panel = new QFrame(this);
+  panel->setObjectName(QStringLiteral("dialog_panel"));
+  outer->addWidget(panel);
+
+  auto* layout = new QVBoxLayout(panel);
+  layout->setContentsMargins(24, 16, 16, 16);
+  layout->setSpacing(16);
+
+  auto* titleRow = new QHBoxLayout;
+  titleRow->setSpacing(8);
+  title_ = new QLabel(panel);
+  title_->setObjectName(QStringLiteral("MessageTitle"));
+  title_->setProperty("role", QStringLiteral("title"));
+  close_ = new QToolButton(panel);
+  close_->setObjectName(QStringLiteral("closebtn"));
+  close_->setText(QStringLiteral("\u2715"));
+  close_->setFixedSize(24, 24);
+  titleRow->addWidget(title_, 1);
+  titleRow->addWidget(close_, 0, Qt::AlignTop);
+  layout->addLayout(titleRow);
+
+  text_ = new QLabel(panel);
+  text_->setObjectName(QStringLiteral("MessageText"));
+  text_->setWordWrap(true);
+  text_->setTextFormat(Qt::PlainText);
+  text_->setMinimumWidth(320);
+  text_->setContentsMargins(0, 0, 8, 0);
+  layout->addWidget(text_, 1);
+
+  auto* buttons = new QHBoxLayout;
+  buttons->setSpacing(8);
+  buttons->addStretch(1);
+  cancel_ = new QPushButton(panel);
+  cancel_->setObjectName(QStringLiteral("cancel_btn"));
+  confirm_ = new QPushButton(panel);
+  confirm_->setObjectName(QStringLiteral("confirm_btn"));
+  confirm_->setProperty("role", QStringLiteral("primary"));
+  confirm_->setDefault(true);
+  cancel_->setAutoDefault(false);
+  cancel_->setVisible(twoButtons);
+  buttons->addWidget(cancel_);
+  buttons->addWidget(confirm_);
+  layout->addLayout(buttons);
+
+  connect(confirm_, &QPushButton::clicked, this, [this] { done(1); });
+  connect(cancel_, &QPushButton::clicked, this, [this] { done(0); });
+  connect(close_, &QToolButton::clicked, this, [this] { done(0); });
+  // Enter confirms from anywhere in the window; Tab reaches every button.
+  setTabOrder(confirm_, cancel_);
+  setTabOrder(cancel_, close_);
+  confirm_->setFocus();
+
+  retranslate();
+  setMinimumWidth(400);
+  setMaximumWidth(520);
+}
+
+void MessageWindow::setTitle(const QString& title, bool titleIsId) {
+  titleSource_ = title;
+  titleIsId_ = titleIsId;
+  retranslate();
+}
+
+void MessageWindow::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::LanguageChange) {
+    retranslate();
+  }
+  QDialog::changeEvent(event);
+}
+
+void MessageWindow::retranslate() {
+  //% "Notice"
+  const QString defaultTitle = qtTrId("message_title_text");
+  title_->setText(titleSource_.isEmpty() ? defaultTitle : resolve(titleSource_, titleIsId_));
+  text_->setText(resolve(textSource_, textIsId_));
+  //% "OK"
+  confirm_->setText(qtTrId("confirm_btn_text"));
+  //% "Cancel"
+  cancel_->setText(qtTrId("cancel_btn_text"));
+  //% "Close"
+  close_->setAccessibleName(qtTrId("close_btn_text"));
+  close_->setToolTip(close_->accessibleName());
+  adjustSize();
+}
+
+namespace {
+
+int runMessage(MessageWindow& window, QWidget* parent) {
+  window.adjustSize();
+  // Centred on the owner, or on the screen without one.
+  const QRect area = parent && parent->isVisible()
+                         ? parent->window()->frameGeometry()
+                         : (window.screen() ? window.screen()->availableGeometry() : QRect());
+  if (area.isValid()) {
+    window.move(area.center() - window.rect().center());
+  }
+  return window.exec() == 1 ? 1 : 0;
+}
+
+}  // namespace
+
+int showMessage(QWidget* parent, const char* textId, bool twoButtons) {
+  MessageWindow window(parent, QString::fromUtf8(textId), true, twoButtons);
+  return runMessage(window, parent);
+}
+
+int showMessageText(QWidget* parent, const QString& text, bool twoButtons) {
+  MessageWindow window(parent, text, false, twoButtons);
+  return runMessage(window, parent);
+}
+
+}  // namespace zr::shell

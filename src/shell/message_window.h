@@ -1,0 +1,54 @@
+#pragma once
+// The message window: a modal box with a title, a text and one or two buttons, used by every
+// page for confirmations and notices.
+//
+//   showMessage(parent, "message_text_5", false)   text from a text id; OK only
+//   showMessage(parent, "message_text_22", true)   OK and Cancel
+//   showMessageText(parent, text, twoButtons)      an already formatted text
+// Each returns 1 when "confirm_btn" was pressed and 0 for "cancel_btn", "closebtn" or Escape.
+// Enter presses the confirm button. The window relabels itself on a language change, also
+// while it is open.
+//
+// Controls (object names): "MessageTitle", "MessageText", "confirm_btn", "cancel_btn",
+// "closebtn"; the window itself is "msgwnd".
+
+#include <QDialog>
+#include <QString>
+
+class QLabel;
+class QPushButton;
+class QToolButton;
+
+namespace zr::shell {
+
+class MessageWindow : public QDialog {
+  Q_OBJECT
+ public:
+  // textId: a text id resolved with qtTrId (kept, so a language change relabels it);
+  // with textIsId false, text is shown as it stands.
+  MessageWindow(QWidget* parent, const QString& text, bool textIsId, bool twoButtons);
+
+  // Overrides the title ("message_title_text" by default); again an id or plain text.
+  void setTitle(const QString& title, bool titleIsId);
+
+ protected:
+  void changeEvent(QEvent* event) override;
+
+ private:
+  void retranslate();
+
+  QLabel* title_ = nullptr;
+  QLabel* text_ = nullptr;
+  QPushButton* confirm_ = nullptr;
+  QPushButton* cancel_ = nullptr;
+  QToolButton* close_ = nullptr;
+  QString titleSource_;
+  bool titleIsId_ = true;
+  QString textSource_;
+  bool textIsId_ = true;
+};
+
+int showMessage(QWidget* parent, const char* textId, bool twoButtons);
+int showMessageText(QWidget* parent, const QString& text, bool twoButtons);
+
+}  // namespace zr::shell
