@@ -37,7 +37,7 @@ QString frameStyleSheet() {
 }
 
 constexpr QSize kThumbnail(112, 80);
-constexpr QSize kSwatch(52, 40);
+constexpr QSize kSwatch(53, 44);
 
 }  // namespace
 

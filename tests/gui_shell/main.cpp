@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "gui_shell/child_process.h"
+#include "gui_shell/screenshots.h"
 
 int main(int argc, char** argv) {
   if (std::getenv("QT_QPA_PLATFORM") == nullptr) {
@@ -13,6 +14,9 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   // Some tests start this program again as a second process with a role of its own.
   if (auto code = zr::testing::runChildRole()) {
+    return *code;
+  }
+  if (auto code = zr::testing::runScreenshotRole()) {
     return *code;
   }
   ::testing::InitGoogleTest(&argc, argv);

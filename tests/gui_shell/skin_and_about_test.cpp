@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QProcess>
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
@@ -168,6 +169,46 @@ TEST(AboutWindow, ShowsTheBuildVersionAndCloses) {
   QTimer::singleShot(
       0, [&] { QTest::mouseClick(about.findChild<QToolButton*>("closebtn"), Qt::LeftButton); });
   EXPECT_EQ(about.exec(), QDialog::Rejected);
+}
+
+}  // namespace
+
+namespace {
+
+// Every shell window renders in both languages at 1x and 2x, the 2x pictures at twice the
+// pixel size, and none of them is blank.
+TEST(ShellScreenshots, EveryWindowInBothLanguagesAtOneAndTwoTimes) {
+  QTemporaryDir dir;
+  for (const char* factor : {"1", "2"}) {
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("ZR_SHELL_TEST_ROLE", "screenshots:" + dir.path());
+    env.insert("QT_SCALE_FACTOR", factor);
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(), {});
+    ASSERT_TRUE(child.waitForFinished(60000));
+    ASSERT_EQ(child.exitCode(), 0) << child.readAllStandardError().constData();
+  }
+  for (const char* window : {"message", "notice", "about", "skin_images", "skin_colours"}) {
+    for (const char* language : {"en", "zh_CN"}) {
+      const QString base = dir.filePath(QString("shell_%1_%2_").arg(window, language));
+      const QImage one(base + "1x.png");
+      const QImage two(base + "2x.png");
+      ASSERT_FALSE(one.isNull()) << window << " " << language;
+      ASSERT_FALSE(two.isNull()) << window << " " << language;
+      EXPECT_NEAR(two.width(), 2 * one.width(), 2) << window;
+      EXPECT_NEAR(two.height(), 2 * one.height(), 2) << window;
+      // Something is drawn in the text colour range (labels), not only the background.
+      int bright = 0;
+      for (int y = 0; y < one.height(); y += 2) {
+        for (int x = 0; x < one.width(); x += 2) {
+          bright += qGray(one.pixel(x, y)) > 150;
+        }
+      }
+      EXPECT_GT(bright, 10) << window << " " << language;
+    }
+  }
 }
 
 }  // namespace
