@@ -175,7 +175,8 @@ void SkinFrame::chooseCustomImage() {
   QImageReader reader(path);
   if (!reader.canRead() || skinStyleSheet(choice).isEmpty()) {
     //% "This file cannot be used as a background image."
-    showMessage(this, "skin_image_invalid_text", false);
+    static const char* const kInvalidImage = QT_TRID_NOOP("skin_image_invalid_text");
+    showMessage(this, kInvalidImage, false);
     return;
   }
   choose(choice, true);

@@ -17,6 +17,7 @@
 
 #include "shell/language.h"
 #include "shell/message_window.h"
+#include "shell/text_ids.h"
 
 namespace {
 
@@ -248,6 +249,25 @@ TEST(ShippedTranslations, MessageWindowRelabelsWhileOpen) {
   EXPECT_TRUE(QTest::qWaitFor([&] { return confirm->text() == QStringLiteral("确定"); }));
   EXPECT_TRUE(text->text().startsWith(QStringLiteral("确定恢复默认设置")));
   ASSERT_TRUE(language.apply(0));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TextIds, DeviceNameByKindCode) {
+  using zr::shell::texts::deviceNameTextId;
+  const struct {
+    int kind, subKind;
+    const char* id;
+  } cases[] = {{1, 0, "kb_device_name_text"},      {2, 0, "ms_device_name_text"},
+               {3, 0, "hard_mp_device_name_text"}, {3, 1, "soft_mp_device_name_text"},
+               {4, 0, "hd_device_name_text"},      {7, 0, "hd_device_name_text"},
+               {5, 0, "hub_device_name_text"},     {9, 0, "unknow_device_name_text"},
+               {0, 0, "unknow_device_name_text"}};
+  for (const auto& c : cases) {
+    EXPECT_STREQ(deviceNameTextId(c.kind, c.subKind), c.id) << c.kind << "/" << c.subKind;
+  }
 }
 
 }  // namespace

@@ -128,8 +128,8 @@
         <translation>The macros could not be prepared for the device. The key assignments were still written.</translation>
     </message>
     <message id="message_text_16">
-        <source>The macros do not fit in the device's memory. Remove at least %1 events and try again.</source>
-        <translation>The macros do not fit in the device's memory. Remove at least %1 events and try again.</translation>
+        <source>The macros do not fit in the device&apos;s memory. Remove at least %1 events and try again.</source>
+        <translation>The macros do not fit in the device&apos;s memory. Remove at least %1 events and try again.</translation>
     </message>
     <message id="message_text_22">
         <source>Restore the default settings? Your changes will be lost.</source>

@@ -128,7 +128,7 @@
         <translation>无法为设备生成宏数据，按键设置仍已写入。</translation>
     </message>
     <message id="message_text_16">
-        <source>The macros do not fit in the device's memory. Remove at least %1 events and try again.</source>
+        <source>The macros do not fit in the device&apos;s memory. Remove at least %1 events and try again.</source>
         <translation>宏超出了设备的存储容量。请至少删除 %1 个事件后重试。</translation>
     </message>
     <message id="message_text_22">
