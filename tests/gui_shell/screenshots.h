@@ -55,7 +55,7 @@ inline std::optional<int> runScreenshotRole() {
       failures += !saveGrab(message, file("message"));
     }
     {
-      shell::MessageWindow notice(nullptr, QStringLiteral("message_text_16"), true, false);
+      shell::MessageWindow notice(nullptr, QStringLiteral("message_text_5"), true, false);
       failures += !saveGrab(notice, file("notice"));
     }
     {
