@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <cmath>
 
+#include "controls/device_picture.h"
 #include "controls/keyboard_picture.h"
 #include "controls/palette.h"
 #include "gui_controls/gallery.h"
@@ -35,6 +36,28 @@ TEST(Gallery, KeyboardPictures) {
     picture.setKeyEditing(75, true);
     picture.setKeyLabel(120, QStringLiteral("Macro 1"));
     EXPECT_TRUE(test::saveRenders(picture, QStringLiteral("keyboard-layout%1").arg(index)));
+  }
+}
+
+}  // namespace
+}  // namespace zr::controls
+
+namespace zr::controls {
+namespace {
+
+TEST(Gallery, DevicePictures) {
+  const std::pair<zr::DeviceKind, const char*> kinds[] = {{zr::DeviceKind::Mouse, "mouse"},
+                                                          {zr::DeviceKind::MousePad, "pad"},
+                                                          {zr::DeviceKind::Headset, "headset"}};
+  for (const auto& [kind, name] : kinds) {
+    DevicePicture picture;
+    picture.setKind(kind);
+    picture.resize(kind == zr::DeviceKind::Mouse ? QSize(260, 380) : QSize(440, 300));
+    for (int i = 0; i < picture.ledCount(); ++i) {
+      picture.setLedColour(i, wheel(i / double(picture.ledCount()), i % 5 == 4 ? 0 : 255));
+    }
+    picture.setSelectedButton(2);
+    EXPECT_TRUE(test::saveRenders(picture, QString::fromLatin1(name)));
   }
 }
 
