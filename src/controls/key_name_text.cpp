@@ -339,6 +339,10 @@ QString keyPositionLabel(int position) {
   }
   QStringList parts;
   for (auto id : label.nameIds) {
+    // Only key names make a legend; "close_text" and the like mean the position is empty.
+    if (!englishById().contains(QByteArray(id.data(), static_cast<qsizetype>(id.size())))) {
+      return {};
+    }
     parts << keyNameText(id);
   }
   return parts.join(QLatin1Char('+'));
