@@ -1,0 +1,525 @@
+#include "controls/keyboard_picture.h"
+
+#include <QEvent>
+#include <QHelpEvent>
+#include <QKeyEvent>
+#include <QLinearGradient>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QToolTip>
+#include <algorithm>
+#include <cmath>
+
+#include "controls/key_name_text.h"
+#include "controls/palette.h"
+
+namespace zr::controls {
+
+namespace {
+
+constexpr qreal kBoardPadding = 0.4;  // key units around the keys
+constexpr qreal kCapInset = 0.05;
+constexpr qreal kCapRadius = 0.12;
+
+bool validPosition(int position) {
+  return position >= 0 && position < KeyboardLayout::kPositions;
+}
+
+QColor withAlpha(QRgb rgb, int alpha) {
+  QColor c = palette::color(rgb);
+  c.setAlpha(std::clamp(alpha, 0, 255));
+  return c;
+}
+
+}  // namespace
+
+KeyboardPicture::KeyboardPicture(QWidget* parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("device_key_light"));
+  setFocusPolicy(Qt::StrongFocus);
+  setMouseTracking(true);
+  setAttribute(Qt::WA_OpaquePaintEvent, false);
+  QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+  policy.setHeightForWidth(true);
+  setSizePolicy(policy);
+  setLayoutIndex(0);
+}
+
+void KeyboardPicture::setLayoutIndex(int index) {
+  layoutIndex_ = std::clamp(index, 0, KeyboardLayout::kMaxLayoutIndex);
+  const KeyboardLayout* next = KeyboardLayout::forIndex(layoutIndex_);
+  if (next == layout_) {
+    return;
+  }
+  layout_ = next;
+  // Keys that the new layout lacks leave the selection.
+  QSet<int> kept;
+  for (int p : std::as_const(selection_)) {
+    if (layout_ != nullptr && layout_->key(p) != nullptr) {
+      kept.insert(p);
+    }
+  }
+  hoverKey_ = pressedKey_ = -1;
+  if (layout_ == nullptr || layout_->key(focusKey_) == nullptr) {
+    focusKey_ = -1;
+  }
+  applySelection(kept);
+  updateGeometry();
+  update();
+}
+
+void KeyboardPicture::setKeyColour(int position, QColor colour) {
+  if (!validPosition(position) || colours_[position] == colour) {
+    return;
+  }
+  colours_[position] = colour;
+  update(keyRect(position).toAlignedRect().adjusted(-2, -2, 2, 2));
+}
+
+void KeyboardPicture::setAllColours(const QList<QColor>& colours) {
+  for (int p = 0; p < KeyboardLayout::kPositions; ++p) {
+    colours_[p] = p < colours.size() ? colours[p] : QColor();
+  }
+  update();
+}
+
+QColor KeyboardPicture::keyColour(int position) const {
+  return validPosition(position) ? colours_[position] : QColor();
+}
+
+void KeyboardPicture::setKeyMarked(int position, bool marked) {
+  if (!validPosition(position) || marked_.contains(position) == marked) {
+    return;
+  }
+  marked ? (void)marked_.insert(position) : (void)marked_.remove(position);
+  update();
+}
+
+bool KeyboardPicture::isKeyMarked(int position) const {
+  return marked_.contains(position);
+}
+
+void KeyboardPicture::setKeyEditing(int position, bool editing) {
+  if (!validPosition(position) || editing_.contains(position) == editing) {
+    return;
+  }
+  editing ? (void)editing_.insert(position) : (void)editing_.remove(position);
+  update();
+}
+
+void KeyboardPicture::setKeyLabel(int position, const QString& label) {
+  if (validPosition(position)) {
+    labels_[position] = label;
+    update();
+  }
+}
+
+QString KeyboardPicture::keyLabel(int position) const {
+  if (!validPosition(position)) {
+    return {};
+  }
+  return labels_[position].isEmpty() ? legend(position) : labels_[position];
+}
+
+void KeyboardPicture::setKeyToolTip(int position, const QString& tip) {
+  if (validPosition(position)) {
+    tips_[position] = tip;
+  }
+}
+
+QString KeyboardPicture::legend(int position) const {
+  return keyPositionLabel(position);
+}
+
+QList<int> KeyboardPicture::selection() const {
+  QList<int> list(selection_.begin(), selection_.end());
+  std::sort(list.begin(), list.end());
+  return list;
+}
+
+void KeyboardPicture::setSelection(const QList<int>& positions) {
+  QSet<int> next;
+  for (int p : positions) {
+    if (layout_ != nullptr && layout_->key(p) != nullptr) {
+      next.insert(p);
+    }
+  }
+  applySelection(next);
+}
+
+void KeyboardPicture::clearSelection() {
+  applySelection({});
+}
+
+void KeyboardPicture::applySelection(QSet<int> selection) {
+  if (selection == selection_) {
+    return;
+  }
+  selection_ = std::move(selection);
+  update();
+  emit selectionChanged(this->selection());
+}
+
+KeyboardPicture::Geometry KeyboardPicture::geometry() const {
+  Geometry g;
+  if (layout_ == nullptr) {
+    return g;
+  }
+  const QSizeF board = layout_->size + QSizeF(2 * kBoardPadding, 2 * kBoardPadding);
+  g.unit = std::min(width() / board.width(), height() / board.height());
+  const QSizeF used = board * g.unit;
+  g.origin = QPointF((width() - used.width()) / 2 + kBoardPadding * g.unit,
+                     (height() - used.height()) / 2 + kBoardPadding * g.unit);
+  return g;
+}
+
+QRectF KeyboardPicture::keyRect(int position) const {
+  const KeyShape* key = layout_ != nullptr ? layout_->key(position) : nullptr;
+  if (key == nullptr) {
+    return {};
+  }
+  const Geometry g = geometry();
+  const QRectF b = key->bounds();
+  return QRectF(g.origin + b.topLeft() * g.unit, b.size() * g.unit);
+}
+
+int KeyboardPicture::keyAt(QPointF point) const {
+  if (layout_ == nullptr) {
+    return -1;
+  }
+  const Geometry g = geometry();
+  if (g.unit <= 0) {
+    return -1;
+  }
+  const QPointF units = (point - g.origin) / g.unit;
+  for (const auto& key : layout_->keys) {
+    if (key.rect.contains(units) || key.extra.contains(units)) {
+      return key.position;
+    }
+  }
+  return -1;
+}
+
+QSize KeyboardPicture::sizeHint() const {
+  return {720, heightForWidth(720)};
+}
+QSize KeyboardPicture::minimumSizeHint() const {
+  return {360, heightForWidth(360)};
+}
+
+int KeyboardPicture::heightForWidth(int width) const {
+  if (layout_ == nullptr) {
+    return width / 4;
+  }
+  const QSizeF board = layout_->size + QSizeF(2 * kBoardPadding, 2 * kBoardPadding);
+  return static_cast<int>(std::ceil(width * board.height() / board.width()));
+}
+
+void KeyboardPicture::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setRenderHint(QPainter::TextAntialiasing);
+  if (layout_ == nullptr) {
+    return;
+  }
+  const Geometry g = geometry();
+  const qreal u = g.unit;
+
+  // The board: a raised plate with a soft edge.
+  const QRectF board(g.origin - QPointF(kBoardPadding * u, kBoardPadding * u),
+                     (layout_->size + QSizeF(2 * kBoardPadding, 2 * kBoardPadding)) * u);
+  QLinearGradient plate(board.topLeft(), board.bottomLeft());
+  plate.setColorAt(0, palette::color(palette::kRaised));
+  plate.setColorAt(1, palette::color(palette::kPanel));
+  painter.setPen(QPen(palette::color(palette::kBorder), 1));
+  painter.setBrush(plate);
+  painter.drawRoundedRect(board.adjusted(0.5, 0.5, -0.5, -0.5), 0.3 * u, 0.3 * u);
+
+  QFont font = this->font();
+  const bool focused = hasFocus();
+  for (const auto& key : layout_->keys) {
+    const int p = key.position;
+    painter.save();
+    painter.translate(g.origin);
+    painter.scale(u, u);
+    const QPainterPath cap = key.outline(kCapInset, kCapRadius);
+    const QColor led = colours_[p];
+    const int level = led.isValid() ? led.alpha() : 0;
+
+    // Skirt: the cap's sides, where the LED light spills out.
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(palette::color(palette::kWindow));
+    painter.drawPath(cap);
+    if (level > 0) {
+      QColor spill = led;
+      spill.setAlpha(level * 9 / 10);
+      painter.setBrush(spill);
+      painter.drawPath(cap);
+    }
+    // Top face.
+    const QPainterPath face = key.outline(kCapInset + 0.07, kCapRadius * 0.8).translated(0, -0.03);
+    QColor top = palette::color(palette::kRaised);
+    if (p == hoverKey_ || p == pressedKey_) {
+      top = palette::color(palette::kBorder);
+    }
+    painter.setBrush(top);
+    painter.drawPath(face);
+    if (level > 0) {
+      QColor tint = led;
+      tint.setAlpha(level / 4);
+      painter.setBrush(tint);
+      painter.drawPath(face);
+    }
+
+    // Selection, rubber-band preview and edit outlines.
+    const qreal px = 1.0 / u;  // one logical pixel in key units
+    painter.setBrush(Qt::NoBrush);
+    if (selection_.contains(p) || bandPreview_.contains(p)) {
+      // A ring just outside the cap, apart from the LED colour on the cap's edge.
+      painter.setBrush(withAlpha(palette::kFocus, 56));
+      painter.setPen(Qt::NoPen);
+      painter.drawPath(face);
+      QPen pen(palette::color(palette::kFocus), 2 * px);
+      if (!selection_.contains(p)) {
+        pen.setStyle(Qt::DashLine);
+      }
+      painter.setBrush(Qt::NoBrush);
+      painter.setPen(pen);
+      painter.drawPath(key.outline(kCapInset - 2.5 * px, kCapRadius + 2 * px));
+    }
+    if (editing_.contains(p)) {
+      painter.setBrush(Qt::NoBrush);
+      painter.setPen(QPen(palette::color(palette::kAccent), 2 * px));
+      painter.drawPath(key.outline(kCapInset - px, kCapRadius));
+    }
+    if (focused && p == focusKey_) {
+      QPen pen(palette::color(palette::kFocus), 1.5 * px, Qt::DotLine);
+      painter.setBrush(Qt::NoBrush);
+      painter.setPen(pen);
+      painter.drawPath(key.outline(kCapInset - 3 * px, kCapRadius + 2 * px));
+    }
+    if (marked_.contains(p)) {
+      const QRectF r = key.rect;
+      painter.setPen(Qt::NoPen);
+      painter.setBrush(palette::color(palette::kWarning));
+      painter.drawEllipse(QPointF(r.right() - 0.2, r.top() + 0.2), 0.065, 0.065);
+    }
+    painter.restore();
+
+    // Legend, laid out in pixels so text is hinted at the device's own resolution.
+    const QString text = labels_[p].isEmpty() ? legend(p) : labels_[p];
+    if (!text.isEmpty()) {
+      QRectF area(g.origin + key.rect.topLeft() * u, key.rect.size() * u);
+      area.adjust(0.14 * u, 0.1 * u, -0.14 * u, -0.18 * u);
+      qreal size = std::max(6.0, 0.25 * u);
+      int flags = Qt::AlignCenter | Qt::TextWordWrap;
+      for (;;) {
+        font.setPixelSize(static_cast<int>(size));
+        const QRect needed = QFontMetrics(font).boundingRect(area.toRect(), flags, text);
+        if ((needed.width() <= area.width() + 1 && needed.height() <= area.height() + 1) ||
+            size <= 6.0) {
+          break;
+        }
+        size -= 0.5;
+      }
+      painter.setFont(font);
+      painter.setPen(level > 0
+                         ? palette::color(palette::kText)
+                         : palette::color(isEnabled() ? palette::kDimText : palette::kDisabled));
+      painter.drawText(area, flags, text);
+    }
+  }
+
+  if (band_.dragging()) {
+    painter.setPen(QPen(palette::color(palette::kFocus), 1));
+    painter.setBrush(withAlpha(palette::kFocus, 36));
+    painter.drawRect(QRectF(band_.rect()).adjusted(0.5, 0.5, -0.5, -0.5));
+  }
+}
+
+void KeyboardPicture::mousePressEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) {
+    QWidget::mousePressEvent(event);
+    return;
+  }
+  band_.press(event->position().toPoint());
+  pressedKey_ = keyAt(event->position());
+  update();
+}
+
+void KeyboardPicture::mouseMoveEvent(QMouseEvent* event) {
+  if (band_.move(event->position().toPoint())) {
+    QSet<int> preview;
+    const QRectF band(band_.rect());
+    for (const auto& key : layout_->keys) {
+      if (keyRect(key.position).intersects(band)) {
+        preview.insert(key.position);
+      }
+    }
+    bandPreview_ = preview;
+    pressedKey_ = -1;
+    update();
+    return;
+  }
+  const int hover = keyAt(event->position());
+  if (hover != hoverKey_) {
+    hoverKey_ = hover;
+    update();
+  }
+}
+
+void KeyboardPicture::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton || !band_.pressed()) {
+    QWidget::mouseReleaseEvent(event);
+    return;
+  }
+  const bool additive = event->modifiers().testFlag(Qt::ControlModifier);
+  const bool wasDrag = band_.release(event->position().toPoint());
+  if (wasDrag) {
+    // Every key the band touches is selected; with Ctrl they join the selection.
+    QSet<int> next = additive ? selection_ : QSet<int>{};
+    const QRectF band(band_.rect());
+    for (const auto& key : layout_->keys) {
+      if (keyRect(key.position).intersects(band)) {
+        next.insert(key.position);
+      }
+    }
+    bandPreview_.clear();
+    applySelection(next);
+  } else {
+    const int key = keyAt(event->position());
+    if (key >= 0 && key == pressedKey_) {
+      focusKey_ = key;
+      QSet<int> next = additive ? selection_ : QSet<int>{};
+      if (additive && next.contains(key)) {
+        next.remove(key);
+      } else {
+        next.insert(key);
+      }
+      applySelection(next);
+      emit keyClicked(key);
+    } else if (key < 0 && !additive) {
+      applySelection({});
+    }
+  }
+  pressedKey_ = -1;
+  update();
+}
+
+void KeyboardPicture::leaveEvent(QEvent* event) {
+  hoverKey_ = -1;
+  update();
+  QWidget::leaveEvent(event);
+}
+
+void KeyboardPicture::moveFocusKey(int dx, int dy) {
+  if (layout_ == nullptr || layout_->keys.isEmpty()) {
+    return;
+  }
+  const KeyShape* from = layout_->key(focusKey_);
+  if (from == nullptr) {
+    focusKey_ = layout_->keys.front().position;
+    update();
+    return;
+  }
+  const QPointF origin = from->rect.center();
+  int best = -1;
+  qreal bestScore = 0;
+  for (const auto& key : layout_->keys) {
+    const QPointF d = key.rect.center() - origin;
+    const qreal along = d.x() * dx + d.y() * dy;
+    if (along <= 0.01) {
+      continue;  // not in the direction asked
+    }
+    const qreal across = std::abs(d.x() * dy) + std::abs(d.y() * dx);
+    const qreal score = along + 2.5 * across;
+    if (best < 0 || score < bestScore) {
+      best = key.position;
+      bestScore = score;
+    }
+  }
+  if (best >= 0) {
+    focusKey_ = best;
+    update();
+  }
+}
+
+void KeyboardPicture::keyPressEvent(QKeyEvent* event) {
+  const bool ctrl = event->modifiers().testFlag(Qt::ControlModifier);
+  switch (event->key()) {
+    case Qt::Key_Left:
+      moveFocusKey(-1, 0);
+      return;
+    case Qt::Key_Right:
+      moveFocusKey(1, 0);
+      return;
+    case Qt::Key_Up:
+      moveFocusKey(0, -1);
+      return;
+    case Qt::Key_Down:
+      moveFocusKey(0, 1);
+      return;
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      if (focusKey_ >= 0) {
+        QSet<int> next = ctrl ? selection_ : QSet<int>{};
+        if (ctrl && next.contains(focusKey_)) {
+          next.remove(focusKey_);
+        } else {
+          next.insert(focusKey_);
+        }
+        applySelection(next);
+        emit keyClicked(focusKey_);
+      } else {
+        moveFocusKey(1, 0);
+      }
+      return;
+    case Qt::Key_Escape:
+      if (!selection_.isEmpty()) {
+        applySelection({});
+        return;
+      }
+      break;
+    case Qt::Key_A:
+      if (ctrl && layout_ != nullptr) {
+        QSet<int> all;
+        for (const auto& key : layout_->keys) {
+          all.insert(key.position);
+        }
+        applySelection(all);
+        return;
+      }
+      break;
+    default:
+      break;
+  }
+  QWidget::keyPressEvent(event);
+}
+
+bool KeyboardPicture::event(QEvent* event) {
+  if (event->type() == QEvent::ToolTip) {
+    auto* help = static_cast<QHelpEvent*>(event);
+    const int key = keyAt(help->pos());
+    if (key >= 0) {
+      const QString tip = tips_[key].isEmpty() ? keyLabel(key) : tips_[key];
+      QToolTip::showText(help->globalPos(), tip, this, keyRect(key).toAlignedRect());
+    } else {
+      QToolTip::hideText();
+    }
+    return true;
+  }
+  if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
+    update();
+  }
+  return QWidget::event(event);
+}
+
+void KeyboardPicture::changeEvent(QEvent* event) {
+  // Legends are translated texts: repaint when the language changes.
+  if (event->type() == QEvent::LanguageChange) {
+    update();
+  }
+  QWidget::changeEvent(event);
+}
+
+}  // namespace zr::controls

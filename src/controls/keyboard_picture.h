@@ -1,0 +1,98 @@
+#pragma once
+// The keyboard drawn from its layout file: one cap per key position, lit in its LED colour,
+// with the marks of the key page and a selection made by click, ctrl-click or rubber band.
+// Keys are painted, not child widgets, so the picture stays sharp and cheap at any scale.
+
+#include <QColor>
+#include <QList>
+#include <QSet>
+#include <QWidget>
+#include <array>
+
+#include "controls/keyboard_layout.h"
+#include "controls/rubber_band.h"
+
+namespace zr::controls {
+
+class KeyboardPicture : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit KeyboardPicture(QWidget* parent = nullptr);
+
+  // The physical layout for a language's layout index (capped to 0-7).
+  void setLayoutIndex(int index);
+  int layoutIndex() const { return layoutIndex_; }
+  const KeyboardLayout* layout() const { return layout_; }
+
+  // LED colour of a key; the alpha is the LED's brightness (0 = dark). Out-of-range positions
+  // are ignored.
+  void setKeyColour(int position, QColor colour);
+  // Colours by position; positions past the list's end go dark.
+  void setAllColours(const QList<QColor>& colours);
+  QColor keyColour(int position) const;
+
+  // The key's function differs from its default (a corner mark).
+  void setKeyMarked(int position, bool marked);
+  bool isKeyMarked(int position) const;
+  // The key is being edited (an accent outline), as on the key page.
+  void setKeyEditing(int position, bool editing);
+
+  // The key's label replaces its legend (an assigned function); empty restores the legend.
+  void setKeyLabel(int position, const QString& label);
+  QString keyLabel(int position) const;
+  void setKeyToolTip(int position, const QString& tip);
+
+  QList<int> selection() const;
+  void setSelection(const QList<int>& positions);
+  void clearSelection();
+
+  // The key under a point of the widget, or -1; the key's rectangle in widget coordinates.
+  int keyAt(QPointF point) const;
+  QRectF keyRect(int position) const;
+
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
+  bool hasHeightForWidth() const override { return true; }
+  int heightForWidth(int width) const override;
+
+ signals:
+  void keyClicked(int position);
+  void selectionChanged(QList<int> positions);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void leaveEvent(QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  bool event(QEvent* event) override;
+  void changeEvent(QEvent* event) override;
+
+ private:
+  struct Geometry {
+    qreal unit = 0;
+    QPointF origin;
+  };
+  Geometry geometry() const;
+  void applySelection(QSet<int> selection);
+  void moveFocusKey(int dx, int dy);
+  QString legend(int position) const;
+
+  const KeyboardLayout* layout_ = nullptr;
+  int layoutIndex_ = 0;
+  std::array<QColor, KeyboardLayout::kPositions> colours_{};
+  std::array<QString, KeyboardLayout::kPositions> labels_{};
+  std::array<QString, KeyboardLayout::kPositions> tips_{};
+  QSet<int> marked_;
+  QSet<int> editing_;
+  QSet<int> selection_;
+  QSet<int> bandPreview_;
+  RubberBand band_;
+  int pressedKey_ = -1;
+  int hoverKey_ = -1;
+  int focusKey_ = -1;
+};
+
+}  // namespace zr::controls
