@@ -44,10 +44,9 @@ int runApply(Invocation& call) {
   if (call.args.empty() || call.args.size() > 2) {
     return usage(call, "expected KIND and an optional PROFILE");
   }
-  const auto kind = parseDeviceKind(call.args[0]);
+  const auto kind = kindFromCommandWord(call.args[0]);
   if (!kind) {
-    return usage(call,
-                 "unknown KIND \"" + call.args[0] + "\" (" + std::string(kDeviceKindChoices) + ")");
+    return usage(call, "unknown KIND \"" + call.args[0] + "\" (" + std::string(kKindChoices) + ")");
   }
   int exit = kExitOk;
   auto session = ModelSession::open(call, kCommand, *kind, exit);
@@ -56,7 +55,7 @@ int runApply(Invocation& call) {
   }
   devices::CTarvixUSBDevice& model = session->model();
 
-  const auto dataKind = profiles::kindFromName(model.kindName());
+  const std::optional<DeviceKind> dataKind = model.kind();
   const std::filesystem::path folder = model.userDataFolder();
   if (!dataKind || folder.empty()) {
     return session->failed(call.err, "the user data folder cannot be used");
@@ -68,7 +67,7 @@ int runApply(Invocation& call) {
   if (call.args.size() == 2) {
     const auto index = findProfile(list, call.args[1]);
     if (!index) {
-      call.err << kCommand << ": there is no " << deviceKindName(*kind) << " profile \""
+      call.err << kCommand << ": there is no " << commandWord(*kind) << " profile \""
                << call.args[1] << "\"\n";
       return kExitFailed;
     }
@@ -85,7 +84,7 @@ int runApply(Invocation& call) {
   if (!outcome.ok()) {
     return session->failed(call.err, devices::describeOutcome(outcome));
   }
-  call.out << "wrote profile \"" << name << "\" to the " << deviceKindName(*kind);
+  call.out << "wrote profile \"" << name << "\" to the " << commandWord(*kind);
   if (outcome.macrosWritten > 0) {
     call.out << " (" << outcome.macrosWritten << " macro" << (outcome.macrosWritten == 1 ? "" : "s")
              << ")";

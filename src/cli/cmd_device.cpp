@@ -77,14 +77,12 @@ int runList(Invocation& call) {
 
 int runInfo(Invocation& call) {
   if (call.args.size() != 1) {
-    call.err << "zrctl info: expected one KIND (" << kDeviceKindChoices
-             << ")\nusage: zrctl info KIND\n";
+    call.err << "zrctl info: expected one KIND (" << kKindChoices << ")\nusage: zrctl info KIND\n";
     return kExitUsage;
   }
-  const auto kind = parseDeviceKind(call.args[0]);
+  const auto kind = kindFromCommandWord(call.args[0]);
   if (!kind) {
-    call.err << "zrctl info: unknown KIND '" << call.args[0] << "' (" << kDeviceKindChoices
-             << ")\n";
+    call.err << "zrctl info: unknown KIND '" << call.args[0] << "' (" << kKindChoices << ")\n";
     return kExitUsage;
   }
   int exit = kExitOk;
@@ -116,7 +114,7 @@ int runInfo(Invocation& call) {
   const int32_t ended = link.endConfiguration();
 
   const hid::DeviceSlot& slot = opened->slot();
-  call.out << deviceKindName(*kind) << " " << hex4(slot.vendorId) << ":" << hex4(slot.productId)
+  call.out << commandWord(*kind) << " " << hex4(slot.vendorId) << ":" << hex4(slot.productId)
            << " (" << (opened->receiver() ? "receiver" : "cable") << ", slot "
            << opened->slotIndex() << ")\n";
   call.out << "device information: " << hexBytes(info) << "\n";

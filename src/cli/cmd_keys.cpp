@@ -45,10 +45,9 @@ int runKeys(Invocation& call) {
   if (call.args.size() < 3) {
     return usage(call, "expected KIND, an action and a POSITION");
   }
-  const auto kind = parseDeviceKind(call.args[0]);
+  const auto kind = kindFromCommandWord(call.args[0]);
   if (!kind) {
-    return usage(call,
-                 "unknown KIND \"" + call.args[0] + "\" (" + std::string(kDeviceKindChoices) + ")");
+    return usage(call, "unknown KIND \"" + call.args[0] + "\" (" + std::string(kKindChoices) + ")");
   }
   const std::string& action = call.args[1];
   const bool assign = action == "assign";
@@ -89,12 +88,12 @@ int runKeys(Invocation& call) {
   }
   profiles::KeyList keyList = data.GetKeyList();
   if (keyList.empty()) {
-    call.err << kCommand << ": the " << deviceKindName(*kind) << " has no key assignments\n";
+    call.err << kCommand << ": the " << commandWord(*kind) << " has no key assignments\n";
     return kExitUsage;
   }
   if (*position >= keyList.size()) {
-    call.err << kCommand << ": the " << deviceKindName(*kind) << " has keys 0-"
-             << keyList.size() - 1 << "; there is no key " << *position << "\n";
+    call.err << kCommand << ": the " << commandWord(*kind) << " has keys 0-" << keyList.size() - 1
+             << "; there is no key " << *position << "\n";
     return kExitUsage;
   }
   profiles::KeyAssignmentRecord& key = keyList[*position];
@@ -127,8 +126,8 @@ int runKeys(Invocation& call) {
   }
   const auto current = keys::KeyFunctionCode::fromInteger(key.currentCode());
   call.out << "key " << *position << ": " << keys::keyCodeName(current) << " ("
-           << keys::formatKeyCode(current) << "); saved and written to the "
-           << deviceKindName(*kind) << "\n";
+           << keys::formatKeyCode(current) << "); saved and written to the " << commandWord(*kind)
+           << "\n";
   return kExitOk;
 }
 

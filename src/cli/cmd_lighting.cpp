@@ -83,10 +83,9 @@ int runLighting(Invocation& call) {
   if (call.args.empty()) {
     return usage(call, "expected KIND");
   }
-  const auto kind = parseDeviceKind(call.args[0]);
+  const auto kind = kindFromCommandWord(call.args[0]);
   if (!kind) {
-    return usage(call,
-                 "unknown KIND \"" + call.args[0] + "\" (" + std::string(kDeviceKindChoices) + ")");
+    return usage(call, "unknown KIND \"" + call.args[0] + "\" (" + std::string(kKindChoices) + ")");
   }
   Changes changes;
   if (const std::string problem = parseOptions(call.args, changes); !problem.empty()) {
@@ -94,12 +93,10 @@ int runLighting(Invocation& call) {
   }
   if (changes.mode) {
     // The light modes are those of the kind's built-in list.
-    const auto dataKind = profiles::kindFromName(modelKindName(*kind));
     const auto data = profiles::programDataFolder();
-    if (dataKind && data) {
+    if (data) {
       const std::size_t modes =
-          profiles::loadDefaultLight(*data / profiles::kDefaultLightFileName,
-                                     static_cast<std::size_t>(profiles::kindRow(*dataKind)))
+          profiles::loadDefaultLight(*data / profiles::kDefaultLightFileName, lightingRow(*kind))
               .modes.size();
       if (modes > 0 && *changes.mode >= modes) {
         return usage(call, "light mode " + std::to_string(*changes.mode) + " does not exist (0-" +
@@ -147,7 +144,7 @@ int runLighting(Invocation& call) {
            << ", speed " << int{light.speed} << ", direction " << int{light.direction}
            << ", multicolour " << (light.multiColor != 0 ? "on" : "off") << ", colour "
            << int{light.red} << "," << int{light.green} << "," << int{light.blue}
-           << "; saved and written to the " << deviceKindName(*kind) << "\n";
+           << "; saved and written to the " << commandWord(*kind) << "\n";
   return kExitOk;
 }
 

@@ -62,8 +62,8 @@ int listMacros(Invocation& call, const macro::MacroStore& store) {
   return kExitOk;
 }
 
-int deleteMacro(Invocation& call, profiles::DeviceKind kind, macro::MacroStore& store,
-                std::size_t index, bool confirmed) {
+int deleteMacro(Invocation& call, DeviceKind kind, macro::MacroStore& store, std::size_t index,
+                bool confirmed) {
   profiles::ProfileList profileList(kind, store.folder(),
                                     profiles::defaultProfilePath(kind).value_or(fs::path()));
   const profiles::ProfileResult loaded = profileList.Load();
@@ -131,7 +131,7 @@ int runMacro(Invocation& call) {
   if (args.size() != expected->second) {
     return usage(call, "wrong number of arguments for '" + sub + "'");
   }
-  const auto kind = parseKindArgument(args[1]);
+  const auto kind = kindFromCommandWord(args[1]);
   if (!kind) {
     return usage(call, "KIND must be " + std::string(kKindChoices) + ", not '" + args[1] + "'");
   }

@@ -70,13 +70,12 @@ int runMusic(Invocation& call) {
   if (call.args.empty()) {
     return usage(call, "expected KIND");
   }
-  const std::optional<DeviceKind> kind = parseDeviceKind(call.args[0]);
+  const std::optional<DeviceKind> kind = kindFromCommandWord(call.args[0]);
   if (!kind) {
-    return usage(call,
-                 "unknown KIND \"" + call.args[0] + "\" (" + std::string(kDeviceKindChoices) + ")");
+    return usage(call, "unknown KIND \"" + call.args[0] + "\" (" + std::string(kKindChoices) + ")");
   }
   if (*kind != DeviceKind::Keyboard) {
-    call.err << kCommand << ": the " << deviceKindName(*kind)
+    call.err << kCommand << ": the " << commandWord(*kind)
              << " has no music lighting; only the keyboard has\n";
     return kExitUsage;
   }

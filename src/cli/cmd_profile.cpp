@@ -20,7 +20,6 @@ namespace zr::cli {
 namespace {
 
 namespace fs = std::filesystem;
-using profiles::DeviceKind;
 using profiles::ProfileList;
 using profiles::ProfileResult;
 
@@ -91,8 +90,7 @@ void showLighting(Invocation& call, profiles::CBasicProfiledata& data, DeviceKin
   const profiles::LightInfoRecord light = data.GetLightInfo();
   std::string modeName;
   if (auto file = profiles::defaultLightFilePath()) {
-    const auto table =
-        profiles::loadDefaultLight(*file, static_cast<std::size_t>(profiles::kindRow(kind)));
+    const auto table = profiles::loadDefaultLight(*file, lightingRow(kind));
     if (light.mode < table.modes.size()) {
       modeName = " (" + table.modes[light.mode].nameId + ")";
     }
@@ -261,7 +259,7 @@ int runProfile(Invocation& call) {
     return usage(call, "profile " + sub + " takes " +
                            (shape->words == 0 ? std::string("KIND") : "KIND and one more word"));
   }
-  const auto kind = parseKindArgument(args[1]);
+  const auto kind = kindFromCommandWord(args[1]);
   if (!kind) {
     return usage(call, "KIND must be " + std::string(kKindChoices) + ", not '" + args[1] + "'");
   }

@@ -36,13 +36,8 @@ std::string_view effectName(lighting::SyncEffect effect) {
 
 // The command-line name of a model's kind.
 std::string_view commandKindOf(const devices::CTarvixUSBDevice& model) {
-  for (DeviceKind kind :
-       {DeviceKind::Keyboard, DeviceKind::Mouse, DeviceKind::Pad, DeviceKind::Headset}) {
-    if (modelKindName(kind) == model.kindName()) {
-      return deviceKindName(kind);
-    }
-  }
-  return "device";
+  const std::optional<DeviceKind> kind = model.kind();
+  return kind ? commandWord(*kind) : std::string_view("device");
 }
 
 int runSync(Invocation& call) {
@@ -59,9 +54,9 @@ int runSync(Invocation& call) {
         return kExitUsage;
       }
     } else if (arg == "--from" && i + 1 < call.args.size()) {
-      from = parseDeviceKind(call.args[++i]);
+      from = kindFromCommandWord(call.args[++i]);
       if (!from) {
-        call.err << kCommand << ": unknown KIND \"" << call.args[i] << "\" (" << kDeviceKindChoices
+        call.err << kCommand << ": unknown KIND \"" << call.args[i] << "\" (" << kKindChoices
                  << ")\n"
                  << kUsage;
         return kExitUsage;
@@ -82,13 +77,12 @@ int runSync(Invocation& call) {
   devices::CTarvixUSBDevice* source = nullptr;
   // The source: the kind asked for, else the first attached in the order keyboard, mouse, pad,
   // headset.
-  for (DeviceKind kind :
-       {DeviceKind::Keyboard, DeviceKind::Mouse, DeviceKind::Pad, DeviceKind::Headset}) {
+  for (DeviceKind kind : kAllDeviceKinds) {
     if ((from && kind != *from) || source != nullptr) {
       continue;
     }
     for (devices::CTarvixUSBDevice* model : models) {
-      if (model->kindName() == modelKindName(kind)) {
+      if (model->kind() == kind) {
         source = model;
         break;
       }
@@ -96,7 +90,7 @@ int runSync(Invocation& call) {
   }
   if (source == nullptr) {
     call.err << kCommand << ": "
-             << (from ? "no " + std::string(deviceKindName(*from)) + " is attached"
+             << (from ? "no " + std::string(commandWord(*from)) + " is attached"
                       : std::string("no device is attached"))
              << "\n";
     for (const std::string& failure : run->failures()) {

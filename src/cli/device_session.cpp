@@ -33,7 +33,7 @@ std::vector<hid::DeviceType> typesOf(DeviceKind kind) {
       return {hid::DeviceType::KeyboardCable, hid::DeviceType::KeyboardReceiver};
     case DeviceKind::Mouse:
       return {hid::DeviceType::MouseCable, hid::DeviceType::MouseReceiver};
-    case DeviceKind::Pad:
+    case DeviceKind::MousePad:
       return {hid::DeviceType::MousePad};
     case DeviceKind::Headset:
       return {hid::DeviceType::Headset};
@@ -70,36 +70,6 @@ std::string nodeOf(const std::string& path) {
 }
 
 }  // namespace
-
-std::optional<DeviceKind> parseDeviceKind(std::string_view word) {
-  if (word == "keyboard") {
-    return DeviceKind::Keyboard;
-  }
-  if (word == "mouse") {
-    return DeviceKind::Mouse;
-  }
-  if (word == "pad") {
-    return DeviceKind::Pad;
-  }
-  if (word == "headset") {
-    return DeviceKind::Headset;
-  }
-  return std::nullopt;
-}
-
-std::string_view deviceKindName(DeviceKind kind) {
-  switch (kind) {
-    case DeviceKind::Keyboard:
-      return "keyboard";
-    case DeviceKind::Mouse:
-      return "mouse";
-    case DeviceKind::Pad:
-      return "pad";
-    case DeviceKind::Headset:
-      return "headset";
-  }
-  return "";
-}
 
 std::string_view slotKindName(uint16_t deviceType) {
   switch (static_cast<hid::DeviceType>(deviceType)) {
@@ -206,7 +176,7 @@ std::unique_ptr<OpenedLink> DeviceSession::openCommandLink(DeviceKind kind, std:
         return nullptr;
       }
     }
-    err << "zrctl: no " << deviceKindName(kind) << " is attached\n";
+    err << "zrctl: no " << commandWord(kind) << " is attached\n";
     return nullptr;
   }
   const hid::DeviceSlot& slot = slots_[static_cast<std::size_t>(found)];

@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "cli/command_registry.h"
+#include "cli/kind_argument.h"
 #include "core/hid/device_table.h"
 #include "core/hid/hid_transport.h"
 #include "core/protocol/command_link.h"
@@ -36,12 +37,6 @@
 
 namespace zr::cli {
 
-// The product kinds commands name on the command line.
-enum class DeviceKind { Keyboard, Mouse, Pad, Headset };
-
-inline constexpr std::string_view kDeviceKindChoices = "keyboard, mouse, pad or headset";
-std::optional<DeviceKind> parseDeviceKind(std::string_view word);
-std::string_view deviceKindName(DeviceKind kind);
 // Name of the kind and connection of a slot's type: "keyboard", "keyboard@receiver", "mouse",
 // "mouse@receiver", "pad", "headset".
 std::string_view slotKindName(uint16_t deviceType);

@@ -10,30 +10,15 @@
 
 namespace zr::cli {
 
-std::string_view modelKindName(DeviceKind kind) {
-  switch (kind) {
-    case DeviceKind::Keyboard:
-      return profiles::kindName(profiles::DeviceKind::Keyboard);
-    case DeviceKind::Mouse:
-      return profiles::kindName(profiles::DeviceKind::Mouse);
-    case DeviceKind::Pad:
-      return profiles::kindName(profiles::DeviceKind::MousePad);
-    case DeviceKind::Headset:
-      return profiles::kindName(profiles::DeviceKind::Headset);
-  }
-  return "";
-}
-
 std::optional<DeviceKind> singleKindArgument(Invocation& call, std::string_view command,
                                              std::string_view usage) {
   if (call.args.size() != 1) {
-    call.err << command << ": expected one KIND (" << kDeviceKindChoices << ")\n" << usage;
+    call.err << command << ": expected one KIND (" << kKindChoices << ")\n" << usage;
     return std::nullopt;
   }
-  const auto kind = parseDeviceKind(call.args[0]);
+  const auto kind = kindFromCommandWord(call.args[0]);
   if (!kind) {
-    call.err << command << ": unknown KIND \"" << call.args[0] << "\" (" << kDeviceKindChoices
-             << ")\n"
+    call.err << command << ": unknown KIND \"" << call.args[0] << "\" (" << kKindChoices << ")\n"
              << usage;
   }
   return kind;
@@ -60,23 +45,21 @@ std::unique_ptr<ModelSession> ModelSession::open(Invocation& call, std::string_v
     probe->link().closeDevices();
   }
   exitCode = kExitFailed;
-  const std::string kindName(modelKindName(kind));
   const hid::DeviceTable& table = self->session_->table();
   const int pageRow = table.resolvePageRow(slot);
   if (pageRow < 0) {
-    call.err << command << ": the device table has no page for the " << deviceKindName(kind)
-             << "\n";
+    call.err << command << ": the device table has no page for the " << commandWord(kind) << "\n";
     return nullptr;
   }
   const hid::DevicePageEntry& page = table.pageRows()[static_cast<std::size_t>(pageRow)];
-  devices::ModelFactory factory = devices::modelFactoryFor(kindName);
+  devices::ModelFactory factory = devices::modelFactoryFor(page.kind);
   std::unique_ptr<devices::CTarvixUSBDevice> model =
       factory ? factory(self->session_->transport(), nullptr) : nullptr;
   if (!model) {
-    call.err << command << ": there is no device model for the " << deviceKindName(kind) << "\n";
+    call.err << command << ": there is no device model for the " << commandWord(kind) << "\n";
     return nullptr;
   }
-  model->setKindName(page.kindName);
+  model->setKind(page.kind);
   model->setLightControlName(page.lightControlName);
   model->setClassIndex(page.classIndex);
   model->setKeyCount(page.keyCount);

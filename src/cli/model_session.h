@@ -29,9 +29,6 @@
 
 namespace zr::cli {
 
-// The data-folder kind name of a command-line kind ("keyboard", "mouse", "MousePad", "HD").
-std::string_view modelKindName(DeviceKind kind);
-
 // The KIND of a command that takes exactly one argument, a device kind. Otherwise writes
 // "<command>: expected one KIND ..." or "<command>: unknown KIND ..." and the usage to call.err
 // and returns nullopt (the command exits with kExitUsage).

@@ -222,7 +222,7 @@ class ManagerFixture : public ::testing::Test {
     options.duties = shortTimings();
     options.linkTimeouts = protocol::LinkTimeouts{200, 200, 200, 200};
     manager_ = std::make_unique<DeviceManager>(transport_, simTable(), &observer_, options);
-    for (const char* kind : {"keyboard", "mouse", "MousePad", "HD"}) {
+    for (DeviceKind kind : kAllDeviceKinds) {
       manager_->registerModelFactory(kind, [](hid::HidTransport& t, lighting::Clock* c) {
         return std::make_unique<ProbeModel>(t, c);
       });
@@ -234,9 +234,9 @@ class ManagerFixture : public ::testing::Test {
     manager_->start();
     ASSERT_TRUE(manager_->waitFirstScan(kWait));
   }
-  ProbeModel& model(const char* kind) {
+  ProbeModel& model(DeviceKind kind) {
     auto* m = dynamic_cast<ProbeModel*>(manager_->modelForKind(kind));
-    EXPECT_NE(m, nullptr) << kind;
+    EXPECT_NE(m, nullptr) << folderName(kind);
     return *m;
   }
   // Events of one type, in order.

@@ -55,7 +55,7 @@ using ManagerTest = ManagerFixture;
 TEST_F(ManagerTest, KeyboardHotPlugReportsCommandThenAuxiliaryAndBothRemovals) {
   startAndWaitFirstScan();
   EXPECT_EQ(observer_.eventsOf("created").size(), 2U);  // mouse and keyboard pages
-  ProbeModel& keyboard = model("keyboard");
+  ProbeModel& keyboard = model(DeviceKind::Keyboard);
 
   sim::SimDevice& device = transport_.addDevice(sim::SimProduct::Keyboard);
   ASSERT_TRUE(observer_.waitFor(arrived(kKeyboardAux, 1)));
@@ -107,7 +107,7 @@ TEST_F(ManagerTest, AFastReplugIsARemovalAndAnArrival) {
   startAndWaitFirstScan();
   sim::SimDevice& device = transport_.addDevice(sim::SimProduct::Keyboard);
   ASSERT_TRUE(observer_.waitFor(arrived(kKeyboardAux, 1)));
-  ProbeModel& keyboard = model("keyboard");
+  ProbeModel& keyboard = model(DeviceKind::Keyboard);
   ASSERT_TRUE(eventually([&] { return keyboard.attaches.load() == 1; }));
   device.replug();
   ASSERT_TRUE(observer_.waitFor(arrived(kKeyboardAux, 1), 2));
@@ -121,7 +121,7 @@ TEST_F(ManagerTest, AFastReplugIsARemovalAndAnArrival) {
 
 TEST_F(ManagerTest, MouseSwitchesBetweenReceiverAndCableBothWays) {
   startAndWaitFirstScan();
-  ProbeModel& mouse = model("mouse");
+  ProbeModel& mouse = model(DeviceKind::Mouse);
   sim::SimDevice& receiver = transport_.addDevice(sim::SimProduct::MouseReceiver);
   ASSERT_TRUE(observer_.waitFor(arrived(kMouseReceiverAux, 6)));
   // Through the receiver the entry appears once the mouse behind it answers.
@@ -189,12 +189,12 @@ TEST_F(ManagerTest, BothConnectionsAtStartEndOnTheCableInEitherOrder) {
     // Default timings: the start-up armed when the receiver opened cannot fire before the
     // cable, handled in the same scan, switches the mouse.
     DeviceManager manager(transport, simTable(), &observer);
-    manager.registerModelFactory("mouse", [](hid::HidTransport& t, lighting::Clock* c) {
+    manager.registerModelFactory(DeviceKind::Mouse, [](hid::HidTransport& t, lighting::Clock* c) {
       return std::make_unique<ProbeModel>(t, c);
     });
     manager.start();
     ASSERT_TRUE(manager.waitFirstScan(kWait));
-    CTarvixUSBDevice* mouse = manager.modelForKind("mouse");
+    CTarvixUSBDevice* mouse = manager.modelForKind(DeviceKind::Mouse);
     ASSERT_NE(mouse, nullptr);
     EXPECT_TRUE(mouse->commandLink().opened());
     EXPECT_FALSE(mouse->commandLink().receiverMode());
@@ -206,7 +206,7 @@ TEST_F(ManagerTest, BothConnectionsAtStartEndOnTheCableInEitherOrder) {
 
 TEST_F(ManagerTest, KeyboardStaysOnTheCableWhenTheReceiverArrivesAndSwitchesOnCableLoss) {
   startAndWaitFirstScan();
-  ProbeModel& keyboard = model("keyboard");
+  ProbeModel& keyboard = model(DeviceKind::Keyboard);
   sim::SimDevice& cable = transport_.addDevice(sim::SimProduct::Keyboard);
   ASSERT_TRUE(eventually([&] { return keyboard.attaches.load() == 1; }));
   sim::SimDevice& receiver = transport_.addDevice(sim::SimProduct::KeyboardReceiver);
@@ -234,7 +234,7 @@ TEST_F(ManagerTest, KeyboardStaysOnTheCableWhenTheReceiverArrivesAndSwitchesOnCa
 
 TEST_F(ManagerTest, AReceiverWhoseDeviceIsOfflineShowsNoEntryUntilItAnswers) {
   startAndWaitFirstScan();
-  ProbeModel& keyboard = model("keyboard");
+  ProbeModel& keyboard = model(DeviceKind::Keyboard);
   sim::SimDevice& receiver = transport_.addDevice(sim::SimProduct::KeyboardReceiver);
   receiver.setOnline(false);
   ASSERT_TRUE(observer_.waitFor(arrived(kKeyboardReceiverAux, 9)));
@@ -258,7 +258,7 @@ TEST_F(ManagerTest, AReceiverWhoseDeviceIsOfflineShowsNoEntryUntilItAnswers) {
 
 TEST_F(ManagerTest, KeyboardSyncCodesReachTheModel) {
   startAndWaitFirstScan();
-  ProbeModel& keyboard = model("keyboard");
+  ProbeModel& keyboard = model(DeviceKind::Keyboard);
   sim::SimDevice& device = transport_.addDevice(sim::SimProduct::Keyboard);
   ASSERT_TRUE(eventually([&] { return keyboard.attaches.load() == 1; }));
 
@@ -290,11 +290,12 @@ TEST_F(ManagerTest, MouseAndPadSyncCodes) {
   sim::SimDevice& mouseDevice = transport_.addDevice(sim::SimProduct::Mouse);
   sim::SimDevice& padDevice = transport_.addDevice(sim::SimProduct::Pad);
   ASSERT_TRUE(eventually([&] {
-    return manager_->modelForKind("MousePad") != nullptr && model("mouse").attaches.load() == 1 &&
-           model("MousePad").attaches.load() == 1;
+    return manager_->modelForKind(DeviceKind::MousePad) != nullptr &&
+           model(DeviceKind::Mouse).attaches.load() == 1 &&
+           model(DeviceKind::MousePad).attaches.load() == 1;
   }));
-  ProbeModel& mouse = model("mouse");
-  ProbeModel& pad = model("MousePad");
+  ProbeModel& mouse = model(DeviceKind::Mouse);
+  ProbeModel& pad = model(DeviceKind::MousePad);
   EXPECT_TRUE(pad.auxiliaryListening(3));
 
   ASSERT_TRUE(mouseDevice.emitSyncCode(kSyncReactive));
@@ -314,7 +315,7 @@ TEST_F(ManagerTest, MouseAndPadSyncCodes) {
 
 TEST_F(ManagerTest, ReopeningTheAuxiliaryInterfaceLeavesOneListener) {
   startAndWaitFirstScan();
-  ProbeModel& keyboard = model("keyboard");
+  ProbeModel& keyboard = model(DeviceKind::Keyboard);
   sim::SimDevice& device = transport_.addDevice(sim::SimProduct::Keyboard);
   ASSERT_TRUE(eventually([&] { return keyboard.attaches.load() == 1; }));
   const std::string auxPath = sim::auxiliaryPath(transport_, device);
@@ -341,7 +342,7 @@ TEST_F(ManagerTest, ReopeningTheAuxiliaryInterfaceLeavesOneListener) {
 
 TEST_F(ManagerTest, DroppedRepliesReportAFailureAndLeaveTheManagerResponsive) {
   startAndWaitFirstScan();
-  ProbeModel& keyboard = model("keyboard");
+  ProbeModel& keyboard = model(DeviceKind::Keyboard);
   sim::SimDevice& device = transport_.addDevice(sim::SimProduct::Keyboard);
   device.updateFaults([](sim::FaultKnobs& f) { f.dropReplies = -1; });
   ASSERT_TRUE(observer_.waitFor({"failed", kKeyboardPage, protocol::kResultNoReply, "keyboard"}));
@@ -358,7 +359,7 @@ TEST_F(ManagerTest, DroppedRepliesReportAFailureAndLeaveTheManagerResponsive) {
 
 TEST_F(ManagerTest, UnplugInTheMiddleOfTheStartUpIsARemovalAndTheNextPlugWorks) {
   startAndWaitFirstScan();
-  ProbeModel& keyboard = model("keyboard");
+  ProbeModel& keyboard = model(DeviceKind::Keyboard);
   sim::SimDevice& device = transport_.addDevice(sim::SimProduct::Keyboard);
   device.updateFaults([](sim::FaultKnobs& f) { f.unplugAfterPackets = 1; });
   ASSERT_TRUE(observer_.waitFor(removed(kKeyboardAux, 1)));
@@ -378,7 +379,7 @@ TEST_F(ManagerTest, AStopEndsEverythingPromptlyWithDevicesAttached) {
   transport_.addDevice(sim::SimProduct::MouseReceiver);
   transport_.addDevice(sim::SimProduct::Headset);
   startAndWaitFirstScan();
-  ASSERT_TRUE(eventually([&] { return manager_->modelForKind("HD") != nullptr; }));
+  ASSERT_TRUE(eventually([&] { return manager_->modelForKind(DeviceKind::Headset) != nullptr; }));
   // Arrivals present at start are reported before the first-scan notice.
   const auto all = observer_.events();
   const auto firstScan = std::find(all.begin(), all.end(), Event{"first-scan", -1, 0, ""});
@@ -387,8 +388,8 @@ TEST_F(ManagerTest, AStopEndsEverythingPromptlyWithDevicesAttached) {
       std::count_if(all.begin(), firstScan, [](const Event& e) { return e.what == "arrived"; }), 5);
   manager_->stop();
   EXPECT_FALSE(manager_->running());
-  EXPECT_FALSE(model("keyboard").auxiliaryListening(1));
-  EXPECT_FALSE(model("mouse").auxiliaryListening(6));
+  EXPECT_FALSE(model(DeviceKind::Keyboard).auxiliaryListening(1));
+  EXPECT_FALSE(model(DeviceKind::Mouse).auxiliaryListening(6));
 }
 
 }  // namespace

@@ -113,19 +113,15 @@ TEST_F(LightingCommands, SyncGivesEveryDeviceTheSourcesLightingInItsOwnMode) {
   const auto blocks = writtenBlocks(r);
   ASSERT_EQ(blocks.size(), 4U);
   const std::array<std::size_t, 4> sizes{26, 66, 21, 21};
-  const std::array<lighting::DeviceKind, 4> kinds{
-      lighting::DeviceKind::Keyboard, lighting::DeviceKind::Mouse, lighting::DeviceKind::MousePad,
-      lighting::DeviceKind::Headset};
-  const std::array<profiles::DeviceKind, 4> folders{
-      profiles::DeviceKind::Keyboard, profiles::DeviceKind::Mouse, profiles::DeviceKind::MousePad,
-      profiles::DeviceKind::Headset};
+  const std::array<DeviceKind, 4> kinds{DeviceKind::Keyboard, DeviceKind::Mouse,
+                                        DeviceKind::MousePad, DeviceKind::Headset};
   for (std::size_t i = 0; i < 4; ++i) {
     SCOPED_TRACE(i);
     const std::vector<uint8_t>& b = blocks[i];
     ASSERT_EQ(b.size(), sizes[i]);
     const auto mode = lighting::syncModeFor(kinds[i], lighting::SyncEffect::Breathing);
     ASSERT_TRUE(mode);
-    const auto codes = devices::loadEffectCodes(folders[i]);
+    const auto codes = devices::loadEffectCodes(kinds[i]);
     ASSERT_FALSE(codes.empty());
     EXPECT_EQ(b[1], devices::effectCodeFor(*mode, codes));
     EXPECT_EQ(b[2], 3);  // brightness

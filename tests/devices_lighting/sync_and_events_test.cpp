@@ -93,8 +93,8 @@ TEST(LightingEvents, TheDeviceManagersEventsRegisterAndRemoveTheModels) {
     registerBuiltInModels(manager);
     manager.start();
     ASSERT_TRUE(manager.waitFirstScan(kWait));
-    CTarvixUSBDevice* hs = manager.modelForKind("HD");
-    CTarvixUSBDevice* mouse = manager.modelForKind("mouse");
+    CTarvixUSBDevice* hs = manager.modelForKind(DeviceKind::Headset);
+    CTarvixUSBDevice* mouse = manager.modelForKind(DeviceKind::Mouse);
     ASSERT_NE(hs, nullptr);
     ASSERT_NE(mouse, nullptr);
     ASSERT_TRUE(driver.waitRegistered(*hs, kWait));

@@ -290,9 +290,9 @@ TEST(PeripheralModelsTest, TheManagerCreatesAndAttachesEachModel) {
   registerPeripheralModels(manager);
   manager.start();
   ASSERT_TRUE(manager.waitFirstScan(2s));
-  auto* mouse = dynamic_cast<CTarvixMouseDevice*>(manager.modelForKind("mouse"));
-  auto* pad = dynamic_cast<CTarvixMousePadDevice*>(manager.modelForKind("MousePad"));
-  auto* headset = dynamic_cast<CTarvixRI6533Device*>(manager.modelForKind("HD"));
+  auto* mouse = dynamic_cast<CTarvixMouseDevice*>(manager.modelForKind(DeviceKind::Mouse));
+  auto* pad = dynamic_cast<CTarvixMousePadDevice*>(manager.modelForKind(DeviceKind::MousePad));
+  auto* headset = dynamic_cast<CTarvixRI6533Device*>(manager.modelForKind(DeviceKind::Headset));
   ASSERT_NE(mouse, nullptr);
   ASSERT_NE(pad, nullptr);
   ASSERT_NE(headset, nullptr);
@@ -319,7 +319,7 @@ TEST(MouseSwitchTest, TheCableTakesOverFromTheReceiverAndHandsBackWhenUnplugged)
   registerPeripheralModels(manager);
   manager.start();
   ASSERT_TRUE(manager.waitFirstScan(2s));
-  auto* mouse = dynamic_cast<CTarvixMouseDevice*>(manager.modelForKind("mouse"));
+  auto* mouse = dynamic_cast<CTarvixMouseDevice*>(manager.modelForKind(DeviceKind::Mouse));
   ASSERT_NE(mouse, nullptr);
   ASSERT_TRUE(eventually([&] { return mouse->attached(); }));
   ASSERT_TRUE(mouse->commandLink().receiverMode());

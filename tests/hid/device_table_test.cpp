@@ -36,14 +36,12 @@ TEST(DeviceTable, LookUps) {
                 static_cast<uint16_t>(pages[1].vendorId), static_cast<uint16_t>(pages[1].productId),
                 static_cast<uint16_t>(pages[1].deviceType), static_cast<uint16_t>(pages[1].role)),
             0);
-  EXPECT_EQ(pages[2].kindName, "MousePad");
+  EXPECT_EQ(pages[2].kind, DeviceKind::MousePad);
   EXPECT_EQ(pages[3].pageXml, "XML\\DeviceXml\\ri6533device.xml");
   EXPECT_EQ(table.modelRows()[3].version, "V1.0.0.0");
 
-  EXPECT_EQ(kindName(DeviceType::KeyboardReceiver), "keyboard");
-  EXPECT_EQ(kindName(DeviceType::MouseReceiver), "mouse");
-  EXPECT_EQ(kindName(DeviceType::Headset), "HD");
-  EXPECT_EQ(kindName(uint16_t{4}), "");
+  EXPECT_TRUE(isKnownDeviceType(9));
+  EXPECT_FALSE(isKnownDeviceType(4));
   EXPECT_EQ(partnerType(6), 2);
   EXPECT_EQ(partnerType(3), 0);
 }

@@ -175,11 +175,10 @@ TEST(DefaultData, MousePadAndHeadsetProfiles) {
 
 TEST(DefaultData, LightingFilesAndLanguages) {
   const Json::Value lights = CJsonFile().Read(kDataDir / kDefaultLightFileName);
-  for (DeviceKind kind :
-       {DeviceKind::Mouse, DeviceKind::Keyboard, DeviceKind::MousePad, DeviceKind::Headset}) {
-    const auto row = static_cast<std::size_t>(kindRow(kind));
+  for (DeviceKind kind : kAllDeviceKinds) {
+    const std::size_t row = lightingRow(kind);
     const Json::Value* modes = json::at(json::find(lights, "DefaultLightName"), row);
-    ASSERT_GT(json::arraySize(modes), 0u) << kindName(kind);
+    ASSERT_GT(json::arraySize(modes), 0u) << folderName(kind);
     for (std::size_t i = 0; i < json::arraySize(modes); ++i) {
       expectKeys(json::at(modes, i), {"LightName"}, Kind::String, "light mode");
       expectKeys(json::at(modes, i), {"visible"}, Kind::Boolean, "light mode");

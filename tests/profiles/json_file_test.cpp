@@ -232,8 +232,6 @@ TEST(DataFolders, UserRootFollowsXdgDataHome) {
   } else {
     ::unsetenv("XDG_DATA_HOME");
   }
-  EXPECT_EQ(kindFromName("HD"), DeviceKind::Headset);
-  EXPECT_EQ(kindFromName("hd"), std::nullopt);
 }
 
 }  // namespace

@@ -38,8 +38,8 @@ DeviceManager::~DeviceManager() {
   stop();
 }
 
-void DeviceManager::registerModelFactory(std::string kindName, ModelFactory factory) {
-  factories_[std::move(kindName)] = std::move(factory);
+void DeviceManager::registerModelFactory(DeviceKind kind, ModelFactory factory) {
+  factories_[kind] = std::move(factory);
 }
 
 void DeviceManager::start() {
@@ -112,10 +112,10 @@ std::vector<CTarvixUSBDevice*> DeviceManager::models() const {
   return result;
 }
 
-CTarvixUSBDevice* DeviceManager::modelForKind(std::string_view kindName) const {
+CTarvixUSBDevice* DeviceManager::modelForKind(DeviceKind kind) const {
   std::lock_guard lock(modelsMutex_);
   for (const auto& model : models_) {
-    if (model->kindName() == kindName) {
+    if (model->kind() == kind) {
       return model.get();
     }
   }
@@ -253,16 +253,16 @@ CTarvixUSBDevice* DeviceManager::createModel(int row) {
     return nullptr;
   }
   const hid::DevicePageEntry& page = table_.pageRows()[static_cast<std::size_t>(pageRow)];
-  auto factory = factories_.find(page.kindName);
+  auto factory = factories_.find(page.kind);
   if (factory == factories_.end() || !factory->second) {
-    log::trace("no device model registered for " + page.kindName);
+    log::trace("no device model registered for " + std::string(folderName(page.kind)));
     return nullptr;
   }
   std::unique_ptr<CTarvixUSBDevice> model = factory->second(transport_, options_.clock);
   if (!model) {
     return nullptr;
   }
-  model->setKindName(page.kindName);
+  model->setKind(page.kind);
   model->setLightControlName(page.lightControlName);
   model->setClassIndex(page.classIndex);
   model->setKeyCount(page.keyCount);

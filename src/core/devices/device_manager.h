@@ -80,8 +80,8 @@ class DeviceManager {
   DeviceManager(const DeviceManager&) = delete;
   DeviceManager& operator=(const DeviceManager&) = delete;
 
-  // Factory for a kind name ("keyboard", "mouse", "MousePad", "HD"). Register before start().
-  void registerModelFactory(std::string kindName, ModelFactory factory);
+  // The factory of one product kind. Register before start().
+  void registerModelFactory(DeviceKind kind, ModelFactory factory);
 
   // Creates the mouse and keyboard models (their pages exist from the start) and starts the
   // watch thread.
@@ -101,8 +101,8 @@ class DeviceManager {
   std::vector<hid::DeviceSlot> slots() const;
   // Models in creation order; the pointers stay valid until the manager is destroyed.
   std::vector<CTarvixUSBDevice*> models() const;
-  // The first model of a kind name, or null.
-  CTarvixUSBDevice* modelForKind(std::string_view kindName) const;
+  // The first model of a kind, or null.
+  CTarvixUSBDevice* modelForKind(DeviceKind kind) const;
   const hid::DeviceTable& table() const { return table_; }
 
  private:
@@ -130,7 +130,7 @@ class DeviceManager {
   DeviceObserver* const observer_;
   const DeviceManagerOptions options_;
 
-  std::map<std::string, ModelFactory, std::less<>> factories_;
+  std::map<DeviceKind, ModelFactory> factories_;
 
   // Slots: written only under slotsMutex_ by the scanning thread, which also reads them
   // without the lock; other threads read them under the lock.

@@ -7,7 +7,7 @@
 namespace zr::devices {
 
 CTarvixRI6533Device::CTarvixRI6533Device(hid::HidTransport& transport, lighting::Clock* clock)
-    : LightBlockDevice(transport, clock, profiles::DeviceKind::Headset,
+    : LightBlockDevice(transport, clock, DeviceKind::Headset,
                        std::make_unique<profiles::CRi6533Profiledata>()) {
   setLedCount(kLedCount);
 }

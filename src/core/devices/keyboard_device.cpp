@@ -43,11 +43,11 @@ std::optional<std::size_t> parseMacroNumber(std::string_view text) {
 CTarvixKeyboardDevice::CTarvixKeyboardDevice(hid::HidTransport& transport, lighting::Clock* clock)
     : CTarvixUSBDevice(transport, clock) {
   setDeviceType(static_cast<int32_t>(hid::DeviceType::KeyboardCable));
-  setKindName(std::string(profiles::kindName(profiles::DeviceKind::Keyboard)));
+  setKind(DeviceKind::Keyboard);
   setLightControlName("brimo_light");
   setKeyCount(static_cast<int32_t>(keyboard::kKeyPositions));
   setLedCount(static_cast<int32_t>(keyboard::kKeyPositions));
-  profileData_.SetLightConfigRow(profiles::kindRow(profiles::DeviceKind::Keyboard));
+  profileData_.SetLightConfigRow(static_cast<int>(lightingRow(DeviceKind::Keyboard)));
 }
 
 CTarvixKeyboardDevice::~CTarvixKeyboardDevice() {
@@ -275,9 +275,8 @@ int32_t CTarvixKeyboardDevice::reloadNameLists() {
   std::lock_guard op(opMutex_);
   const std::filesystem::path data = defaultDataFolder();
   if (!data.empty()) {
-    effectCodes_ = profiles::loadDefaultLight(
-                       data / profiles::kDefaultLightFileName,
-                       static_cast<std::size_t>(profiles::kindRow(profiles::DeviceKind::Keyboard)))
+    effectCodes_ = profiles::loadDefaultLight(data / profiles::kDefaultLightFileName,
+                                              lightingRow(DeviceKind::Keyboard))
                        .effectCodes();
   }
   const std::filesystem::path folder = userDataFolder();
@@ -754,7 +753,6 @@ std::vector<profiles::CustomLightColor> CTarvixKeyboardDevice::customLightColour
   const std::size_t group = std::min<std::size_t>(light.customGroup, keyboard::kCustomGroups - 1);
   return profileData_.GetCustomLightColors(group, keyboard::kKeyPositions);
 }
-
 
 // --- state ---------------------------------------------------------------------------------------
 

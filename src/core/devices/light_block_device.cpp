@@ -13,10 +13,10 @@ using protocol::kResultOk;
 }  // namespace
 
 LightBlockDevice::LightBlockDevice(hid::HidTransport& transport, lighting::Clock* clock,
-                                   profiles::DeviceKind kind,
+                                   DeviceKind kind,
                                    std::unique_ptr<profiles::CBasicProfiledata> data)
     : ProfiledDevice(transport, clock, kind, std::move(data)) {
-  setDeviceType(profiles::kindCode(kind));
+  setDeviceType(kindCode(kind));
 }
 
 LightBlockDevice::~LightBlockDevice() {

@@ -37,7 +37,7 @@ class LightBlockDevice : public ProfiledDevice {
   LightBlock wireBlock() const;
 
  protected:
-  LightBlockDevice(hid::HidTransport& transport, lighting::Clock* clock, profiles::DeviceKind kind,
+  LightBlockDevice(hid::HidTransport& transport, lighting::Clock* clock, DeviceKind kind,
                    std::unique_ptr<profiles::CBasicProfiledata> data);
 
   // The lighting record of the profile goes into the lighting block as well.

@@ -21,13 +21,12 @@ std::optional<uint8_t> modeForEffectCode(uint8_t code, std::span<const uint8_t> 
   return static_cast<uint8_t>(found - codes.begin());
 }
 
-std::vector<uint8_t> loadEffectCodes(profiles::DeviceKind kind) {
+std::vector<uint8_t> loadEffectCodes(DeviceKind kind) {
   const std::optional<std::filesystem::path> folder = profiles::programDataFolder();
   if (!folder) {
     return {};
   }
-  return profiles::loadDefaultLight(*folder / profiles::kDefaultLightFileName,
-                                    static_cast<std::size_t>(profiles::kindRow(kind)))
+  return profiles::loadDefaultLight(*folder / profiles::kDefaultLightFileName, lightingRow(kind))
       .effectCodes();
 }
 

@@ -22,6 +22,6 @@ std::optional<uint8_t> modeForEffectCode(uint8_t code, std::span<const uint8_t> 
 
 // The effect codes of a device kind from the program's "default_light.json" (empty when the
 // file cannot be found or read).
-std::vector<uint8_t> loadEffectCodes(profiles::DeviceKind kind);
+std::vector<uint8_t> loadEffectCodes(DeviceKind kind);
 
 }  // namespace zr::devices

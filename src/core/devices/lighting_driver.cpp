@@ -17,8 +17,6 @@
 namespace zr::devices {
 namespace {
 
-using lighting::DeviceKind;
-
 // The lighting kind of a product model; nullopt for a model without host-side lighting.
 std::optional<DeviceKind> kindOf(const CTarvixUSBDevice& model) {
   if (dynamic_cast<const CTarvixKeyboardDevice*>(&model) != nullptr) {
@@ -352,8 +350,7 @@ LightingDriver::SyncOutcome LightingDriver::applyToAll(CTarvixUSBDevice& source,
   }
   outcome.effect = plan->effect;
   scheduler_.setSyncParameters(*plan);
-  for (DeviceKind kind :
-       {DeviceKind::Keyboard, DeviceKind::Mouse, DeviceKind::MousePad, DeviceKind::Headset}) {
+  for (DeviceKind kind : kAllDeviceKinds) {
     for (CTarvixUSBDevice* model : models) {
       if (model == nullptr || kindOf(*model) != kind || !model->commandLink().opened()) {
         continue;

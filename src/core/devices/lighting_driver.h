@@ -134,13 +134,13 @@ class LightingDriver final : public DeviceObserver {
   };
   struct Entry {
     CTarvixUSBDevice* model = nullptr;
-    lighting::DeviceKind kind = lighting::DeviceKind::Keyboard;
+    DeviceKind kind = DeviceKind::Keyboard;
     DeviceId id = 0;
     std::unique_ptr<ModelLightingSink> sink;
     Lighting applied;
   };
 
-  static Lighting readLighting(CTarvixUSBDevice& model, lighting::DeviceKind kind);
+  static Lighting readLighting(CTarvixUSBDevice& model, DeviceKind kind);
   // Brings the animation of e up to date with `now` (lock held).
   void applyLighting(Entry& e, const Lighting& now, bool first);
   Entry* find(const CTarvixUSBDevice& model);

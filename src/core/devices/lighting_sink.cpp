@@ -25,30 +25,29 @@ unsigned linkStateOf(CTarvixUSBDevice& model) {
 
 }  // namespace
 
-lighting::FramePolicy framePolicyFor(CTarvixUSBDevice& model, lighting::DeviceKind kind,
-                                     bool streams) {
+lighting::FramePolicy framePolicyFor(CTarvixUSBDevice& model, DeviceKind kind, bool streams) {
   const bool receiver = model.commandLink().receiverMode();
   lighting::FramePolicy policy;
   policy.minInterval = receiver ? lighting::kReceiverFrameInterval : lighting::kCableFrameInterval;
   policy.enabled = model.commandLink().opened() && model.lightingControl() != 0;
   switch (kind) {
-    case lighting::DeviceKind::Keyboard:
+    case DeviceKind::Keyboard:
       policy.keepAlive = streams && !receiver;
       break;
-    case lighting::DeviceKind::Mouse:
+    case DeviceKind::Mouse:
       policy.keepAlive = !receiver;
       break;
-    case lighting::DeviceKind::Headset:
+    case DeviceKind::Headset:
       policy.keepAlive = true;
       break;
-    case lighting::DeviceKind::MousePad:
+    case DeviceKind::MousePad:
       policy.keepAlive = false;
       break;
   }
   return policy;
 }
 
-ModelLightingSink::ModelLightingSink(CTarvixUSBDevice& model, lighting::DeviceKind kind,
+ModelLightingSink::ModelLightingSink(CTarvixUSBDevice& model, DeviceKind kind,
                                      lighting::LightingScheduler& scheduler, lighting::Clock& clock)
     : model_(model), kind_(kind), scheduler_(scheduler), clock_(clock) {}
 
@@ -59,12 +58,12 @@ lighting::FramePolicy ModelLightingSink::currentPolicy() {
 
 bool ModelLightingSink::sends() const {
   switch (kind_) {
-    case lighting::DeviceKind::Keyboard:
+    case DeviceKind::Keyboard:
       return streams_.load();
-    case lighting::DeviceKind::MousePad:
+    case DeviceKind::MousePad:
       return false;
-    case lighting::DeviceKind::Mouse:
-    case lighting::DeviceKind::Headset:
+    case DeviceKind::Mouse:
+    case DeviceKind::Headset:
       return true;
   }
   return false;

@@ -17,8 +17,8 @@
 
 #include "core/devices/usb_device.h"
 #include "core/lighting/clock.h"
-#include "core/lighting/device_kind.h"
 #include "core/lighting/lighting_scheduler.h"
+#include "core/util/device_kind.h"
 
 namespace zr::devices {
 
@@ -30,8 +30,7 @@ namespace zr::devices {
 //   enabled    while the command link is open and this system controls the lighting.
 // streams: whether the model's light mode has the host draw its frames (keyboard modes 29, 30;
 // always true for the other kinds).
-lighting::FramePolicy framePolicyFor(CTarvixUSBDevice& model, lighting::DeviceKind kind,
-                                     bool streams);
+lighting::FramePolicy framePolicyFor(CTarvixUSBDevice& model, DeviceKind kind, bool streams);
 
 class ModelLightingSink final : public lighting::LightingSink {
  public:
@@ -42,7 +41,7 @@ class ModelLightingSink final : public lighting::LightingSink {
     std::uint64_t held = 0;      // frames not sent during a back-off
   };
 
-  ModelLightingSink(CTarvixUSBDevice& model, lighting::DeviceKind kind,
+  ModelLightingSink(CTarvixUSBDevice& model, DeviceKind kind,
                     lighting::LightingScheduler& scheduler, lighting::Clock& clock);
 
   // The scheduler's id of the device (set once it is registered).
@@ -58,14 +57,14 @@ class ModelLightingSink final : public lighting::LightingSink {
 
   Stats stats() const;
   CTarvixUSBDevice& model() { return model_; }
-  lighting::DeviceKind kind() const { return kind_; }
+  DeviceKind kind() const { return kind_; }
 
  private:
   // True when frames go to the device at all (otherwise the model's page only shows them).
   bool sends() const;
 
   CTarvixUSBDevice& model_;
-  const lighting::DeviceKind kind_;
+  const DeviceKind kind_;
   lighting::LightingScheduler& scheduler_;
   lighting::Clock& clock_;
   std::atomic<lighting::LightingScheduler::DeviceId> id_{0};

@@ -6,7 +6,7 @@
 namespace zr::devices {
 
 std::optional<ModelPaths> resolveModelPaths(const CTarvixUSBDevice& model, std::string* error) {
-  const std::optional<profiles::DeviceKind> kind = profiles::kindFromName(model.kindName());
+  const std::optional<DeviceKind> kind = model.kind();
   ModelPaths paths;
   paths.folder = model.userDataFolder();
   if (!kind || paths.folder.empty()) {

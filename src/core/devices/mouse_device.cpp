@@ -36,7 +36,7 @@ int32_t transferFailed(int32_t /*result*/) {
 }  // namespace
 
 CTarvixMouseDevice::CTarvixMouseDevice(hid::HidTransport& transport, lighting::Clock* clock)
-    : ProfiledDevice(transport, clock, profiles::DeviceKind::Mouse,
+    : ProfiledDevice(transport, clock, DeviceKind::Mouse,
                      std::make_unique<profiles::CMouseProfiledata>()) {
   setDeviceType(static_cast<int32_t>(hid::DeviceType::MouseCable));
   setKeyCount(static_cast<int32_t>(kMouseButtonCount));

@@ -5,7 +5,7 @@
 namespace zr::devices {
 
 CTarvixMousePadDevice::CTarvixMousePadDevice(hid::HidTransport& transport, lighting::Clock* clock)
-    : LightBlockDevice(transport, clock, profiles::DeviceKind::MousePad,
+    : LightBlockDevice(transport, clock, DeviceKind::MousePad,
                        std::make_unique<profiles::CBasicProfiledata>()) {
   setLedCount(kLedCount);
 }

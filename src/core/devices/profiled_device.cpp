@@ -17,15 +17,14 @@ using protocol::kResultOk;
 }  // namespace
 
 ProfiledDevice::ProfiledDevice(hid::HidTransport& transport, lighting::Clock* clock,
-                               profiles::DeviceKind kind,
-                               std::unique_ptr<profiles::CBasicProfiledata> data)
+                               DeviceKind kind, std::unique_ptr<profiles::CBasicProfiledata> data)
     : CTarvixUSBDevice(transport, clock), kind_(kind), profile_(std::move(data)) {
-  setKindName(std::string(profiles::kindName(kind)));
+  setKind(kind);
   setLightControlName("brimo_light");
   if (auto defaults = profiles::defaultProfilePath(kind)) {
     profile_->SetDefaultPath(*defaults);
   }
-  profile_->SetLightConfigRow(profiles::kindRow(kind));
+  profile_->SetLightConfigRow(static_cast<int>(lightingRow(kind)));
 }
 
 ProfiledDevice::~ProfiledDevice() {

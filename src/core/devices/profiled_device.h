@@ -51,7 +51,7 @@ class ProfiledDevice : public CTarvixUSBDevice {
   std::vector<profiles::LightEffectStep> customSequence() const;
 
  protected:
-  ProfiledDevice(hid::HidTransport& transport, lighting::Clock* clock, profiles::DeviceKind kind,
+  ProfiledDevice(hid::HidTransport& transport, lighting::Clock* clock, DeviceKind kind,
                  std::unique_ptr<profiles::CBasicProfiledata> data);
 
   int32_t fail(std::string_view operation, int32_t result);
@@ -77,7 +77,6 @@ class ProfiledDevice : public CTarvixUSBDevice {
   int32_t readActiveSettings(std::span<uint8_t> block, int32_t maxProfile, uint16_t spacing,
                              uint8_t* active);
 
-  profiles::DeviceKind kind() const { return kind_; }
   std::mutex& stateMutex() const { return stateMutex_; }
   profiles::CBasicProfiledata& profileData() { return *profile_; }
   // The following are called with the state lock held.
@@ -91,7 +90,7 @@ class ProfiledDevice : public CTarvixUSBDevice {
   // Sets the base's lighting record and moves the generation on a new light mode.
   void publishLighting(const profiles::LightInfoRecord& record);
 
-  profiles::DeviceKind kind_;
+  const DeviceKind kind_;
   mutable std::mutex stateMutex_;
   std::unique_ptr<profiles::CBasicProfiledata> profile_;
   bool profileLoaded_ = false;

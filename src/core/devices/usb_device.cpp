@@ -140,14 +140,19 @@ bool CTarvixUSBDevice::auxiliaryListening(int32_t type) const {
 
 // --- configuration -------------------------------------------------------------------------------
 
-void CTarvixUSBDevice::setKindName(std::string name) {
+void CTarvixUSBDevice::setKind(DeviceKind kind) {
   std::lock_guard lock(configMutex_);
-  kindName_ = std::move(name);
+  kind_ = kind;
+}
+
+std::optional<DeviceKind> CTarvixUSBDevice::kind() const {
+  std::lock_guard lock(configMutex_);
+  return kind_;
 }
 
 std::string CTarvixUSBDevice::kindName() const {
-  std::lock_guard lock(configMutex_);
-  return kindName_;
+  const std::optional<DeviceKind> known = kind();
+  return known ? std::string(folderName(*known)) : std::string();
 }
 
 void CTarvixUSBDevice::setLightControlName(std::string name) {
@@ -234,16 +239,20 @@ std::filesystem::path CTarvixUSBDevice::defaultDataFile() const {
   if (folder.empty()) {
     return folder;
   }
-  return folder / (kindName() + ".Json");
+  const std::optional<DeviceKind> known = kind();
+  if (!known) {
+    return {};
+  }
+  return folder / (std::string(folderName(*known)) + ".Json");
 }
 
 std::filesystem::path CTarvixUSBDevice::userDataFolder() const {
-  const std::optional<profiles::DeviceKind> kind = profiles::kindFromName(kindName());
-  if (!kind) {
+  const std::optional<DeviceKind> known = kind();
+  if (!known) {
     return {};
   }
   std::string error;
-  std::optional<std::filesystem::path> folder = profiles::userDeviceFolder(*kind, &error);
+  std::optional<std::filesystem::path> folder = profiles::userDeviceFolder(*known, &error);
   if (!folder) {
     log::warning("user data folder of " + kindName() + ": " + error);
     return {};

@@ -48,6 +48,7 @@
 #include "core/lighting/led_colour.h"
 #include "core/profiles/records.h"
 #include "core/protocol/command_link.h"
+#include "core/util/device_kind.h"
 
 namespace zr::devices {
 
@@ -142,7 +143,11 @@ class CTarvixUSBDevice {
 
   // --- page configuration -------------------------------------------------------------------
 
-  void setKindName(std::string name);
+  // The product kind, given by the page the model was made for; nullopt until then.
+  void setKind(DeviceKind kind);
+  std::optional<DeviceKind> kind() const;
+  // The kind's folder name ("keyboard", "mouse", "MousePad", "HD") for messages; empty while
+  // the model has no kind.
   std::string kindName() const;
   void setLightControlName(std::string name);
   std::string lightControlName() const;
@@ -184,10 +189,10 @@ class CTarvixUSBDevice {
 
   // The read-only DefaultData folder (empty when it cannot be found).
   std::filesystem::path defaultDataFolder() const;
-  // DefaultData/<kindName>.Json (empty when the folder cannot be found).
+  // DefaultData/<folder name of the kind>.Json (empty when the folder cannot be found).
   std::filesystem::path defaultDataFile() const;
   // The user's data folder of this kind, created when missing; empty when that fails or the
-  // kind name is not one of the four.
+  // model has no kind.
   std::filesystem::path userDataFolder() const;
 
   // --- LED buffers ----------------------------------------------------------------------------
@@ -348,7 +353,7 @@ class CTarvixUSBDevice {
 
   mutable std::mutex configMutex_;  // guards the strings, boundSlot, records and timings
   hid::DeviceSlot boundSlot_;
-  std::string kindName_;
+  std::optional<DeviceKind> kind_;
   std::string lightControlName_;
   std::string profileId_;
   std::array<uint32_t, 4> lightingRecord_{};

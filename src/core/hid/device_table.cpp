@@ -26,14 +26,14 @@ DeviceInterfaceEntry row(uint16_t vendorId, uint16_t productId, uint16_t interfa
   return entry;
 }
 
-DevicePageEntry pageRow(const char* kind, int32_t classIndex, int32_t vendorId, int32_t productId,
+DevicePageEntry pageRow(DeviceKind kind, int32_t classIndex, int32_t vendorId, int32_t productId,
                         int32_t deviceType, const char* pageXml, int32_t ledCount, int32_t keyCount,
                         int32_t showsPower) {
   DevicePageEntry entry;
   entry.optionXml = "XML\\CustomControlXML\\DeviceOption.xml";
   entry.headerName = "tab_header_device";
   entry.powerSwitchName = "device_power_switch";
-  entry.kindName = kind;
+  entry.kind = kind;
   entry.classIndex = classIndex;
   entry.vendorId = vendorId;
   entry.productId = productId;
@@ -116,23 +116,6 @@ uint16_t hexAfterMarker(std::string_view text, std::string_view marker) {
 
 }  // namespace
 
-std::string_view kindName(uint16_t deviceType) {
-  switch (deviceType) {
-    case 1:
-    case 9:
-      return "keyboard";
-    case 2:
-    case 6:
-      return "mouse";
-    case 3:
-      return "MousePad";
-    case 7:
-      return "HD";
-    default:
-      return {};
-  }
-}
-
 uint16_t partnerType(uint16_t deviceType) {
   switch (deviceType) {
     case 1:
@@ -149,7 +132,7 @@ uint16_t partnerType(uint16_t deviceType) {
 }
 
 bool isKnownDeviceType(uint16_t deviceType) {
-  return !kindName(deviceType).empty();
+  return kindFromDeviceType(deviceType).has_value();
 }
 
 std::span<const DeviceInterfaceEntry> builtInInterfaceRows() {
@@ -175,10 +158,10 @@ std::span<const DeviceInterfaceEntry> builtInInterfaceRows() {
 std::span<const DevicePageEntry> builtInPageRows() {
   // clang-format off
   static const std::array<DevicePageEntry, kPageRowCount> rows = {
-      pageRow("mouse",    1, 0,      0,      2, "XML\\DeviceXml\\mousedevice.xml",    15,  11,  1),
-      pageRow("keyboard", 0, 0x294B, 0x2004, 1, "XML\\DeviceXml\\keyboarddevice.xml", 126, 126, 0),
-      pageRow("MousePad", 2, 0,      0,      3, "XML\\DeviceXml\\mousepaddevice.xml", 15,  0,   0),
-      pageRow("HD",       3, 0x0C76, 0x1630, 7, "XML\\DeviceXml\\ri6533device.xml",   13,  0,   0),
+      pageRow(DeviceKind::Mouse,    1, 0,      0,      2, "XML\\DeviceXml\\mousedevice.xml",    15,  11,  1),
+      pageRow(DeviceKind::Keyboard, 0, 0x294B, 0x2004, 1, "XML\\DeviceXml\\keyboarddevice.xml", 126, 126, 0),
+      pageRow(DeviceKind::MousePad, 2, 0,      0,      3, "XML\\DeviceXml\\mousepaddevice.xml", 15,  0,   0),
+      pageRow(DeviceKind::Headset,  3, 0x0C76, 0x1630, 7, "XML\\DeviceXml\\ri6533device.xml",   13,  0,   0),
   };
   // clang-format on
   return rows;

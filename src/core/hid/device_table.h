@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/util/device_kind.h"
+
 namespace zr::hid {
 
 // Product kind of an interface; the code, not the USB identifiers, decides the device model.
@@ -26,11 +28,6 @@ enum class DeviceType : uint16_t {
 inline constexpr uint16_t kRoleCommand = 0;      // command packets go here
 inline constexpr uint16_t kRoleAuxiliary = 255;  // consumer-control collection of the same device
 
-// Kind names: "keyboard", "mouse", "MousePad", "HD"; empty for a code that is no device type.
-std::string_view kindName(uint16_t deviceType);
-inline std::string_view kindName(DeviceType type) {
-  return kindName(static_cast<uint16_t>(type));
-}
 // The other connection of the same product (1 <-> 9, 2 <-> 6); 0 when there is none.
 uint16_t partnerType(uint16_t deviceType);
 // True for the codes a device model handles (1, 2, 3, 6, 7, 9).
@@ -61,7 +58,7 @@ struct DevicePageEntry {
   std::string optionXml;
   std::string headerName;
   std::string powerSwitchName;
-  std::string kindName;
+  DeviceKind kind = DeviceKind::Keyboard;
   int32_t classIndex = 0;
   int32_t vendorId = 0;
   int32_t productId = 0;

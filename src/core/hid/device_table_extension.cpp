@@ -255,7 +255,8 @@ class DeviceTableExtender {
     for (std::size_t r = 0; r < rows.size(); ++r) {
       if (rows[r].vendorId == *vendorId && rows[r].productId == *productId) {
         report(where + ": " + hex4(*vendorId) + ":" + hex4(*productId) +
-               " already belongs to the " + std::string(kindName(rows[r].deviceType)) + " (" +
+               " already belongs to the " +
+               std::string(folderName(*kindFromDeviceType(rows[r].deviceType))) + " (" +
                connectionName(rows[r].deviceType) + "); entry ignored");
         return;
       }

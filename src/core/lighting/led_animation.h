@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "core/lighting/custom_sequence.h"
-#include "core/lighting/device_kind.h"
 #include "core/lighting/effect_steps.h"
 #include "core/lighting/led_colour.h"
 #include "core/lighting/led_effect_list.h"
 #include "core/lighting/light_settings.h"
+#include "core/util/device_kind.h"
 
 namespace zr::lighting {
 

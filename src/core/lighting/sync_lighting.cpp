@@ -33,17 +33,10 @@ constexpr std::array<std::array<std::uint8_t, kSpeedColumns>, kEffects> makeSpee
 constexpr auto kSyncSpeeds = makeSpeedTable();
 
 std::optional<std::size_t> kindRow(DeviceKind kind) {
-  switch (kind) {
-    case DeviceKind::Keyboard:
-      return 0;
-    case DeviceKind::Mouse:
-      return 1;
-    case DeviceKind::MousePad:
-      return 2;
-    case DeviceKind::Headset:
-      return 3;
+  if (!isKnownKind(kind)) {
+    return std::nullopt;
   }
-  return std::nullopt;
+  return syncRow(kind);
 }
 
 std::size_t effectRow(SyncEffect effect) {

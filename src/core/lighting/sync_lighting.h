@@ -8,8 +8,8 @@
 #include <optional>
 #include <span>
 
-#include "core/lighting/device_kind.h"
 #include "core/lighting/led_colour.h"
+#include "core/util/device_kind.h"
 
 namespace zr::lighting {
 

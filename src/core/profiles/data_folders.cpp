@@ -15,29 +15,6 @@ namespace zr::profiles {
 
 namespace {
 
-struct KindInfo {
-  DeviceKind kind;
-  std::string_view name;
-  int row;
-  int code;
-};
-
-constexpr std::array<KindInfo, 4> kKinds{{
-    {DeviceKind::Mouse, "mouse", 0, 2},
-    {DeviceKind::Keyboard, "keyboard", 1, 1},
-    {DeviceKind::MousePad, "MousePad", 2, 3},
-    {DeviceKind::Headset, "HD", 3, 7},
-}};
-
-const KindInfo& info(DeviceKind kind) {
-  for (const auto& entry : kKinds) {
-    if (entry.kind == kind) {
-      return entry;
-    }
-  }
-  return kKinds[0];
-}
-
 std::optional<fs::path> executableFolder() {
   std::error_code ec;
   const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
@@ -53,26 +30,6 @@ bool isFolder(const fs::path& path) {
 }
 
 }  // namespace
-
-std::string_view kindName(DeviceKind kind) {
-  return info(kind).name;
-}
-
-std::optional<DeviceKind> kindFromName(std::string_view name) {
-  for (const auto& entry : kKinds) {
-    if (entry.name == name) {
-      return entry.kind;
-    }
-  }
-  return std::nullopt;
-}
-
-int kindRow(DeviceKind kind) {
-  return info(kind).row;
-}
-int kindCode(DeviceKind kind) {
-  return info(kind).code;
-}
 
 fs::path userDataRoot() {
   const char* xdg = std::getenv("XDG_DATA_HOME");
@@ -99,7 +56,7 @@ bool ensureFolder(const fs::path& folder, std::string* error) {
 }
 
 std::optional<fs::path> userDeviceFolder(DeviceKind kind, std::string* error) {
-  fs::path folder = userDataRoot() / std::string(kindName(kind));
+  fs::path folder = userDataRoot() / std::string(folderName(kind));
   if (!ensureFolder(folder, error)) {
     return std::nullopt;
   }
@@ -134,7 +91,7 @@ std::optional<fs::path> defaultProfilePath(DeviceKind kind) {
   if (!folder) {
     return std::nullopt;
   }
-  return *folder / (std::string(kindName(kind)) + ".Json");
+  return *folder / (std::string(folderName(kind)) + ".Json");
 }
 
 bool isSafeFileId(std::string_view id) {

@@ -18,7 +18,7 @@
 //   userAudioFilePath()           <user data root>/AudioFile.json
 //   defaultAudioFilePath()        DefaultData/AudioFile.json
 //
-// Rows are those of kindRow(): 0 mouse, 1 keyboard, 2 mouse pad, 3 headset. Readers never
+// Rows are those of lightingRow(): 0 mouse, 1 keyboard, 2 mouse pad, 3 headset. Readers never
 // throw and treat missing or malformed parts as absent.
 
 #include <array>

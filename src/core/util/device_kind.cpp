@@ -54,9 +54,6 @@ std::optional<DeviceKind> kindFromCommandWord(std::string_view word) {
       return entry.kind;
     }
   }
-  if (word == "MousePad") {
-    return DeviceKind::MousePad;
-  }
   return std::nullopt;
 }
 
