@@ -12,6 +12,8 @@ packages=(
   libpulse-dev libkissfft-dev libasound2-dev libcurl4-openssl-dev
   # tests, benchmarks, fuzzing, sanitizers
   libgtest-dev libgmock-dev libbenchmark-dev libclang-rt-14-dev
+  # update check tests: a local HTTPS server with a certificate authority made by the test
+  openssl python3
   # audio tests: a sound server with a null sink, and tools to play into it
   pulseaudio pulseaudio-utils
   # the window: Qt 6 widgets, SVG, D-Bus, translations (lupdate/lrelease), CJK fonts
