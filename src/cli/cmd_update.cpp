@@ -4,7 +4,6 @@
 
 #include <atomic>
 #include <cstdio>
-#include <map>
 #include <mutex>
 #include <ostream>
 #include <stop_token>
@@ -29,32 +28,13 @@ using namespace zr::update;
 
 constexpr std::string_view kUsage = "usage: zrctl update check [--server URL] [--ca FILE]";
 
-// The products the session finds, with the firmware version of the interface each is reached on.
-std::vector<AttachedProduct> attachedProducts(DeviceSession& session) {
-  std::vector<AttachedProduct> products;
+// The products the session finds, with the firmware version of the node each is reached on.
+std::vector<AttachedProduct> attachedProductsOf(DeviceSession& session) {
   std::vector<hid::HidNodeInfo> nodes;
   if (!session.scan() || !session.transport().enumerate(nodes)) {
-    return products;
+    return {};
   }
-  std::map<std::string, std::uint16_t> versions;
-  for (const hid::HidNodeInfo& node : nodes) {
-    versions[node.nodePath] = node.version;
-  }
-  for (const hid::DeviceSlot& slot : session.slots()) {
-    if (slot.inUse == 0 || slot.role != hid::kRoleCommand) {
-      continue;
-    }
-    const auto kind = kindFromDeviceType(slot.deviceType);
-    const auto version = versions.find(slot.devicePath.substr(0, slot.devicePath.find('#')));
-    if (!kind || version == versions.end()) {
-      continue;
-    }
-    const auto type = static_cast<hid::DeviceType>(slot.deviceType);
-    products.push_back(
-        {*kind, version->second,
-         type == hid::DeviceType::KeyboardReceiver || type == hid::DeviceType::MouseReceiver});
-  }
-  return products;
+  return attachedProducts(session.slots(), nodes);
 }
 
 std::string itemLine(const UpdateItem& item) {
@@ -130,7 +110,7 @@ int runUpdate(Invocation& call) {
     return exitCode;
   }
   const std::vector<UpdateRow> rows =
-      buildUpdateRows(session->table().modelRows(), attachedProducts(*session));
+      buildUpdateRows(session->table().modelRows(), attachedProductsOf(*session));
 
   if (config.baseUrl.empty()) {
     call.err << "zrctl update: no update server is configured; nothing was sent. Give one "

@@ -76,5 +76,32 @@ TEST(UpdateRows, ApplicationVersionText) {
   EXPECT_EQ(applicationKey(row), "NULL");
 }
 
+TEST(UpdateRows, AttachedProductsFromASlotList) {
+  hid::DeviceTable table;
+  std::vector<hid::DeviceSlot> slots = table.makeSlotList();
+  auto bind = [&](std::size_t row, std::string path) {
+    slots[row].inUse = 1;
+    slots[row].devicePath = std::move(path);
+  };
+  bind(0, "/dev/hidraw3#0003:294B:2004.000A#vid_294b&pid_2004&mi_01&col04");  // keyboard command
+  bind(1, "/dev/hidraw3#0003:294B:2004.000A#vid_294b&pid_2004&mi_01&col03");  // its auxiliary
+  bind(6, "/dev/hidraw5#0003:1234:5678.000B#vid_1234&pid_5678&mi_01&col04");  // mouse receiver
+  bind(8, "/dev/hidraw9#gone");                                               // pad, node gone
+  std::vector<hid::HidNodeInfo> nodes(2);
+  nodes[0].nodePath = "/dev/hidraw3";
+  nodes[0].version = 0x0105;
+  nodes[1].nodePath = "/dev/hidraw5";
+  nodes[1].version = 0x0302;
+
+  const auto products = attachedProducts(slots, nodes);
+  ASSERT_EQ(products.size(), 2u);
+  EXPECT_EQ(products[0].kind, DeviceKind::Keyboard);
+  EXPECT_EQ(products[0].firmwareVersion, 0x0105);
+  EXPECT_FALSE(products[0].throughReceiver);
+  EXPECT_EQ(products[1].kind, DeviceKind::Mouse);
+  EXPECT_EQ(products[1].firmwareVersion, 0x0302);
+  EXPECT_TRUE(products[1].throughReceiver);
+}
+
 }  // namespace
 }  // namespace zr::update

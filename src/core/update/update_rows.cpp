@@ -1,5 +1,6 @@
 #include "core/update/update_rows.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 
@@ -13,6 +14,30 @@ constexpr std::array<DeviceKind, 3> kEntryKinds{DeviceKind::Mouse, DeviceKind::K
                                                 DeviceKind::Headset};
 
 }  // namespace
+
+std::vector<AttachedProduct> attachedProducts(std::span<const hid::DeviceSlot> slots,
+                                              std::span<const hid::HidNodeInfo> nodes) {
+  std::vector<AttachedProduct> products;
+  for (const hid::DeviceSlot& slot : slots) {
+    if (slot.inUse == 0 || slot.role != hid::kRoleCommand) {
+      continue;
+    }
+    const auto kind = kindFromDeviceType(slot.deviceType);
+    const std::string_view nodePath =
+        std::string_view(slot.devicePath).substr(0, slot.devicePath.find('#'));
+    const auto node = std::find_if(nodes.begin(), nodes.end(), [&](const hid::HidNodeInfo& n) {
+      return n.nodePath == nodePath;
+    });
+    if (!kind || node == nodes.end()) {
+      continue;
+    }
+    const auto type = static_cast<hid::DeviceType>(slot.deviceType);
+    products.push_back(
+        {*kind, node->version,
+         type == hid::DeviceType::KeyboardReceiver || type == hid::DeviceType::MouseReceiver});
+  }
+  return products;
+}
 
 std::optional<DeviceKind> modelEntryKind(const hid::ModelEntry& entry, std::size_t index) {
   if (entry.modelCode == kApplicationModel || index >= kEntryKinds.size()) {

@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "core/hid/device_table.h"
+#include "core/hid/hid_transport.h"
 #include "core/util/device_kind.h"
 
 namespace zr::update {
@@ -58,6 +59,12 @@ struct AttachedProduct {
   std::uint16_t firmwareVersion = 0;  // bcdDevice of the interface the product is reached on
   bool throughReceiver = false;
 };
+
+// The products bound in a slot list (a scan's or the device manager's), each with the firmware
+// version of the node its command interface is on (looked up in nodes by the part of the
+// slot's path before the first '#').
+std::vector<AttachedProduct> attachedProducts(std::span<const hid::DeviceSlot> slots,
+                                              std::span<const hid::HidNodeInfo> nodes);
 
 // The product kind of model entry `index`, nullopt for the application's entry and for
 // entries no product kind uses.
