@@ -66,10 +66,13 @@ class ProgressPrinter : public UpdateObserver {
     if (item.state == UpdateItemState::Checking) {
       return;
     }
+    say("[" + std::to_string(index + 1) + "/" + std::to_string(total_) + "] " + item.name + ": " +
+        std::string(englishText(itemTextId(item))));
+  }
+  // One line on stderr; safe from any thread.
+  void say(const std::string& line) {
     std::lock_guard lock(mutex_);
-    err_ << "update: [" << index + 1 << "/" << total_ << "] " << item.name << ": "
-         << englishText(itemTextId(item)) << "\n"
-         << std::flush;
+    err_ << "update: " << line << "\n" << std::flush;
   }
 
  private:
@@ -137,7 +140,7 @@ int runUpdate(Invocation& call) {
     });
     while (!done) {
       if (interrupts.wait(0.1)) {
-        call.err << "update: stopping\n";
+        progress.say("stopping");
         stop.request_stop();
         break;
       }

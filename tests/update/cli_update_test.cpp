@@ -3,9 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+#include <signal.h>
+
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "cli/command_registry.h"
@@ -96,6 +102,33 @@ TEST_F(ZrctlUpdateCheck, FailuresAndUsage) {
   EXPECT_EQ(zrctl({"update", "check", "--server", "http://127.0.0.1/api/"}).code, 2);
   EXPECT_EQ(zrctl({"update", "fetch"}).code, 2);
   EXPECT_EQ(zrctl({"update", "check", "--ca"}).code, 2);
+}
+
+TEST_F(ZrctlUpdateCheck, CtrlCStopsAHangingCheck) {
+  std::ostringstream out;
+  std::ostringstream err;
+  std::atomic<int> code{-1};
+  std::thread check([&] {
+    code = cli::runZrctl({"--simulate=keyboard", "update", "check", "--server",
+                          server().baseUrl("hang"), "--ca", authority()},
+                         out, err);
+  });
+  // Once the server holds the first query, the command waits for Ctrl-C.
+  for (int i = 0; i < 200 && server().requests().empty(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  ASSERT_EQ(server().requests().size(), 1u);
+  pthread_kill(check.native_handle(), SIGINT);
+  check.join();
+  EXPECT_EQ(code.load(), 1);
+  EXPECT_NE(err.str().find("update: stopping"), std::string::npos) << err.str();
+  EXPECT_NE(out.str().find("ZR Keyboard  V0105                 The check was stopped"),
+            std::string::npos)
+      << out.str();
+  EXPECT_NE(out.str().find("AP           V1.0.0.0              The check was stopped"),
+            std::string::npos)
+      << out.str();
+  EXPECT_EQ(server().requests().size(), 1u);
 }
 
 }  // namespace
