@@ -60,8 +60,7 @@ CheckSummary runUpdateCheck(HttpTransport& transport, std::span<const UpdateRow>
   if (options.baseUrl.empty()) {
     summary.failure = CheckFailure::NoServer;
     for (std::size_t i = 0; i < rows.size(); ++i) {
-      summary.items[i] =
-          failedItem(rows[i], CheckFailure::NoServer, "no update server is configured");
+      summary.items[i] = failedItem(rows[i], CheckFailure::NoServer, {});
       notify.itemChanged(i, summary.items[i]);
     }
     summary.status = CheckStatus::NoUpdateInfo;
