@@ -226,9 +226,9 @@ ProfileResult ProfileList::Load() {
     entries = ScanProfileFiles();
     dirty = true;
     if (!entries.empty()) {
-      result.reason =
-          "profile list rebuilt from " + std::to_string(entries.size()) + " profile files";
-      log::warning(result.reason + " in " + folder_.string());
+      // Returned in the result; the front end says it once.
+      result.reason = "profile list rebuilt from " + std::to_string(entries.size()) +
+                      " profile files in " + folder_.string();
     }
   }
   if (entries.empty()) {
