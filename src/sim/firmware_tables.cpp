@@ -218,7 +218,7 @@ FirmwareImage mouseImage() {
   image.keyTable = mouseButtonTable();
   image.secondaryTableSize = 512 / 3;
   image.macroCapacity = std::size_t{image.deviceInfo[kInfoMacroUnits]} * 128;
-  image.fireKeyCapacity = 1024;
+  image.fireKeyCapacity = 4096;  // four sequences of 30 shots (2880 event bytes) and headers
   image.status = statusBytes(85);
   image.ledFrameSize = 512;
   image.indexedDataSize = 64;
