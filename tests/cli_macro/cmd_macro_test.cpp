@@ -129,7 +129,8 @@ TEST_F(MacroCommandTest, AKeptListIsSaidOnce) {
   fs::create_directories(config.parent_path());
   writeText(config, "{bad");
   std::string logged;
-  log::setSink([&logged](log::Level, std::string_view line) { logged += std::string(line) + "\n"; });
+  log::setSink(
+      [&logged](log::Level, std::string_view line) { logged += std::string(line) + "\n"; });
   const Result r = run({"add", "keyboard"});
   log::setSink({});
   EXPECT_EQ(r.code, kExitOk) << r.err;

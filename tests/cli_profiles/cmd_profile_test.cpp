@@ -121,7 +121,8 @@ TEST_F(ProfileCommandTest, ARebuiltListIsSaidOnce) {
   ASSERT_EQ(run({"create", "mouse"}).code, 0);
   writeText(folder("mouse") / "ProfileList.ini", "{bad");
   std::string logged;
-  log::setSink([&logged](log::Level, std::string_view line) { logged += std::string(line) + "\n"; });
+  log::setSink(
+      [&logged](log::Level, std::string_view line) { logged += std::string(line) + "\n"; });
   const Result r = run({"list", "mouse"});
   log::setSink({});
   EXPECT_EQ(r.code, 0) << r.err;

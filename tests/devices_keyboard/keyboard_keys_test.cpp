@@ -199,7 +199,8 @@ TEST_F(KeyboardKeys, PowerStatusCarriesTheConnection) {
   const auto power = failures_.power();
   ASSERT_EQ(power.size(), kPowerStatusSize);
   EXPECT_EQ(power[3], 0);
-  EXPECT_EQ(power[4], 100);
+  EXPECT_EQ(power[0], 100);  // battery level
+  EXPECT_EQ(power[1], 2);    // charged
   device().updateFaults([](sim::FaultKnobs& k) { k.dropReplies = -1; });
   EXPECT_EQ(model().readPowerStatus(), protocol::kResultNoReply);
 }

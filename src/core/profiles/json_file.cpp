@@ -276,7 +276,8 @@ WriteResult writeFileAtomically(const fs::path& path, std::string_view bytes) {
     result.ok = false;
     result.error = "writing " + path.string() + ": " + what + ": " + errnoText(code);
     ::unlink(temp.c_str());
-    log::warning(result.error);
+    // Returned to the caller, which says it; logged here only when tracing.
+    log::trace(result.error);
     return result;
   };
 
