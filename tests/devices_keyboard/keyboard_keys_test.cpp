@@ -96,6 +96,15 @@ TEST_F(KeyboardKeys, MacroImageExactlyAtCapacityIsWritten) {
   EXPECT_EQ(requestsOf(protocol::Command::WriteMacroImage).size(), 3u);
 }
 
+TEST_F(KeyboardKeys, AnUnusableKeySlotCountRefusesTheMacroDownload) {
+  addMacro(2);
+  // More slots than a key table holds: the tables cannot be read, so nothing may be sent.
+  ASSERT_TRUE(device().setDeviceInfoByte(sim::kInfoKeySlots, 200));
+  device().clearPacketLog();
+  EXPECT_EQ(model().writeMacros(std::vector<std::string>{"0"}), protocol::kResultInvalidArgument);
+  EXPECT_TRUE(requestsOf(protocol::Command::WriteMacroImage).empty());
+}
+
 TEST_F(KeyboardKeys, ApplyWritesSettingsThenMacrosThenTheKeyTable) {
   addMacro(3);
   editProfile([](Json::Value& s) { assign(s, 40, macroCode(0)); });

@@ -406,8 +406,9 @@ int32_t CTarvixMouseDevice::writeKeyTable(
   std::string error;
   const std::optional<std::size_t> macros = macroCount(userDataFolder(), &error);
   if (!macros) {
-    log::warning("mouse: " + error);
-    return fail("write button table (macro list unreadable)", kResultInvalidArgument);
+    // Said once, with the reason; nothing was sent.
+    reportProblem("write button table", error);
+    return kResultInvalidArgument;
   }
   std::array<uint8_t, kMaxButtonTableBytes> buffer{};
   {
@@ -491,8 +492,7 @@ int32_t CTarvixMouseDevice::writeMacros(std::span<const std::string> macroList) 
   const macro::MacroStore store(folder);
   const macro::StoredMacroImage built = macro::buildStoredMacroImage(store, numbers, capacity);
   if (!built.ok) {
-    log::warning("mouse: macro image: " + built.error);
-    fail("write macros (macro list)", kResultInvalidArgument);
+    reportProblem("write macros", built.error);
     return kMacroImageUnavailable;
   }
   if (built.image.status != macro::MacroImageStatus::Ok) {
