@@ -7,6 +7,7 @@
 
 #include "cli/command_registry.h"
 #include "cli/device_session.h"
+#include "cli/kind_argument.h"
 #include "cli/model_session.h"
 #include "core/devices/profile_application.h"
 #include "core/protocol/result_codes.h"
@@ -20,24 +21,17 @@ constexpr std::string_view kUsage = "usage: zrctl defaults KIND\n";
 
 int runDefaults(Invocation& call) {
   if (call.args.size() != 1) {
-    call.err << kCommand << ": expected one KIND (" << kDeviceKindChoices << ")\n" << kUsage;
+    call.err << kCommand << ": expected one KIND (" << kKindChoices << ")\n" << kUsage;
     return kExitUsage;
   }
   const std::optional<zr::DeviceKind> kind = zr::kindFromCommandWord(call.args[0]);
   if (!kind) {
-    call.err << kCommand << ": unknown KIND \"" << call.args[0] << "\" (" << kDeviceKindChoices
-             << ")\n"
+    call.err << kCommand << ": unknown KIND \"" << call.args[0] << "\" (" << kKindChoices << ")\n"
              << kUsage;
     return kExitUsage;
   }
-  // The device session still names kinds with its own enumeration.
-  const std::optional<DeviceKind> sessionKind = parseDeviceKind(zr::commandWord(*kind));
-  if (!sessionKind) {
-    call.err << kCommand << ": the " << zr::commandWord(*kind) << " cannot be opened here\n";
-    return kExitFailed;
-  }
   int exit = kExitOk;
-  auto session = ModelSession::open(call, kCommand, *sessionKind, exit);
+  auto session = ModelSession::open(call, kCommand, *kind, exit);
   if (!session) {
     return exit;
   }

@@ -134,7 +134,7 @@ int runFirekey(Invocation& call) {
     return usage(call, "wrong number of arguments for '" + action + "'");
   }
   std::string error;
-  const auto folder = profiles::userDeviceFolder(profiles::DeviceKind::Mouse, &error);
+  const auto folder = profiles::userDeviceFolder(DeviceKind::Mouse, &error);
   if (!folder) {
     return refuse(call, "no user data folder: " + error);
   }

@@ -146,7 +146,7 @@ int runMacroEvents(Invocation& call) {
   if (args.size() < 2) {
     return usage(call, "expected KIND and INDEX");
   }
-  const auto kind = parseKindArgument(args[0]);
+  const auto kind = kindFromCommandWord(args[0]);
   if (!kind) {
     return usage(call, "KIND must be " + std::string(kKindChoices) + ", not '" + args[0] + "'");
   }

@@ -40,10 +40,10 @@ constexpr std::array<lighting::SyncEffect, 5> kSyncEffects = {
     lighting::SyncEffect::Breathing, lighting::SyncEffect::Static, lighting::SyncEffect::Flash,
     lighting::SyncEffect::Spectrum, lighting::SyncEffect::Off};
 
-// "6 (breathing), 5 (static), ... and 28 (off)": the light modes of a kind (by its folder name)
-// that have a common effect; empty for a kind outside the table.
-std::string modesWithCommonEffect(std::string_view kindName) {
-  const auto kind = lighting::kindFromName(kindName);
+// "6 (breathing), 5 (static), ... and 28 (off)": the light modes of a model's kind that have a
+// common effect; empty for a kind outside the table.
+std::string modesWithCommonEffect(const devices::CTarvixUSBDevice& model) {
+  const std::optional<DeviceKind> kind = model.kind();
   if (!kind) {
     return "";
   }
@@ -60,8 +60,8 @@ std::string modesWithCommonEffect(std::string_view kindName) {
   return text;
 }
 
-int firstModeWithCommonEffect(std::string_view kindName) {
-  const auto kind = lighting::kindFromName(kindName);
+int firstModeWithCommonEffect(const devices::CTarvixUSBDevice& model) {
+  const std::optional<DeviceKind> kind = model.kind();
   const auto mode = kind ? lighting::syncModeFor(*kind, kSyncEffects[0]) : std::nullopt;
   return mode ? int{*mode} : 0;
 }
@@ -136,15 +136,15 @@ int runSync(Invocation& call) {
     const std::string_view kind = commandKindOf(*source);
     call.err << kCommand << ": light mode " << int{source->lightInfo().mode} << " of the " << kind
              << " has no common effect on all devices; nothing was changed\n";
-    const std::string modes = modesWithCommonEffect(source->kindName());
+    const std::string modes = modesWithCommonEffect(*source);
     if (!modes.empty()) {
       call.err << kCommand << ": the " << kind << "'s modes with one are " << modes
                << "; choose one first, e.g. zrctl lighting " << kind << " --mode "
-               << firstModeWithCommonEffect(source->kindName()) << "\n";
+               << firstModeWithCommonEffect(*source) << "\n";
     }
     // Another attached device may already be in a mode that has one.
     for (devices::CTarvixUSBDevice* model : models) {
-      const auto modelKind = lighting::kindFromName(model->kindName());
+      const std::optional<DeviceKind> modelKind = model->kind();
       const uint8_t mode = model->lightInfo().mode;
       const auto effect = modelKind ? lighting::syncEffectForMode(*modelKind, mode) : std::nullopt;
       if (model != source && effect) {
