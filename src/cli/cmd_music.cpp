@@ -270,8 +270,8 @@ ZRCTL_COMMAND("music", "music keyboard [--for SECONDS] [--mode 29|30] [--audio-m
               "    these, else 29, or the one given with --mode; the profile is not changed and\n"
               "    the keyboard gets its own mode back at the end. Prints the 25 band levels\n"
               "    (each band's peak of the last second) once a second, and at the end how many\n"
-              "    frames were sent. Runs until SECONDS\n"
-              "    have passed (decimals allowed) or until interrupted with Ctrl-C.\n",
+              "    frames were sent. Runs until SECONDS have passed (decimals allowed) or until\n"
+              "    interrupted with Ctrl-C.\n",
               runMusic);
 
 }  // namespace zr::cli

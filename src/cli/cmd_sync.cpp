@@ -2,8 +2,10 @@
 // the synchronised effect on all of them until the time given with --for has passed or the user
 // interrupts.
 
+#include <array>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "cli/command_registry.h"
 #include "cli/device_session.h"
@@ -32,6 +34,36 @@ std::string_view effectName(lighting::SyncEffect effect) {
       return "off";
   }
   return "?";
+}
+
+constexpr std::array<lighting::SyncEffect, 5> kSyncEffects = {
+    lighting::SyncEffect::Breathing, lighting::SyncEffect::Static, lighting::SyncEffect::Flash,
+    lighting::SyncEffect::Spectrum, lighting::SyncEffect::Off};
+
+// "6 (breathing), 5 (static), ... and 28 (off)": the light modes of a model's kind that have a
+// common effect; empty for a kind outside the table.
+std::string modesWithCommonEffect(const devices::CTarvixUSBDevice& model) {
+  const std::optional<DeviceKind> kind = model.kind();
+  if (!kind) {
+    return "";
+  }
+  std::vector<std::string> items;
+  for (lighting::SyncEffect effect : kSyncEffects) {
+    if (const auto mode = lighting::syncModeFor(*kind, effect)) {
+      items.push_back(std::to_string(int{*mode}) + " (" + std::string(effectName(effect)) + ")");
+    }
+  }
+  std::string text;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    text += (i == 0 ? "" : i + 1 == items.size() ? " and " : ", ") + items[i];
+  }
+  return text;
+}
+
+int firstModeWithCommonEffect(const devices::CTarvixUSBDevice& model) {
+  const std::optional<DeviceKind> kind = model.kind();
+  const auto mode = kind ? lighting::syncModeFor(*kind, kSyncEffects[0]) : std::nullopt;
+  return mode ? int{*mode} : 0;
 }
 
 // The command-line name of a model's kind.
@@ -101,9 +133,27 @@ int runSync(Invocation& call) {
 
   const devices::LightingDriver::SyncOutcome outcome = run->driver().applyToAll(*source, models);
   if (!outcome.effect) {
-    call.err << kCommand << ": light mode " << int{source->lightInfo().mode} << " of the "
-             << commandKindOf(*source)
+    const std::string_view kind = commandKindOf(*source);
+    call.err << kCommand << ": light mode " << int{source->lightInfo().mode} << " of the " << kind
              << " has no common effect on all devices; nothing was changed\n";
+    const std::string modes = modesWithCommonEffect(*source);
+    if (!modes.empty()) {
+      call.err << kCommand << ": the " << kind << "'s modes with one are " << modes
+               << "; choose one first, e.g. zrctl lighting " << kind << " --mode "
+               << firstModeWithCommonEffect(*source) << "\n";
+    }
+    // Another attached device may already be in a mode that has one.
+    for (devices::CTarvixUSBDevice* model : models) {
+      const std::optional<DeviceKind> modelKind = model->kind();
+      const uint8_t mode = model->lightInfo().mode;
+      const auto effect = modelKind ? lighting::syncEffectForMode(*modelKind, mode) : std::nullopt;
+      if (model != source && effect) {
+        call.err << kCommand << ": the " << commandKindOf(*model) << " is in mode " << int{mode}
+                 << " (" << effectName(*effect) << "), which has one: zrctl sync --from "
+                 << commandKindOf(*model) << "\n";
+        break;
+      }
+    }
     return kExitFailed;
   }
   call.out << "sync: " << effectName(*outcome.effect) << " from the " << commandKindOf(*source)

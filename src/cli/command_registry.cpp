@@ -15,6 +15,35 @@ std::vector<CommandInfo>& table() {
 
 constexpr std::string_view kDefaultSimulation = "keyboard,mouse,pad,headset";
 
+// Prints a command's help text four spaces in from the left margin, whatever indentation the
+// text was written with: the common leading blanks of its lines are replaced, deeper
+// indentation within the text is kept.
+void printIndented(std::ostream& out, std::string_view help) {
+  std::vector<std::string_view> lines;
+  for (std::size_t start = 0; start < help.size();) {
+    std::size_t end = help.find('\n', start);
+    if (end == std::string_view::npos) {
+      end = help.size();
+    }
+    lines.push_back(help.substr(start, end - start));
+    start = end + 1;
+  }
+  std::size_t common = std::string_view::npos;
+  for (std::string_view line : lines) {
+    const std::size_t text = line.find_first_not_of(' ');
+    if (text != std::string_view::npos) {
+      common = std::min(common, text);
+    }
+  }
+  for (std::string_view line : lines) {
+    if (line.find_first_not_of(' ') == std::string_view::npos) {
+      out << '\n';
+    } else {
+      out << "    " << line.substr(common) << '\n';
+    }
+  }
+}
+
 void printHelp(std::ostream& out) {
   out << "zrctl - configure ZR Keyboard peripherals from the command line\n\n"
          "usage: zrctl [--simulate[=SPEC]] [--trace] COMMAND [ARGS...]\n\n"
@@ -30,10 +59,8 @@ void printHelp(std::ostream& out) {
   std::stable_sort(sorted.begin(), sorted.end(),
                    [](const CommandInfo& a, const CommandInfo& b) { return a.name < b.name; });
   for (const CommandInfo& info : sorted) {
-    out << "  zrctl " << info.synopsis << "\n" << info.help;
-    if (!info.help.empty() && info.help.back() != '\n') {
-      out << '\n';
-    }
+    out << "  zrctl " << info.synopsis << "\n";
+    printIndented(out, info.help);
   }
   out << "\nexit status: 0 success, 1 a device or file operation failed, 2 usage error\n";
 }
@@ -45,7 +72,9 @@ bool registerCommand(const CommandInfo& info) {
   return true;
 }
 
-const std::vector<CommandInfo>& commands() { return table(); }
+const std::vector<CommandInfo>& commands() {
+  return table();
+}
 
 int runZrctl(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   GlobalOptions options;
@@ -83,8 +112,8 @@ int runZrctl(const std::vector<std::string>& args, std::ostream& out, std::ostre
   const std::string& name = args[index];
   for (const CommandInfo& info : table()) {
     if (info.name == name) {
-      Invocation invocation{options, {args.begin() + static_cast<std::ptrdiff_t>(index) + 1, args.end()},
-                            out, err};
+      Invocation invocation{
+          options, {args.begin() + static_cast<std::ptrdiff_t>(index) + 1, args.end()}, out, err};
       return info.run(invocation);
     }
   }

@@ -1,6 +1,7 @@
 #include "cli/lighting_run.h"
 
 #include <ostream>
+#include <thread>
 
 #include "core/devices/model_factories.h"
 
@@ -51,7 +52,15 @@ std::vector<devices::CTarvixUSBDevice*> LightingRun::attachedModels(
     }
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
         deadline - std::chrono::steady_clock::now());
-    if (driver_->waitRegistered(*model, std::max(left, std::chrono::milliseconds(0)))) {
+    if (!driver_->waitRegistered(*model, std::max(left, std::chrono::milliseconds(0)))) {
+      continue;
+    }
+    // Registered is not yet started: the start-up reads the device's own lighting back into
+    // the model, and a command that acts on that lighting must see it.
+    while (!model->attached() && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    if (model->attached()) {
       attached.push_back(model);
     }
   }

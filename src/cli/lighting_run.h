@@ -40,9 +40,9 @@ class LightingRun : private devices::DeviceObserver {
   LightingRun(const LightingRun&) = delete;
   LightingRun& operator=(const LightingRun&) = delete;
 
-  // The models whose command link is open, once each has its lighting registered (waiting up
-  // to `timeout` for their start-up), in page order; models not registered by then are left
-  // out.
+  // The models whose command link is open, once each has its lighting registered and has
+  // finished its start-up (waiting up to `timeout`), in page order; models not started by then
+  // are left out.
   std::vector<devices::CTarvixUSBDevice*> attachedModels(
       std::chrono::milliseconds timeout = std::chrono::seconds(5));
 

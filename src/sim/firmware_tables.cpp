@@ -42,10 +42,10 @@ DeviceInfo baseInfo(uint16_t productId, uint16_t firmware, uint8_t keySlots, uin
   return info;
 }
 
-std::vector<uint8_t> statusBytes(uint8_t battery) {
+std::vector<uint8_t> statusBytes(uint8_t level, uint8_t charge = kChargeOnBattery) {
   std::vector<uint8_t> status(56, 0);
-  status[0] = 0x01;  // powered and linked
-  status[4] = battery;
+  status[kStatusLevel] = level;
+  status[kStatusCharge] = charge;
   return status;
 }
 
@@ -178,7 +178,7 @@ FirmwareImage keyboardImage() {
   image.secondaryTableSize = 512 / 3;
   image.macroCapacity = std::size_t{image.deviceInfo[kInfoMacroUnits]} * 128;
   image.fireKeyCapacity = 0;
-  image.status = statusBytes(100);
+  image.status = statusBytes(100, kChargeCharged);
   image.ledFrameSize = 512;
   image.indexedDataSize = 256;
   return image;
@@ -218,7 +218,7 @@ FirmwareImage mouseImage() {
   image.keyTable = mouseButtonTable();
   image.secondaryTableSize = 512 / 3;
   image.macroCapacity = std::size_t{image.deviceInfo[kInfoMacroUnits]} * 128;
-  image.fireKeyCapacity = 1024;
+  image.fireKeyCapacity = 4096;  // four sequences of 30 shots (2880 event bytes) and headers
   image.status = statusBytes(85);
   image.ledFrameSize = 512;
   image.indexedDataSize = 64;

@@ -34,6 +34,16 @@ const std::array<KeyCode, 11>& mouseButtonCodes();
 // The mouse's hardware button table: 16 slots (the eleven buttons and five spare slots).
 std::vector<uint8_t> mouseButtonTable();
 
+// The power status record the status command reads, in the layout the host's power panel
+// reads: battery level in percent, charge state (0 on battery, 1 charging, 2 charged); byte 3
+// (the connection) and byte 5 (a phone on the pad) are the host's or stay 0.
+inline constexpr std::size_t kStatusLevel = 0;
+inline constexpr std::size_t kStatusCharge = 1;
+inline constexpr std::size_t kStatusPhone = 5;
+inline constexpr uint8_t kChargeOnBattery = 0;
+inline constexpr uint8_t kChargeCharging = 1;
+inline constexpr uint8_t kChargeCharged = 2;
+
 // The memory a firmware model is built with.
 struct FirmwareImage {
   DeviceInfo deviceInfo{};
@@ -44,7 +54,8 @@ struct FirmwareImage {
   std::size_t secondaryTableSize = 0;
   std::size_t macroCapacity = 0;  // deviceInfo byte 6 x 128
   std::size_t fireKeyCapacity = 0;
-  std::vector<uint8_t> status;      // read with the status command; battery level at byte 4
+  std::vector<uint8_t> status;  // read with the status command; see kStatusLevel
+
   std::size_t ledFrameSize = 512;   // lighting frame memory
   std::size_t indexedDataSize = 0;  // per-key light map memory
 };

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cctype>
+#include <charconv>
 #include <cstdio>
 
 namespace zr::sim {
@@ -57,6 +58,43 @@ std::string hexId(uint16_t id) {
   return text;
 }
 
+// "level=N", "battery", "charging", "charged", separated by colons.
+bool parsePowerKnobs(std::string_view knobs, SimPower& power, std::string& error) {
+  std::size_t start = 0;
+  while (start <= knobs.size()) {
+    const std::size_t colon = knobs.find(':', start);
+    const std::string knob = trimLower(knobs.substr(
+        start, colon == std::string_view::npos ? std::string_view::npos : colon - start));
+    constexpr std::string_view kLevel = "level=";
+    if (knob.rfind(kLevel, 0) == 0) {
+      const std::string digits = knob.substr(kLevel.size());
+      unsigned value = 0;
+      const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+      if (digits.empty() || ec != std::errc() || end != digits.data() + digits.size() ||
+          value > 100) {
+        error = "battery level \"" + digits + "\" is not a percentage 0-100";
+        return false;
+      }
+      power.level = static_cast<uint8_t>(value);
+    } else if (knob == "battery") {
+      power.chargeState = 0;
+    } else if (knob == "charging") {
+      power.chargeState = 1;
+    } else if (knob == "charged") {
+      power.chargeState = 2;
+    } else {
+      error =
+          "unknown power setting \"" + knob + "\" (known: level=0-100, battery, charging, charged)";
+      return false;
+    }
+    if (colon == std::string_view::npos) {
+      break;
+    }
+    start = colon + 1;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::optional<SimSpec> parseSimSpec(std::string_view text, std::string& error) {
@@ -66,7 +104,14 @@ std::optional<SimSpec> parseSimSpec(std::string_view text, std::string& error) {
     const std::size_t comma = text.find(',', start);
     const std::string_view item = text.substr(
         start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
-    const std::string name = trimLower(item);
+    const std::string word = trimLower(item);
+    const std::size_t colon = word.find(':');
+    const std::string name = trimLower(std::string_view(word).substr(0, colon));
+    SimPower power;
+    if (colon != std::string::npos &&
+        !parsePowerKnobs(std::string_view(word).substr(colon + 1), power, error)) {
+      return std::nullopt;
+    }
     if (name.empty()) {
       error = "empty device name in \"" + std::string(text) + "\"";
       return std::nullopt;
@@ -75,6 +120,7 @@ std::optional<SimSpec> parseSimSpec(std::string_view text, std::string& error) {
     for (const ProductFacts& entry : kProducts) {
       if (entry.name == name) {
         spec.products.push_back(entry.product);
+        spec.power.push_back(power);
         known = true;
         break;
       }

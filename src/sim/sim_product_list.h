@@ -1,6 +1,9 @@
 #pragma once
 // Which products a simulation attaches, written as a comma list:
 //   keyboard, keyboard@receiver, mouse, mouse@receiver, pad, headset
+// Each name may be followed by power knobs separated by colons, so the power panel can be
+// tried: "level=N" (battery level 0-100 percent) and one of "battery", "charging", "charged",
+// e.g. "mouse@receiver:level=15:charging".
 // and the device-table extension that gives the simulated mouse, receivers and pad their
 // vendor and product IDs (the built-in table leaves those products at 0).
 
@@ -16,8 +19,15 @@ enum class SimProduct { Keyboard, KeyboardReceiver, Mouse, MouseReceiver, Pad, H
 
 inline constexpr std::string_view kDefaultSimSpec = "keyboard,mouse,pad,headset";
 
+// Power knobs of one product; unset fields keep the product's own values.
+struct SimPower {
+  std::optional<uint8_t> level;        // percent
+  std::optional<uint8_t> chargeState;  // 0 on battery, 1 charging, 2 charged
+};
+
 struct SimSpec {
   std::vector<SimProduct> products;  // in the order given; a product may appear twice
+  std::vector<SimPower> power;       // one per product when parsed from text
 };
 
 // Parses a comma list (names are case-insensitive, blanks around them ignored). On failure

@@ -110,11 +110,31 @@ bool SimDevice::setDeviceInfoByte(std::size_t index, uint8_t value) {
   return true;
 }
 
+void SimDevice::setPower(uint8_t level, uint8_t chargeState) {
+  withFirmware([&](CommandFirmware& firmware) {
+    std::vector<uint8_t>& status = firmware.status();
+    if (status.size() > kStatusCharge) {
+      status[kStatusLevel] = level;
+      status[kStatusCharge] = chargeState;
+    }
+  });
+}
+
 SimTransport::SimTransport() = default;
 
 SimTransport::SimTransport(const SimSpec& spec) {
-  for (SimProduct product : spec.products) {
-    addDevice(product);
+  for (std::size_t i = 0; i < spec.products.size(); ++i) {
+    SimDevice& device = addDevice(spec.products[i]);
+    if (i < spec.power.size()) {
+      const SimPower& power = spec.power[i];
+      if (power.level || power.chargeState) {
+        const std::vector<uint8_t> now =
+            device.withFirmware([](CommandFirmware& firmware) { return firmware.status(); });
+        device.setPower(
+            power.level.value_or(now.size() > kStatusLevel ? now[kStatusLevel] : 0),
+            power.chargeState.value_or(now.size() > kStatusCharge ? now[kStatusCharge] : 0));
+      }
+    }
   }
 }
 

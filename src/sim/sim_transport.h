@@ -73,6 +73,9 @@ class SimDevice {
   }
   // Receivers only: whether the device behind the receiver answers. False for other products.
   bool setOnline(bool online);
+  // The power status the device reports: battery level in percent and charge state
+  // (kChargeOnBattery, kChargeCharging, kChargeCharged).
+  void setPower(uint8_t level, uint8_t chargeState);
   // Overwrites one device information byte (hostile or odd devices). False when out of range.
   bool setDeviceInfoByte(std::size_t index, uint8_t value);
 

@@ -8,6 +8,7 @@
 #include "cli/command_registry.h"
 #include "common/zrctl_run.h"
 #include "core/profiles/json_file.h"
+#include "core/util/log.h"
 #include "profiles/temp_folder.h"
 
 namespace zr::cli {
@@ -84,6 +85,59 @@ TEST_F(MacroCommandTest, ImportAndExport) {
   r = run({"import", "keyboard", (temp / "junk.mac").string()});
   EXPECT_EQ(r.code, kExitFailed);
   EXPECT_EQ(run({"list", "keyboard"}).out, "1  macro_1\n");
+}
+
+TEST_F(MacroCommandTest, BadFilesAreNamedInTheMessage) {
+  const fs::path config = folder("keyboard") / "macro.config";
+  fs::create_directories(config.parent_path());
+  writeText(temp / "numbers.mac", R"({"Events": [1, 2]})");
+  writeText(temp / "junk.mac", "junk");
+  fs::create_directory(temp / "folder.mac");
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const std::string missing = (temp / "missing.mac").string();
+  const std::vector<Case> cases = {
+      {{"import", "keyboard", missing}, "zrctl macro: " + missing + ": no such file\n"},
+      {{"import", "keyboard", (temp / "folder.mac").string()},
+       "zrctl macro: " + (temp / "folder.mac").string() + ": not a regular file\n"},
+      {{"import", "keyboard", (temp / "junk.mac").string()},
+       "zrctl macro: " + (temp / "junk.mac").string() +
+           ": not valid JSON (Line 1, Column 1: Syntax error: value, object or array "
+           "expected.)\n"},
+      {{"import", "keyboard", (temp / "numbers.mac").string()},
+       "zrctl macro: " + (temp / "numbers.mac").string() +
+           " is not a macro file: event 1 of its \"Events\" list is not an event object\n"},
+  };
+  for (const Case& c : cases) {
+    const Result r = run(c.args);
+    EXPECT_EQ(r.code, kExitFailed) << c.message;
+    EXPECT_EQ(r.err, c.message);
+  }
+  EXPECT_EQ(run({"list", "keyboard"}).out, "no macros\n");
+
+  writeText(config, "{bad");
+  const Result r = run({"list", "keyboard"});
+  EXPECT_EQ(r.err, "zrctl macro: " + config.string() +
+                       ": not valid JSON (Line 1, Column 2: Missing '}' or object member "
+                       "name) (shown as an empty list)\n");
+}
+
+TEST_F(MacroCommandTest, AKeptListIsSaidOnce) {
+  const fs::path config = folder("keyboard") / "macro.config";
+  fs::create_directories(config.parent_path());
+  writeText(config, "{bad");
+  std::string logged;
+  log::setSink(
+      [&logged](log::Level, std::string_view line) { logged += std::string(line) + "\n"; });
+  const Result r = run({"add", "keyboard"});
+  log::setSink({});
+  EXPECT_EQ(r.code, kExitOk) << r.err;
+  const std::string said = logged + r.err;
+  const std::string kept = ".corrupt-";
+  ASSERT_NE(said.find(kept), std::string::npos) << said;
+  EXPECT_EQ(said.find(kept), said.rfind(kept)) << said;
 }
 
 TEST_F(MacroCommandTest, DeleteRepairsProfilesAndAsksFirst) {

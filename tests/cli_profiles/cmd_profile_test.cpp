@@ -9,6 +9,7 @@
 #include "cli/command_registry.h"
 #include "common/zrctl_run.h"
 #include "core/profiles/json_file.h"
+#include "core/util/log.h"
 #include "profiles/temp_folder.h"
 
 namespace zr::cli {
@@ -95,6 +96,10 @@ TEST_F(ProfileCommandTest, ExportImportAndUsageErrors) {
   ASSERT_EQ(run({"import", "headset", exported.string()}).out, "imported \"game\"\n");
   ASSERT_EQ(run({"import", "headset", exported.string()}).out, "imported \"game(1)\"\n");
   EXPECT_EQ(run({"reset", "headset"}).code, 0);
+  // A blank file title gives the next free name a new profile would get.
+  fs::copy_file(exported, temp / "   .json");
+  ASSERT_EQ(run({"import", "headset", (temp / "   .json").string()}).out,
+            "imported \"profile2\"\n");
 
   const std::vector<std::vector<std::string>> usageErrors = {
       {},
@@ -109,6 +114,22 @@ TEST_F(ProfileCommandTest, ExportImportAndUsageErrors) {
     const Result r = run(args);
     EXPECT_EQ(r.code, 2) << (args.empty() ? "" : args[0]);
     EXPECT_NE(r.err.find("usage:"), std::string::npos);
+  }
+}
+
+TEST_F(ProfileCommandTest, ARebuiltListIsSaidOnce) {
+  ASSERT_EQ(run({"create", "mouse"}).code, 0);
+  writeText(folder("mouse") / "ProfileList.ini", "{bad");
+  std::string logged;
+  log::setSink(
+      [&logged](log::Level, std::string_view line) { logged += std::string(line) + "\n"; });
+  const Result r = run({"list", "mouse"});
+  log::setSink({});
+  EXPECT_EQ(r.code, 0) << r.err;
+  const std::string said = logged + r.err;
+  for (const std::string line : {"profile list rebuilt from 2 profile files", ".corrupt-"}) {
+    ASSERT_NE(said.find(line), std::string::npos) << said;
+    EXPECT_EQ(said.find(line), said.rfind(line)) << said;
   }
 }
 

@@ -96,6 +96,15 @@ TEST_F(KeyboardKeys, MacroImageExactlyAtCapacityIsWritten) {
   EXPECT_EQ(requestsOf(protocol::Command::WriteMacroImage).size(), 3u);
 }
 
+TEST_F(KeyboardKeys, AnUnusableKeySlotCountRefusesTheMacroDownload) {
+  addMacro(2);
+  // More slots than a key table holds: the tables cannot be read, so nothing may be sent.
+  ASSERT_TRUE(device().setDeviceInfoByte(sim::kInfoKeySlots, 200));
+  device().clearPacketLog();
+  EXPECT_EQ(model().writeMacros(std::vector<std::string>{"0"}), protocol::kResultInvalidArgument);
+  EXPECT_TRUE(requestsOf(protocol::Command::WriteMacroImage).empty());
+}
+
 TEST_F(KeyboardKeys, ApplyWritesSettingsThenMacrosThenTheKeyTable) {
   addMacro(3);
   editProfile([](Json::Value& s) { assign(s, 40, macroCode(0)); });
@@ -199,7 +208,8 @@ TEST_F(KeyboardKeys, PowerStatusCarriesTheConnection) {
   const auto power = failures_.power();
   ASSERT_EQ(power.size(), kPowerStatusSize);
   EXPECT_EQ(power[3], 0);
-  EXPECT_EQ(power[4], 100);
+  EXPECT_EQ(power[0], 100);  // battery level
+  EXPECT_EQ(power[1], 2);    // charged
   device().updateFaults([](sim::FaultKnobs& k) { k.dropReplies = -1; });
   EXPECT_EQ(model().readPowerStatus(), protocol::kResultNoReply);
 }

@@ -141,7 +141,9 @@ TEST_F(LightingCommands, SyncFromAModeWithoutCommonEffectChangesNothing) {
   EXPECT_EQ(r.exit, kExitFailed);
   EXPECT_EQ(r.err,
             "sync: light mode 0 of the pad has no common effect on all devices; nothing "
-            "was changed\n");
+            "was changed\n"
+            "sync: the pad's modes with one are 2 (breathing), 3 (static), 4 (flash), 1 "
+            "(spectrum cycle) and 8 (off); choose one first, e.g. zrctl lighting pad --mode 2\n");
   EXPECT_TRUE(writtenBlocks(r).empty());
 }
 

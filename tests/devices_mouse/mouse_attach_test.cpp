@@ -257,7 +257,7 @@ TEST_F(MouseFixture, PowerStatusMarksTheConnection) {
   model_->setObserver(&observer);
   ASSERT_EQ(model_->readPowerStatus(), 1);
   ASSERT_EQ(observer.status.size(), 6U);
-  EXPECT_EQ(observer.status[4], 85);
+  EXPECT_EQ(observer.status[0], 85);  // battery level
   EXPECT_EQ(observer.status[3], 0);
   model_->setObserver(nullptr);
 }

@@ -104,7 +104,7 @@ TEST_F(MouseFixture, MacroImageCapacityRule) {
 
 TEST_F(MouseFixture, FireKeysGoToTheFireKeyMemory) {
   ASSERT_EQ(model_->onAttached(), 1);
-  // Short sequences: the simulated mouse keeps 1024 bytes of fire-key memory.
+  // Short sequences keep the expected image small.
   for (int gun = 0; gun < 4; ++gun) {
     Json::Value document(Json::objectValue);
     for (int e = 0; e <= gun; ++e) {

@@ -156,7 +156,7 @@ TEST_P(LightBlockTest, SyncCodeAsksForTheReadBackAndPowerStatusIsReported) {
   std::lock_guard lock(observer.mutex);
   ASSERT_EQ(observer.status.size(), 6U);
   EXPECT_EQ(observer.status[3], 0);
-  EXPECT_EQ(observer.status[4], GetParam().product == sim::SimProduct::Pad ? 0 : 80);
+  EXPECT_EQ(observer.status[0], GetParam().product == sim::SimProduct::Pad ? 0 : 80);
 }
 
 INSTANTIATE_TEST_SUITE_P(Products, LightBlockTest,

@@ -241,6 +241,59 @@ TEST(DeviceTableExtension, BrokenDocumentsKeepTheBuiltInTable) {
   EXPECT_NE(messages[0].find("unknown key \"extra\""), std::string::npos);
 }
 
+TEST(DeviceTableExtension, MessagesShowTheFileSafelyAndSayWhatIsWrong) {
+  struct Case {
+    std::string text;
+    std::string message;  // the one message expected, after "devices.json: "
+  };
+  const std::string longKind(100000, 'k');
+  const std::vector<Case> cases = {
+      // Control characters from the file never reach the terminal raw.
+      {R"({"products": [{"kind": "mo\u0007use\n\u001b[31m"}]})",
+       R"(products[0]: unknown kind "mo\x07use\n\x1b[31m" (use "keyboard", "mouse" or "pad"); entry ignored)"},
+      // A huge value is cut short.
+      {R"({"products": [{"kind": ")" + longKind + R"("}]})",
+       "products[0]: unknown kind \"" + std::string(40, 'k') +
+           R"(..." (use "keyboard", "mouse" or "pad"); entry ignored)"},
+      // Decimal IDs beyond every integer type are still just too large.
+      {R"({"products": [{"kind": "mouse", "vendorId": 4294967296, "productId": 1}]})",
+       R"(products[0]: "vendorId" 4294967296 is larger than 65535 (0xFFFF); entry ignored)"},
+      {R"({"products": [{"kind": "mouse", "vendorId": 1, "productId": 1e20}]})",
+       R"(products[0]: "productId" 1e+20 is larger than 65535 (0xFFFF); entry ignored)"},
+      {R"({"products": [{"kind": "mouse", "vendorId": 65536, "productId": 1}]})",
+       R"(products[0]: "vendorId" 65536 is larger than 65535 (0xFFFF); entry ignored)"},
+      // A second "products" list would silently replace the first.
+      {R"({"products": [{"kind": "mouse", "vendorId": 1, "productId": 2}], "products": []})",
+       R"(the key "products" appears twice in one object, so it is unclear which counts; nothing was added)"},
+      {R"({"products": [{"kind": "mouse", "vendorId": 1, "productId": 2, "name": 7}]})",
+       R"(products[0]: "name" must be a text; the name is ignored)"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> messages;
+    DeviceTable::fromExtensionText(c.text, messages, "devices.json");
+    ASSERT_EQ(messages.size(), 1u) << c.message;
+    EXPECT_EQ(messages[0], "devices.json: " + c.message);
+  }
+  // A wrong-type name costs the entry only its name.
+  std::vector<std::string> messages;
+  const auto table = DeviceTable::fromExtensionText(
+      R"({"products": [{"kind": "pad", "vendorId": 1, "productId": 2, "name": []}]})", messages);
+  EXPECT_EQ(table.interfaceRows()[8].productId, 2);
+}
+
+TEST(DeviceTableExtension, ManyBadEntriesGiveTenMessagesAndACount) {
+  std::string text = R"({"products": [)";
+  for (int i = 0; i < 14000; ++i) {
+    text += std::string(i == 0 ? "" : ",") + R"({"kind": "toaster"})";
+  }
+  text += "]}";
+  std::vector<std::string> messages;
+  DeviceTable::fromExtensionText(text, messages, "devices.json");
+  ASSERT_EQ(messages.size(), 11u);
+  EXPECT_NE(messages[9].find("products[9]: unknown kind"), std::string::npos);
+  EXPECT_EQ(messages[10], "devices.json: 13990 more problems not shown");
+}
+
 class ExtensionFile : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -274,6 +327,15 @@ TEST_F(ExtensionFile, MissingFileIsSilentAndFileContentApplies) {
   DeviceTable::fromExtensionFile(dir_ / "folder.json", messages);
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_NE(messages[0].find("not a regular file"), std::string::npos);
+
+  // A link to a file that is gone is a mistake to report, unlike no file at all.
+  std::filesystem::create_symlink(dir_ / "moved.json", dir_ / "linked.json");
+  messages.clear();
+  DeviceTable::fromExtensionFile(dir_ / "linked.json", messages);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0], (dir_ / "linked.json").string() + ": is a symbolic link to " +
+                             (dir_ / "moved.json").string() +
+                             ", which does not exist; only the built-in devices are known");
 }
 
 TEST_F(ExtensionFile, DefaultPathFollowsXdgConfigHome) {

@@ -155,7 +155,7 @@ TEST_F(CableLink, SinglePacketCommandsCarryTheirFields) {
     EXPECT_TRUE(std::equal(status.begin(), status.end(), f.status().begin()));
     EXPECT_TRUE(f.hostLighting());
   });
-  EXPECT_EQ(status[4], 100);  // battery level
+  EXPECT_EQ(status[0], 100);  // battery level
 }
 
 TEST_F(CableLink, BlocksAreAddressedFromTheirBase) {

@@ -150,7 +150,7 @@ TEST(FirmwareTables, DeviceInformationOfEachProduct) {
     }
     EXPECT_TRUE(found);
   }
-  EXPECT_EQ(headsetImage().status[4], 80);
+  EXPECT_EQ(headsetImage().status[kStatusLevel], 80);
   EXPECT_EQ(padImage().profileSpacing, 64u);
 }
 

@@ -60,10 +60,7 @@ int32_t CTarvixKeyboardDevice::fail(std::string_view operation, int32_t result) 
 }
 
 void CTarvixKeyboardDevice::reportFileProblem(std::string_view operation, std::string_view why) {
-  log::warning(kindName() + ": " + std::string(operation) + ": " + std::string(why));
-  if (DeviceObserver* obs = observer()) {
-    obs->onOperationFailed(this, operation, kResultNoReply, why);
-  }
+  reportProblem(operation, why);
 }
 
 // --- device tables -----------------------------------------------------------------------------
@@ -232,7 +229,8 @@ int32_t CTarvixKeyboardDevice::loadProfile() {
   const profiles::ProfileLoadResult loaded =
       profileData_.LoadProfile(profileData_.GetProfilePath());
   if (loaded.keptCorrupt) {
-    log::warning("keyboard: an unreadable profile was kept as " + loaded.keptCorrupt->string());
+    reportFileProblem("load profile",
+                      "an unreadable profile was kept as " + loaded.keptCorrupt->string());
   }
   if (!loaded) {
     profileLoaded_ = false;
@@ -253,6 +251,10 @@ int32_t CTarvixKeyboardDevice::saveProfile() {
     return kResultNoReply;
   }
   const profiles::WriteResult written = profileData_.SaveProfile();
+  if (written.keptCorrupt) {
+    reportFileProblem("save profile",
+                      "an unreadable profile was kept as " + written.keptCorrupt->string());
+  }
   if (!written) {
     reportFileProblem("save profile", written.error);
     return kResultNoReply;
@@ -510,7 +512,8 @@ int32_t CTarvixKeyboardDevice::writeMacros(std::span<const std::string> macroLis
   if (!tablesUsable()) {
     const int32_t tables = ensureDeviceTables();
     if (tables != kResultOk && !tablesUsable()) {
-      return kMacroTransferFailed;
+      // A key-slot count the table cannot hold refuses the download before anything is sent.
+      return tables == protocol::kResultInvalidArgument ? tables : kMacroTransferFailed;
     }
   }
   const std::filesystem::path folder = userDataFolder();

@@ -20,7 +20,8 @@
 //                      longer exists get their default.
 //   writeMacros        the image of the listed macros: 0 written (or nothing to write),
 //                      > 0 the events too many plus one (nothing sent), -1 the image could not
-//                      be built, kMacroTransferFailed a packet failed.
+//                      be built, kMacroTransferFailed a packet failed, -201 the device's
+//                      key-slot count is invalid (nothing sent).
 //   writeLightMap      the per-key light map of the custom mode (write indexed data, index 0).
 //   renderLighting     in the music modes on the cable: the LED colours as a frame in slot
 //                      order (3 bytes per slot).

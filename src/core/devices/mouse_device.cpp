@@ -17,7 +17,6 @@ namespace {
 using protocol::kResultInvalidArgument;
 using protocol::kResultNoReply;
 using protocol::kResultOk;
-using protocol::kResultUnreachable;
 
 constexpr uint8_t kReactiveLightMode = 6;
 constexpr int32_t kMaxHardwareProfile = 0x0F;
@@ -56,15 +55,19 @@ std::unique_ptr<CTarvixUSBDevice> CTarvixMouseDevice::create(hid::HidTransport& 
 // --- helpers -------------------------------------------------------------------------------------
 
 bool CTarvixMouseDevice::mouseReachable() {
-  return !commandLink().receiverMode() || commandLink().queryLink();
+  return mouseReach() == kResultOk;
+}
+
+int32_t CTarvixMouseDevice::mouseReach() {
+  return commandLink().linkStatus();
 }
 
 int32_t CTarvixMouseDevice::checkLink(std::string_view operation) {
   if (!commandLink().opened()) {
     return fail(operation, kResultNoReply);
   }
-  if (!mouseReachable()) {
-    return fail(operation, kResultUnreachable);
+  if (const int32_t reach = mouseReach(); reach != kResultOk) {
+    return fail(operation, reach);
   }
   return kResultOk;
 }
@@ -83,16 +86,17 @@ int32_t CTarvixMouseDevice::writeConfigured(std::string_view operation, std::str
   if (result != kResultOk) {
     return fail("begin configuration", result);
   }
-  if (!mouseReachable()) {
-    return fail(operation, kResultUnreachable);
+  if (const int32_t reach = mouseReach(); reach != kResultOk) {
+    abandonConfiguration();
+    return fail(operation, reach);
   }
   result = write();
   if (result != kResultOk) {
     abandonConfiguration();
     return fail(writeName, result);
   }
-  if (!mouseReachable()) {
-    return fail(operation, kResultUnreachable);
+  if (const int32_t reach = mouseReach(); reach != kResultOk) {
+    return fail(operation, reach);
   }
   result = cmd.endConfiguration();
   if (result != kResultOk) {
@@ -402,8 +406,9 @@ int32_t CTarvixMouseDevice::writeKeyTable(
   std::string error;
   const std::optional<std::size_t> macros = macroCount(userDataFolder(), &error);
   if (!macros) {
-    log::warning("mouse: " + error);
-    return fail("write button table (macro list unreadable)", kResultInvalidArgument);
+    // Said once, with the reason; nothing was sent.
+    reportProblem("write button table", error);
+    return kResultInvalidArgument;
   }
   std::array<uint8_t, kMaxButtonTableBytes> buffer{};
   {
@@ -437,8 +442,8 @@ int32_t CTarvixMouseDevice::writeKeyTable(
                   buffer.begin() + static_cast<std::ptrdiff_t>(3 * slot));
     }
   }
-  if (!mouseReachable()) {
-    return fail("write button table", kResultUnreachable);
+  if (const int32_t reach = mouseReach(); reach != kResultOk) {
+    return fail("write button table", reach);
   }
   return writeConfigured("write button table", "write button table", [&] {
     cmd.setDataLength(static_cast<int>(length));
@@ -487,8 +492,7 @@ int32_t CTarvixMouseDevice::writeMacros(std::span<const std::string> macroList) 
   const macro::MacroStore store(folder);
   const macro::StoredMacroImage built = macro::buildStoredMacroImage(store, numbers, capacity);
   if (!built.ok) {
-    log::warning("mouse: macro image: " + built.error);
-    fail("write macros (macro list)", kResultInvalidArgument);
+    reportProblem("write macros", built.error);
     return kMacroImageUnavailable;
   }
   if (built.image.status != macro::MacroImageStatus::Ok) {
@@ -496,8 +500,8 @@ int32_t CTarvixMouseDevice::writeMacros(std::span<const std::string> macroList) 
     return static_cast<int32_t>(
         std::max<std::size_t>(macro::macroImageExcess(built.image.length, capacity), 1));
   }
-  if (!mouseReachable()) {
-    return transferFailed(fail("write macros", kResultUnreachable));
+  if (const int32_t reach = mouseReach(); reach != kResultOk) {
+    return transferFailed(fail("write macros", reach));
   }
   result = writeConfigured("write macros", "write macro image",
                            [&] { return cmd.writeMacroImage(built.image.bytes); });
@@ -616,7 +620,7 @@ MouseEditResult CTarvixMouseDevice::commitEdit(std::unique_lock<std::mutex>& loc
   const profiles::WriteResult written = profileData().SaveProfile();
   lock.unlock();
   if (!written) {
-    reportFailure("save profile", kResultNoReply);
+    // The command says the save failed and why; the observer hears no link code for it.
     return editFailure(MouseEditStatus::SaveFailed,
                        "the profile could not be saved: " + written.error);
   }
@@ -658,7 +662,15 @@ MouseEditResult CTarvixMouseDevice::setStageSensitivity(int stage, int32_t slide
 }
 
 MouseEditResult CTarvixMouseDevice::setStageDpi(int stage, int64_t dpi) {
-  return setStageSensitivity(stage, dpiToSlider(dpiScale(), dpi));
+  const DpiScale scale = dpiScale();
+  if (scale.step == 0) {
+    // Without a step every typed value would land on some other position and be written as
+    // a DPI the user did not ask for.
+    return editFailure(MouseEditStatus::NoDpiScale,
+                       "the mouse reports a DPI step of 0, so a DPI value cannot be set; "
+                       "nothing was changed");
+  }
+  return setStageSensitivity(stage, dpiToSlider(scale, dpi));
 }
 
 MouseEditResult CTarvixMouseDevice::setStageEnabled(int stage, bool enabled) {

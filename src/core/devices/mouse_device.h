@@ -53,6 +53,7 @@ enum class MouseEditStatus {
   Ok,
   BadStage,     // stage number outside 0-4
   BadValue,     // report-rate index outside 0-4
+  NoDpiScale,   // the mouse reports a DPI step of 0: a typed DPI value has no slider position
   LastEnabled,  // the last enabled stage cannot be switched off
   ActiveStage,  // the active stage cannot be switched off
   NoProfile,    // the profile could not be loaded
@@ -149,6 +150,9 @@ class CTarvixMouseDevice : public ProfiledDevice {
  private:
   // Through the receiver: true when the mouse answers. On a cable: true.
   bool mouseReachable();
+  // kResultOk when the mouse answers (always on the cable); otherwise why not: -101 when the
+  // receiver says the mouse is out of reach, else the probe's own failure.
+  int32_t mouseReach();
   // Sends end configuration after a failure inside a begin/end pair.
   void abandonConfiguration();
   // begin, write(), end, asking before and after the write whether the mouse still answers;

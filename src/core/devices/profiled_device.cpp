@@ -68,10 +68,14 @@ int32_t ProfiledDevice::loadProfile() {
   {
     std::lock_guard lock(stateMutex_);
     const profiles::ProfileLoadResult loaded = profile_->LoadProfile(profile_->GetProfilePath());
+    if (loaded.keptCorrupt) {
+      reportProblem("load profile",
+                    "an unreadable profile was kept as " + loaded.keptCorrupt->string());
+    }
     if (!loaded) {
-      log::warning(kindName() + ": profile not loaded: " + loaded.error);
       profileLoaded_ = false;
-      return fail("load profile", kResultNoReply);
+      reportProblem("load profile", loaded.error);
+      return kResultNoReply;
     }
     profileLoaded_ = true;
     takeProfileIntoModel();
@@ -120,9 +124,12 @@ int32_t ProfiledDevice::restoreDefaults() {
 int32_t ProfiledDevice::saveProfile() {
   std::lock_guard lock(stateMutex_);
   const profiles::WriteResult written = profile_->SaveProfile();
+  if (written.keptCorrupt) {
+    reportProblem("save profile",
+                  "an unreadable profile was kept as " + written.keptCorrupt->string());
+  }
   if (!written) {
-    log::warning(kindName() + ": profile not saved: " + written.error);
-    reportFailure("save profile", kResultNoReply);
+    reportProblem("save profile", written.error);
     return kResultNoReply;
   }
   return kResultOk;

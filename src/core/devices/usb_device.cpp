@@ -570,6 +570,14 @@ void CTarvixUSBDevice::reportFailure(std::string_view operation, int32_t result)
   }
 }
 
+void CTarvixUSBDevice::reportProblem(std::string_view operation, std::string_view why) {
+  if (DeviceObserver* obs = observer()) {
+    obs->onOperationFailed(this, operation, protocol::kResultNoReply, why);
+    return;
+  }
+  log::warning(kindName() + ": " + std::string(operation) + ": " + std::string(why));
+}
+
 std::string CTarvixUSBDevice::describeFailure(int32_t result) {
   if (result == protocol::kResultNoReply || result == protocol::kResultWriteFailed) {
     if (!commandLink_.opened()) {

@@ -336,6 +336,10 @@ class CTarvixUSBDevice {
   void reportPowerStatus(std::span<const uint8_t> status);
   void reportRefresh(RefreshKind kind);
   void reportFailure(std::string_view operation, int32_t result);
+  // A failure whose cause is not a command-link result (a file that could not be read or
+  // written): the observer hears `why`; without an observer it goes to the log. Either way
+  // it is said once.
+  void reportProblem(std::string_view operation, std::string_view why);
   // Failure text for a command-link result, naming time-outs and unplugged devices.
   std::string describeFailure(int32_t result);
 

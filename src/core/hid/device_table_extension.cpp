@@ -31,6 +31,45 @@ namespace zr::hid {
 namespace {
 
 constexpr std::uintmax_t kMaxExtensionFileBytes = 1024 * 1024;
+// A broken file could give thousands of messages; the first few say enough.
+constexpr std::size_t kMaxMessages = 10;
+// Values quoted in a message are cut to this many characters.
+constexpr std::size_t kMaxQuotedLength = 40;
+
+// A value of the file as a message shows it: in double quotes, control characters, quotes and
+// backslashes escaped (nothing from the file reaches the terminal raw), and cut short.
+std::string shownValue(std::string_view text) {
+  static const char* digits = "0123456789abcdef";
+  std::string out = "\"";
+  std::size_t shown = 0;
+  for (char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    // Cut only before the first byte of a character, never inside one.
+    const bool startsCharacter = (byte & 0xC0) != 0x80;
+    if (shown == kMaxQuotedLength && startsCharacter) {
+      out += "...";
+      break;
+    }
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (c == '\n') {
+      out += "\\n";
+    } else if (c == '\t') {
+      out += "\\t";
+    } else if (byte < 0x20 || byte == 0x7F) {
+      out += "\\x";
+      out += digits[byte >> 4];
+      out += digits[byte & 0xF];
+    } else {
+      out += c;
+    }
+    if (startsCharacter) {
+      ++shown;
+    }
+  }
+  return out + "\"";
+}
 
 // One product the file may name, with the rows its IDs go into.
 struct ProductTarget {
@@ -78,12 +117,12 @@ std::optional<uint16_t> readId(const Json::Value& value, std::string& reason) {
       digits = digits.substr(2);
     }
     if (digits.empty() || digits.size() > 4) {
-      reason = "\"" + text + "\" is not a hexadecimal ID of 1 to 4 digits";
+      reason = shownValue(text) + " is not a hexadecimal ID of 1 to 4 digits";
       return std::nullopt;
     }
     for (char c : digits) {
       if (!std::isxdigit(static_cast<unsigned char>(c))) {
-        reason = "\"" + text + "\" is not a hexadecimal ID of 1 to 4 digits";
+        reason = shownValue(text) + " is not a hexadecimal ID of 1 to 4 digits";
         return std::nullopt;
       }
     }
@@ -95,6 +134,16 @@ std::optional<uint16_t> readId(const Json::Value& value, std::string& reason) {
       return std::nullopt;
     }
     id = number;
+  } else if (value.isNumeric() && value.asDouble() > 0xFFFF) {
+    // 4294967296 or 1e20: a decimal ID too large for any integer type still says so.
+    std::ostringstream number;
+    if (value.isIntegral()) {
+      number << value.asLargestUInt();
+    } else {
+      number << value.asDouble();
+    }
+    reason = number.str() + " is larger than 65535 (0xFFFF)";
+    return std::nullopt;
   } else if (value.isNull()) {
     reason = "is missing";
     return std::nullopt;
@@ -119,6 +168,29 @@ std::string hex4(uint16_t value) {
   return text;
 }
 
+// The parser's report on one line: its "* Line 1, Column 2\n  Missing ..." lines joined, control
+// characters escaped, and cut short.
+std::string parserReport(const std::string& errors) {
+  std::string joined;
+  std::size_t start = 0;
+  while (start < errors.size()) {
+    std::size_t end = errors.find('\n', start);
+    if (end == std::string::npos) {
+      end = errors.size();
+    }
+    std::string_view line(errors.data() + start, end - start);
+    while (!line.empty() && (line.front() == ' ' || line.front() == '*')) {
+      line.remove_prefix(1);
+    }
+    if (!line.empty()) {
+      joined += (joined.empty() ? "" : ": ") + std::string(line);
+    }
+    start = end + 1;
+  }
+  const std::string shown = shownValue(joined.substr(0, 4 * kMaxQuotedLength));
+  return shown.substr(1, shown.size() - 2);
+}
+
 }  // namespace
 
 // Applies an extension document to a table (friend of DeviceTable).
@@ -139,7 +211,7 @@ class DeviceTableExtender {
     }
     for (const auto& key : root.getMemberNames()) {
       if (key != "products") {
-        report("unknown key \"" + key + "\" ignored");
+        report("unknown key " + shownValue(key) + " ignored");
       }
     }
     const Json::Value& products = root["products"];
@@ -154,6 +226,12 @@ class DeviceTableExtender {
     for (Json::ArrayIndex i = 0; i < products.size(); ++i) {
       applyEntry(products[i], "products[" + std::to_string(i) + "]");
     }
+    if (suppressed_ > 0) {
+      const std::string more = std::to_string(suppressed_) + " more problem" +
+                               (suppressed_ == 1 ? "" : "s") + " not shown";
+      suppressed_ = 0;
+      emit(more);
+    }
   }
 
  private:
@@ -162,6 +240,9 @@ class DeviceTableExtender {
     builder["allowComments"] = true;
     builder["collectComments"] = false;
     builder["stackLimit"] = 64;
+    // Two "products" lists (or two "vendorId" keys in an entry) would otherwise let the last
+    // one win without a word.
+    builder["rejectDupKeys"] = true;
     std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     std::string errors;
     bool ok = false;
@@ -173,10 +254,18 @@ class DeviceTableExtender {
       ok = false;
     }
     if (!ok) {
-      while (!errors.empty() && (errors.back() == '\n' || errors.back() == ' ')) {
-        errors.pop_back();
+      const std::size_t duplicate = errors.find("Duplicate key: ");
+      if (duplicate != std::string::npos) {
+        std::string key = errors.substr(duplicate + 15);
+        key = key.substr(0, key.find('\n'));
+        if (key.size() >= 2 && key.front() == '\'' && key.back() == '\'') {
+          key = key.substr(1, key.size() - 2);
+        }
+        report("the key " + shownValue(key) +
+               " appears twice in one object, so it is unclear which counts; nothing was added");
+      } else {
+        report("not valid JSON (" + parserReport(errors) + "); nothing was added");
       }
-      report("not valid JSON (" + errors + "); nothing was added");
     }
     return ok;
   }
@@ -189,7 +278,7 @@ class DeviceTableExtender {
     for (const auto& key : entry.getMemberNames()) {
       if (key != "kind" && key != "connection" && key != "vendorId" && key != "productId" &&
           key != "name") {
-        report(where + ": unknown key \"" + key + "\" ignored");
+        report(where + ": unknown key " + shownValue(key) + " ignored");
       }
     }
     const Json::Value& kindValue = entry["kind"];
@@ -218,19 +307,24 @@ class DeviceTableExtender {
       }
     }
     if (!kindKnown) {
-      report(where + ": unknown kind \"" + kindValue.asString() +
-             "\" (use \"keyboard\", \"mouse\" or \"pad\"); entry ignored");
+      report(where + ": unknown kind " + shownValue(kindValue.asString()) +
+             " (use \"keyboard\", \"mouse\" or \"pad\"); entry ignored");
       return;
     }
     if (target == nullptr) {
-      report(where + ": a " + kind + " has no \"" + connection + "\" connection (use \"cable\"" +
-             (kind == "pad" ? "" : " or \"receiver\"") + "); entry ignored");
+      report(where + ": a " + kind + " has no " + shownValue(connection) +
+             " connection (use \"cable\"" + (kind == "pad" ? "" : " or \"receiver\"") +
+             "); entry ignored");
       return;
     }
     if (target->builtIn) {
       report(where + ": the " + kind + " on " + connection +
              " is built in and cannot be changed; entry ignored");
       return;
+    }
+    if (const Json::Value& name = entry["name"]; !name.isNull() && !name.isString()) {
+      // The entry still works; only its free-text name is dropped.
+      report(where + ": \"name\" must be a text; the name is ignored");
     }
     std::string reason;
     const auto vendorId = readId(entry["vendorId"], reason);
@@ -276,10 +370,22 @@ class DeviceTableExtender {
   }
 
   void report(const std::string& text) {
+    if (reported_ == kMaxMessages) {
+      ++suppressed_;
+      return;
+    }
+    ++reported_;
+    emit(text);
+  }
+
+  void emit(const std::string& text) {
     std::string message = std::string(source_) + ": " + text;
     log::warning(message);
     messages_.push_back(std::move(message));
   }
+
+  std::size_t reported_ = 0;
+  std::size_t suppressed_ = 0;
 
   DeviceTable& table_;
   std::vector<std::string>& messages_;
@@ -304,6 +410,14 @@ DeviceTable DeviceTable::fromExtensionFile(const std::filesystem::path& file,
     return DeviceTable();
   };
   std::error_code ec;
+  const auto link = std::filesystem::symlink_status(file, ec);
+  if (!ec && link.type() == std::filesystem::file_type::symlink &&
+      !std::filesystem::exists(file, ec)) {
+    std::error_code readEc;
+    const auto target = std::filesystem::read_symlink(file, readEc);
+    return fail("is a symbolic link to " + (readEc ? std::string("a file") : target.string()) +
+                ", which does not exist");
+  }
   const auto status = std::filesystem::status(file, ec);
   if (ec || status.type() == std::filesystem::file_type::not_found) {
     if (ec && ec != std::errc::no_such_file_or_directory) {

@@ -12,9 +12,13 @@ namespace zr::macro {
 
 namespace fs = std::filesystem;
 
+// "<path>: <why>" on one line for a file that could not be read or parsed (the parser's
+// multi-line report is joined into one line).
+std::string describeReadFailure(const fs::path& path, const profiles::ReadResult& read);
+
 // The bytes of a JSON object file that holds an "Events" array (the macro and fire-key
-// formats); nullopt with *error when the file is missing, too large, not JSON or of another
-// shape.
+// formats) whose every event is a JSON object; nullopt with *error, which names the file,
+// when the file is missing, not a regular file, too large, not JSON or of another shape.
 std::optional<std::string> readEventFileBytes(const fs::path& source, std::string* error);
 
 // Writes bytes to path atomically. An existing file there that cannot be read as JSON is first

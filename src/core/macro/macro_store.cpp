@@ -58,8 +58,10 @@ MacroStore::ListDocument MacroStore::readDocument() const {
   ListDocument document;
   profiles::ReadResult read = jsonFile_.ReadChecked(listPath());
   document.status = read.status;
-  document.error = read.error;
   if (!read.ok()) {
+    if (read.status != profiles::ReadStatus::Missing) {
+      document.error = describeReadFailure(listPath(), read);
+    }
     return document;
   }
   if (!read.value.isObject()) {
@@ -97,9 +99,6 @@ Outcome MacroStore::writeDocument(ListDocument& document) const {
   if (!written) {
     outcome.error = written.error;
     return outcome;
-  }
-  if (outcome.keptCorrupt) {
-    log::warning("the unreadable macro list was kept as " + outcome.keptCorrupt->string());
   }
   outcome.ok = true;
   return outcome;

@@ -234,7 +234,8 @@ WriteResult CJsonFile::Write(const fs::path& path, const Json::Value& value) con
         result.error = "cannot keep the unreadable file " + path.string() + ": " + error;
         return result;
       }
-      log::warning("kept unreadable file " + path.string() + " as " + kept->string());
+      // Reported to the caller through keptCorrupt; the front end says it once.
+      log::trace("kept unreadable file " + path.string() + " as " + kept->string());
       result.keptCorrupt = std::move(kept);
     }
   }
@@ -275,7 +276,8 @@ WriteResult writeFileAtomically(const fs::path& path, std::string_view bytes) {
     result.ok = false;
     result.error = "writing " + path.string() + ": " + what + ": " + errnoText(code);
     ::unlink(temp.c_str());
-    log::warning(result.error);
+    // Returned to the caller, which says it; logged here only when tracing.
+    log::trace(result.error);
     return result;
   };
 

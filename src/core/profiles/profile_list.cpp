@@ -226,9 +226,9 @@ ProfileResult ProfileList::Load() {
     entries = ScanProfileFiles();
     dirty = true;
     if (!entries.empty()) {
-      result.reason =
-          "profile list rebuilt from " + std::to_string(entries.size()) + " profile files";
-      log::warning(result.reason + " in " + folder_.string());
+      // Returned in the result; the front end says it once.
+      result.reason = "profile list rebuilt from " + std::to_string(entries.size()) +
+                      " profile files in " + folder_.string();
     }
   }
   if (entries.empty()) {
@@ -405,7 +405,13 @@ ProfileResult ProfileList::Import(const fs::path& file) {
   }
   std::string name = CJsonFile::FileTitle(file);
   if (isBlankName(name)) {
-    name = "profile";
+    // A blank file title names the profile as a new one would be named.
+    for (int n = 1;; ++n) {
+      name = "profile" + std::to_string(n);
+      if (!NameExists(name)) {
+        break;
+      }
+    }
   }
   for (int counter = 1; NameExists(name); ++counter) {
     name += "(" + std::to_string(counter) + ")";

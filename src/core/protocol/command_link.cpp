@@ -391,8 +391,12 @@ int32_t CommandLink::hostLightingOn() {
 }
 
 bool CommandLink::queryLink() {
+  return linkStatus() == kResultOk;
+}
+
+int32_t CommandLink::linkStatus() {
   if (!receiverMode()) {
-    return true;
+    return kResultOk;
   }
   Packet request{};
   buildRequest(request, code(Command::QueryLink), 0);
@@ -402,8 +406,11 @@ bool CommandLink::queryLink() {
     std::lock_guard command(commandLock_);
     result = exchange(request, reply);
   }
-  return result == kResultOk && reply[kDataByte] == 0xFF && reply[kStatusByte] != kStatusError &&
-         reply[kStatusByte] != kStatusRejected;
+  result = applyStatus(result, reply);
+  if (result != kResultOk) {
+    return result;
+  }
+  return reply[kDataByte] == 0xFF ? kResultOk : kResultUnreachable;
 }
 
 }  // namespace zr::protocol

@@ -135,6 +135,10 @@ class CommandLink {
   // 0xAA: receiver mode asks whether the device behind the receiver answers; cable mode
   // returns true without traffic.
   bool queryLink();
+  // The same question with its cause: kResultOk when the device answers (or on the cable),
+  // kResultUnreachable when the receiver says it does not, and otherwise the exchange's own
+  // failure (write failed, no reply, error status 0xFF / 0xFE).
+  int32_t linkStatus();
 
  private:
   struct Mode {
