@@ -1,8 +1,13 @@
 #include "core/profiles/profile_list.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <atomic>
+#include <set>
+#include <thread>
 
 #include "profiles/temp_folder.h"
 
@@ -422,6 +427,111 @@ TEST_F(ProfileListTest, MissingDefaultProfileIsReported) {
   const auto result = list.Load();
   EXPECT_EQ(result.status, ProfileStatus::NoDefault);
   EXPECT_NE(result.reason.find("nowhere.Json"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace zr::profiles
+
+namespace zr::profiles {
+namespace {
+
+class ProfileListSharingTest : public ProfileListTest {};
+
+TEST_F(ProfileListSharingTest, AStaleObjectChangesTheListAsItIsOnDisk) {
+  ProfileList window = loaded();
+  ProfileList tool = loaded();
+  ASSERT_TRUE(tool.Create());  // the window does not know of profile2
+  ASSERT_TRUE(window.Create());
+  EXPECT_EQ(names(window), (std::vector<std::string>{"profile1", "profile2", "profile3"}));
+  EXPECT_EQ(tool.Select(2).status, ProfileStatus::BadIndex);  // not shown by the tool yet
+  ASSERT_TRUE(tool.Load());
+  ASSERT_TRUE(tool.Select(2));
+  ASSERT_TRUE(tool.Rename("tool's"));
+  // The window still shows profile1 selected: its rename is of profile1, not of profile3.
+  ASSERT_TRUE(window.Rename("window's"));
+  EXPECT_EQ(names(window), (std::vector<std::string>{"window's", "profile2", "tool's"}));
+  EXPECT_EQ(window.SelectedIndex(), 2);
+  // A profile deleted by one is not renamed or deleted again by the other.
+  ASSERT_TRUE(window.Select(1));
+  ASSERT_TRUE(tool.Load());
+  ASSERT_TRUE(tool.Delete());
+  EXPECT_EQ(window.Rename("gone").status, ProfileStatus::Changed);
+  // The refusal leaves the window showing the list as it is now.
+  EXPECT_EQ(names(window), (std::vector<std::string>{"window's", "tool's"}));
+  EXPECT_EQ(window.SelectedIndex(), 0);
+  expectDiskMatches(window);
+}
+
+TEST_F(ProfileListSharingTest, WritersInThreadsAndAnotherProcessLoseNothing) {
+  ASSERT_TRUE(loaded().Rename("base"));
+  constexpr int kEach = 6;
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ProfileList list = makeList();
+    bool ok = static_cast<bool>(list.Load());
+    for (int i = 0; i < kEach; ++i) {
+      ok = list.Copy().ok() && ok;
+    }
+    _exit(ok ? 0 : 1);
+  }
+  std::vector<std::thread> threads;
+  std::atomic<int> failures{0};
+  for (int t = 0; t < 2; ++t) {
+    threads.emplace_back([&] {
+      ProfileList list = makeList();
+      if (!list.Load()) {
+        ++failures;
+      }
+      for (int i = 0; i < kEach; ++i) {
+        if (!list.Create()) {
+          ++failures;
+        }
+      }
+    });
+  }
+  for (auto& thread : threads) {
+    thread.join();
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(failures.load(), 0);
+  ProfileList after = loaded();
+  EXPECT_EQ(after.Count(), 1u + 3u * kEach);
+  std::set<std::string> distinct;
+  for (const auto& entry : after.Entries()) {
+    EXPECT_TRUE(distinct.insert(entry.name).second) << "name used twice: " << entry.name;
+    EXPECT_TRUE(std::filesystem::exists(after.Folder() / (entry.uuid + ".Json")));
+  }
+}
+
+TEST_F(ProfileListSharingTest, NewFoldersAndFilesArePrivateAndOldFoldersKeepTheirMode) {
+  namespace sfs = std::filesystem;
+  const auto modeOf = [](const sfs::path& path) {
+    return sfs::status(path).permissions() & sfs::perms::all;
+  };
+  const mode_t oldMask = umask(022);
+  const sfs::path existing = dir.path() / "shared";
+  sfs::create_directories(existing);
+  sfs::permissions(existing, sfs::perms::owner_all | sfs::perms::group_read |
+                                 sfs::perms::group_exec | sfs::perms::others_read |
+                                 sfs::perms::others_exec);
+  std::string error;
+  ASSERT_TRUE(ensureFolder(existing / "ZR Keyboard" / "keyboard", &error)) << error;
+  umask(oldMask);
+  EXPECT_EQ(modeOf(existing), sfs::perms(0755));
+  EXPECT_EQ(modeOf(existing / "ZR Keyboard"), sfs::perms::owner_all);
+  EXPECT_EQ(modeOf(existing / "ZR Keyboard" / "keyboard"), sfs::perms::owner_all);
+
+  ProfileList list(DeviceKind::Keyboard, existing / "ZR Keyboard" / "keyboard",
+                   dir.path() / "data" / "default.Json");
+  ASSERT_TRUE(list.Load());
+  ASSERT_TRUE(list.Create());
+  for (const auto& name : TempFolder::entriesOf(list.Folder())) {
+    EXPECT_EQ(modeOf(list.Folder() / name), sfs::perms::owner_read | sfs::perms::owner_write)
+        << name;
+  }
 }
 
 }  // namespace
