@@ -12,6 +12,7 @@
 #include "core/macro/macro_deletion.h"
 #include "core/macro/macro_store.h"
 #include "core/profiles/data_folders.h"
+#include "core/profiles/journal.h"
 #include "core/profiles/profile_list.h"
 
 namespace zr::cli {
@@ -149,6 +150,12 @@ int runMacro(Invocation& call) {
   const auto folder = profiles::userDeviceFolder(*kind, &error);
   if (!folder) {
     return refuse(call, "no user data folder: " + error);
+  }
+  // Loading the folder finishes a change a killed program left half done and clears its
+  // temporary files.
+  const profiles::FolderRecovery recovery = profiles::recoverFolder(*folder);
+  if (!recovery.error.empty()) {
+    call.err << "zrctl macro: " << recovery.error << "\n";
   }
   macro::MacroStore store(*folder);
 
