@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
                          R"({"Device": {"AudioLightInfo": {"nAudioStyle": 0}}})");
   AudioLightFile audio(path, folder / "default_audio.json");
   const auto loaded = audio.Load();
-  zr::fuzzing::expectPreserved(path, input, loaded.keptCorrupt, "Device");
+  zr::fuzzing::expectPreserved(path, input, loaded.keptCorrupt, {"Device"});
   audio.Styles();
   audio.SelectedStyle();
   return 0;

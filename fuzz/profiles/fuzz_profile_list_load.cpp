@@ -21,7 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
 
   ProfileList list(DeviceKind::Headset, user, folder / "default.Json");
   const ProfileResult loaded = list.Load();
-  zr::fuzzing::expectPreserved(listPath, input, loaded.keptCorrupt, "profilelist");
+  zr::fuzzing::expectPreserved(listPath, input, loaded.keptCorrupt,
+                               {"profilelist", "profileselect"});
   if (!loaded) {
     return 0;
   }

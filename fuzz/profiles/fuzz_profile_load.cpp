@@ -35,7 +35,7 @@ void loadAs(const std::string& input, Extra extra) {
   Data data(folder / "default.Json");
   data.SetLightConfigPath(folder / "brimo_light.config");
   const ProfileLoadResult loaded = data.LoadProfile(path);
-  expectPreserved(path, input, loaded.keptCorrupt, "Device");
+  expectPreserved(path, input, loaded.keptCorrupt, {"Device", "profilename", "profileUUID"});
   readEverything(data);
   extra(data);
   if (loaded.ok && data.Section().isNull()) {

@@ -2,12 +2,15 @@
 // Shared by the loader fuzzers: a private scratch folder, writing the input as a file, and the
 // check that a loader kept what the file held.
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include <json/value.h>
 
@@ -54,7 +57,8 @@ inline std::string readFile(const fs::path& path) {
 // could not be used; or, for a JSON object, rewrite it with every member except `rebuiltKey`
 // unchanged.
 inline void expectPreserved(const fs::path& path, const std::string& input,
-                            const std::optional<fs::path>& kept, const char* rebuiltKey) {
+                            const std::optional<fs::path>& kept,
+                            std::initializer_list<std::string_view> rebuiltKeys) {
   if (kept) {
     if (readFile(*kept) != input) {
       fail("the kept copy differs from the input");
@@ -77,7 +81,9 @@ inline void expectPreserved(const fs::path& path, const std::string& input,
     fail("the rewritten file is not a JSON object");
   }
   for (const auto& name : before.value.getMemberNames()) {
-    if (name != rebuiltKey && before.value[name] != after.value[name]) {
+    const bool rebuilt =
+        std::find(rebuiltKeys.begin(), rebuiltKeys.end(), name) != rebuiltKeys.end();
+    if (!rebuilt && before.value[name] != after.value[name]) {
       fail("member " + name + " changed");
     }
   }

@@ -1,6 +1,5 @@
 // zrctl macro ...: the macro list of a device kind in the user data folder.
 
-#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <ostream>
@@ -13,6 +12,7 @@
 #include "core/macro/macro_deletion.h"
 #include "core/macro/macro_store.h"
 #include "core/profiles/data_folders.h"
+#include "core/profiles/journal.h"
 #include "core/profiles/profile_list.h"
 
 namespace zr::cli {
@@ -67,11 +67,16 @@ int deleteMacro(Invocation& call, DeviceKind kind, macro::MacroStore& store, std
   profiles::ProfileList profileList(kind, store.folder(),
                                     profiles::defaultProfilePath(kind).value_or(fs::path()));
   const profiles::ProfileResult loaded = profileList.Load();
+  for (const std::string& note : loaded.notes) {
+    call.err << "zrctl macro: " << note << "\n";
+  }
   if (!loaded) {
     return refuse(call,
                   "cannot read the profile list (" + loaded.reason + "); nothing was deleted");
   }
-  noteKept(call, loaded.keptCorrupt);
+  if (loaded.notes.empty()) {
+    noteKept(call, loaded.keptCorrupt);
+  }
   std::vector<fs::path> paths;
   std::map<fs::path, std::string> names;
   for (std::size_t i = 0; i < profileList.Count(); ++i) {
@@ -100,15 +105,13 @@ int deleteMacro(Invocation& call, DeviceKind kind, macro::MacroStore& store, std
     return refuse(call, result.error);
   }
   call.out << "deleted macro " << (index + 1) << " \"" << plan.macro.name << "\"\n";
-  for (const macro::ProfileRepair& repair : plan.repairs) {
-    const bool failed = std::find(result.failedProfiles.begin(), result.failedProfiles.end(),
-                                  repair.path) != result.failedProfiles.end();
-    call.out << "profile \"" << names[repair.path]
+  for (const macro::ProfileRepair& repair : result.repairs) {
+    const auto name = names.find(repair.path);
+    call.out << "profile \"" << (name != names.end() ? name->second : repair.path.stem().string())
              << "\": " << plural(repair.repair.reset.size(), "key") << " back to the default, "
-             << plural(repair.repair.renumbered.size(), "key") << " renumbered"
-             << (failed ? " (NOT WRITTEN)" : "") << "\n";
+             << plural(repair.repair.renumbered.size(), "key") << " renumbered\n";
   }
-  return result.failedProfiles.empty() ? kExitOk : refuse(call, result.error);
+  return kExitOk;
 }
 
 int runMacro(Invocation& call) {
@@ -147,6 +150,12 @@ int runMacro(Invocation& call) {
   const auto folder = profiles::userDeviceFolder(*kind, &error);
   if (!folder) {
     return refuse(call, "no user data folder: " + error);
+  }
+  // Loading the folder finishes a change a killed program left half done and clears its
+  // temporary files.
+  const profiles::FolderRecovery recovery = profiles::recoverFolder(*folder);
+  if (!recovery.error.empty()) {
+    call.err << "zrctl macro: " << recovery.error << "\n";
   }
   macro::MacroStore store(*folder);
 

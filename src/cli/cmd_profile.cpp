@@ -46,9 +46,19 @@ void noteKept(Invocation& call, const std::optional<fs::path>& kept) {
   }
 }
 
-// Reports a result: notes on stderr, and exit 1 with the reason when it was refused.
+void printNotes(Invocation& call, const ProfileResult& result) {
+  for (const std::string& note : result.notes) {
+    call.err << "zrctl profile: " << note << "\n";
+  }
+}
+
+// Reports a result: notes on stderr, and exit 1 with the reason when it was refused or done
+// only in part.
 int finish(Invocation& call, const ProfileResult& result, std::string_view done) {
-  noteKept(call, result.keptCorrupt);
+  printNotes(call, result);
+  if (result.notes.empty()) {
+    noteKept(call, result.keptCorrupt);
+  }
   if (!result) {
     call.err << "zrctl profile: " << result.reason << "\n";
     return kExitFailed;
@@ -273,7 +283,10 @@ int runProfile(Invocation& call) {
   }
   ProfileList list(*kind, *folder, profiles::defaultProfilePath(*kind).value_or(fs::path()));
   const ProfileResult loaded = list.Load();
-  noteKept(call, loaded.keptCorrupt);
+  printNotes(call, loaded);
+  if (loaded.notes.empty()) {
+    noteKept(call, loaded.keptCorrupt);
+  }
   if (!loaded) {
     call.err << "zrctl profile: " << loaded.reason << "\n";
     return kExitFailed;

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <sstream>
@@ -24,6 +26,7 @@ using Result = testing::ZrctlResult;
 class MacroCommandTest : public testing::ZrctlCommandTest {
  protected:
   static Result run(const std::vector<std::string>& args) { return runGroup("macro", args); }
+  void writeMouseProfiles();
 };
 
 TEST_F(MacroCommandTest, ListAddRename) {
@@ -140,7 +143,9 @@ TEST_F(MacroCommandTest, AKeptListIsSaidOnce) {
   EXPECT_EQ(said.find(kept), said.rfind(kept)) << said;
 }
 
-TEST_F(MacroCommandTest, DeleteRepairsProfilesAndAsksFirst) {
+// The mouse folder with two profiles (the selected one plays macro number 1, the other one
+// macro number 2) and three macros.
+void MacroCommandTest::writeMouseProfiles() {
   const fs::path mouse = folder("mouse");
   fs::create_directories(mouse);
   writeText(mouse / "ProfileList.ini", R"({"profilelist": [
@@ -158,6 +163,11 @@ TEST_F(MacroCommandTest, DeleteRepairsProfilesAndAsksFirst) {
   for (int i = 0; i < 3; ++i) {
     ASSERT_EQ(run({"add", "mouse"}).code, kExitOk);
   }
+}
+
+TEST_F(MacroCommandTest, DeleteRepairsProfilesAndAsksFirst) {
+  writeMouseProfiles();
+  const fs::path mouse = folder("mouse");
   const std::string before = readText(mouse / "2024_01_01_00_00_00_001.Json");
 
   Result r = run({"delete", "mouse", "2"});
@@ -187,6 +197,44 @@ TEST_F(MacroCommandTest, DeleteRepairsProfilesAndAsksFirst) {
   r = run({"delete", "mouse", "1"});
   EXPECT_EQ(r.code, kExitOk) << r.err;
   EXPECT_EQ(run({"delete", "mouse", "5"}).code, kExitFailed);
+}
+
+TEST_F(MacroCommandTest, DeleteKilledHalfwayIsFinishedByTheNextCommand) {
+  writeMouseProfiles();
+  const fs::path mouse = folder("mouse");
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // Killed after the journal and the first profile are written.
+    int renames = 0;
+    profiles::setWriteFaultHookForTesting([&](profiles::WriteStep step, const fs::path&) {
+      if (step == profiles::WriteStep::Rename && ++renames == 3) {
+        _exit(77);
+      }
+      return false;
+    });
+    run({"delete", "mouse", "2", "--yes"});
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_EQ(WEXITSTATUS(status), 77);
+
+  EXPECT_EQ(run({"list", "mouse"}).out, "1  macro_1\n2  macro_3\n");
+  const profiles::CJsonFile file;
+  EXPECT_EQ(
+      file.Read(mouse / "2024_01_01_00_00_00_001.Json")["Device"][0]["KeyList"][0]["Assignment"]
+          .asInt(),
+      0x100100);
+  EXPECT_EQ(
+      file.Read(mouse / "2024_01_01_00_00_00_002.Json")["Device"][0]["KeyList"][0]["Assignment"]
+          .asInt(),
+      0x710103);
+  for (const auto& name : TempFolder::entriesOf(mouse)) {
+    EXPECT_EQ(name.find(".tmp-"), std::string::npos) << name;
+    EXPECT_NE(name, ".journal");
+  }
 }
 
 }  // namespace

@@ -133,5 +133,37 @@ TEST_F(ProfileCommandTest, ARebuiltListIsSaidOnce) {
   }
 }
 
+TEST_F(ProfileCommandTest, RenameOnAFullDiskExitsOneAndChangesNothing) {
+  ASSERT_EQ(run({"list", "keyboard"}).code, kExitOk);
+  const fs::path list = folder("keyboard") / "ProfileList.ini";
+  const std::string before = testing::readText(list);
+  profiles::setWriteFaultHookForTesting([](profiles::WriteStep step, const fs::path&) {
+    return step == profiles::WriteStep::Write;  // no space for anything
+  });
+  const Result r = run({"rename", "keyboard", "Game"});
+  profiles::setWriteFaultHookForTesting({});
+  EXPECT_EQ(r.code, kExitFailed);
+  EXPECT_EQ(r.out, "");
+  EXPECT_NE(r.err.find("nothing was changed"), std::string::npos) << r.err;
+  EXPECT_EQ(testing::readText(list), before);
+}
+
+TEST_F(ProfileCommandTest, AListOfTheWrongShapeIsKeptAndSaidSo) {
+  fs::create_directories(folder("mouse"));
+  writeText(folder("mouse") / "ProfileList.ini", R"({"profilelist": "x"})");
+  const Result r = run({"list", "mouse"});
+  EXPECT_EQ(r.code, kExitOk) << r.err;
+  EXPECT_EQ(r.out, "* 1  profile1\n");
+  EXPECT_NE(r.err.find("does not hold a profile list"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("kept as ProfileList.ini.corrupt-"), std::string::npos) << r.err;
+  bool kept = false;
+  for (const auto& name : TempFolder::entriesOf(folder("mouse"))) {
+    if (name.rfind("ProfileList.ini.corrupt-", 0) == 0) {
+      kept = testing::readText(folder("mouse") / name) == R"({"profilelist": "x"})";
+    }
+  }
+  EXPECT_TRUE(kept);
+}
+
 }  // namespace
 }  // namespace zr::cli

@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <array>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "core/macro/macro_deletion.h"
+#include "core/profiles/journal.h"
 #include "core/profiles/profile_data.h"
 #include "profiles/temp_folder.h"
 
@@ -32,28 +37,32 @@ profiles::KeyList keysOf(const fs::path& path) {
   return profiles::readKeyList(doc["Device"][0]);
 }
 
+// Five macros with their files, and four profiles: the current one (macro 1, macro 3 repeated,
+// a plain key, macro 0), another (macros 2, 4 and 1), one without macros and an unreadable one.
+void writeFixture(const fs::path& folder) {
+  std::string list = R"({"MacroInfo": [)";
+  for (int i = 1; i <= 5; ++i) {
+    const std::string guid = "2024_02_02_00_00_00_00" + std::to_string(i);
+    list += (i > 1 ? "," : "") + std::string(R"({"MacroName": "macro_)") + std::to_string(i) +
+            R"(", "Guid": ")" + guid + R"("})";
+    writeText(folder / (guid + ".mac"), R"({"Events": [], "Version": 64})");
+  }
+  writeText(folder / "macro.config", list + "]}");
+  writeText(folder / "2024_01_01_00_00_00_001.Json", profileFile({{0x700100, 0x100100},
+                                                                   {0x710305, 0x100200},
+                                                                   {0x200004, 0x200004},
+                                                                   {0x700002, 0x100400}}));
+  writeText(folder / "2024_01_01_00_00_00_002.Json",
+            profileFile({{0x700203, 0x130100}, {0x710409, 0x200005}, {0x700100, 0xA01B00}}));
+  writeText(folder / "2024_01_01_00_00_00_003.Json",
+            profileFile({{0x200004, 0x200004}, {0x700000, 0x100100}}));
+  writeText(folder / "2024_01_01_00_00_00_004.Json",
+            "{\"Device\": [ {\"KeyList\": [ {\"Assignment\": 7340288");
+}
+
 class MacroDeletionTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string list = R"({"MacroInfo": [)";
-    for (int i = 1; i <= 5; ++i) {
-      const std::string guid = "2024_02_02_00_00_00_00" + std::to_string(i);
-      list += (i > 1 ? "," : "") + std::string(R"({"MacroName": "macro_)") + std::to_string(i) +
-              R"(", "Guid": ")" + guid + R"("})";
-      writeText(temp / (guid + ".mac"), R"({"Events": [], "Version": 64})");
-    }
-    writeText(temp / "macro.config", list + "]}");
-    // Current profile: macro 1 (play), macro 3 (repeat 5 times), a plain key, macro 0.
-    writeText(current, profileFile({{0x700100, 0x100100},
-                                    {0x710305, 0x100200},
-                                    {0x200004, 0x200004},
-                                    {0x700002, 0x100400}}));
-    // Another profile: macros 2, 4 and 1.
-    writeText(other,
-              profileFile({{0x700203, 0x130100}, {0x710409, 0x200005}, {0x700100, 0xA01B00}}));
-    writeText(untouched, profileFile({{0x200004, 0x200004}, {0x700000, 0x100100}}));
-    writeText(corrupt, "{\"Device\": [ {\"KeyList\": [ {\"Assignment\": 7340288");
-  }
+  void SetUp() override { writeFixture(temp.path()); }
 
   std::vector<fs::path> paths() const { return {current, other, untouched, corrupt, missing}; }
 
@@ -145,6 +154,136 @@ TEST_F(MacroDeletionTest, ListChangedMeanwhileDeletesNothing) {
   EXPECT_FALSE(result);
   EXPECT_EQ(readText(current), currentBefore);
   EXPECT_EQ(store.list().size(), 4U);
+}
+
+// The files of a fixture folder that a deletion of macro 2 changes, by name.
+std::map<std::string, std::string> deletionState(const fs::path& folder) {
+  std::map<std::string, std::string> state;
+  for (const char* name : {"macro.config", "2024_01_01_00_00_00_001.Json",
+                           "2024_01_01_00_00_00_002.Json", "2024_01_01_00_00_00_003.Json",
+                           "2024_02_02_00_00_00_002.mac"}) {
+    state[name] = fs::exists(folder / name) ? readText(folder / name) : "(none)";
+  }
+  return state;
+}
+
+std::vector<std::string> leftovers(const fs::path& folder) {
+  std::vector<std::string> found;
+  for (const std::string& name : TempFolder::entriesOf(folder)) {
+    if (name.find(".tmp-") != std::string::npos || name == profiles::kJournalFileName) {
+      found.push_back(name);
+    }
+  }
+  return found;
+}
+
+TEST(MacroDeletionKill, KilledAtAnyStepEndsFullyDoneOrNotBegunAfterTheNextLoad) {
+  TempFolder reference;
+  writeFixture(reference.path());
+  const auto before = deletionState(reference.path());
+  {
+    MacroStore store(reference.path());
+    const std::vector<fs::path> paths = {reference / "2024_01_01_00_00_00_001.Json",
+                                         reference / "2024_01_01_00_00_00_002.Json",
+                                         reference / "2024_01_01_00_00_00_003.Json"};
+    const auto plan = planMacroDeletion(store, 1, paths, paths[0]);
+    ASSERT_TRUE(applyMacroDeletion(store, plan));
+  }
+  const auto after = deletionState(reference.path());
+  ASSERT_NE(before, after);
+
+  constexpr int kKilled = 77;
+  int oldStates = 0;
+  int newStates = 0;
+  for (int killAt = 1;; ++killAt) {
+    ASSERT_LT(killAt, 50) << "the deletion never ran to its end";
+    TempFolder run;
+    writeFixture(run.path());
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      // Dies at the killAt-th rename or removal, as a kill -9 there would end it.
+      int steps = 0;
+      profiles::setWriteFaultHookForTesting([&](profiles::WriteStep step, const fs::path&) {
+        if ((step == profiles::WriteStep::Rename || step == profiles::WriteStep::Remove) &&
+            ++steps == killAt) {
+          _exit(kKilled);
+        }
+        return false;
+      });
+      MacroStore store(run.path());
+      const std::vector<fs::path> paths = {run / "2024_01_01_00_00_00_001.Json",
+                                           run / "2024_01_01_00_00_00_002.Json",
+                                           run / "2024_01_01_00_00_00_003.Json"};
+      const auto plan = planMacroDeletion(store, 1, paths, paths[0]);
+      _exit(applyMacroDeletion(store, plan) ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    const int code = WEXITSTATUS(status);
+    ASSERT_TRUE(code == 0 || code == kKilled) << "kill at " << killAt << ": exit " << code;
+
+    // The next load of the folder.
+    const auto recovery = profiles::recoverFolder(run.path());
+    EXPECT_TRUE(recovery.error.empty()) << recovery.error;
+    const auto state = deletionState(run.path());
+    if (state == before) {
+      ++oldStates;
+    } else {
+      EXPECT_EQ(state, after) << "kill at step " << killAt << " left a mix";
+      ++newStates;
+    }
+    EXPECT_TRUE(leftovers(run.path()).empty()) << "kill at step " << killAt;
+    if (code == 0) {
+      break;
+    }
+  }
+  EXPECT_EQ(oldStates, 1);  // killed before the journal was complete
+  EXPECT_GE(newStates, 5);  // the three files, the removal, the journal's own removal
+}
+
+TEST_F(MacroDeletionTest, FullDiskBeforeTheJournalChangesNothing) {
+  const auto before = deletionState(temp.path());
+  const MacroDeletionPlan plan = planMacroDeletion(store, 1, paths(), current);
+  profiles::setWriteFaultHookForTesting([](profiles::WriteStep step, const fs::path& target) {
+    return step == profiles::WriteStep::Write && target.filename() == profiles::kJournalFileName;
+  });
+  const MacroDeletionResult result = applyMacroDeletion(store, plan);
+  profiles::setWriteFaultHookForTesting({});
+  EXPECT_FALSE(result);
+  EXPECT_FALSE(result.pending);
+  EXPECT_NE(result.error.find("nothing was deleted"), std::string::npos) << result.error;
+  EXPECT_EQ(deletionState(temp.path()), before);
+  EXPECT_TRUE(leftovers(temp.path()).empty());
+}
+
+TEST_F(MacroDeletionTest, FullDiskAfterTheJournalIsFinishedByTheNextReader) {
+  const MacroDeletionPlan plan = planMacroDeletion(store, 1, paths(), current);
+  profiles::setWriteFaultHookForTesting([&](profiles::WriteStep step, const fs::path& target) {
+    return step == profiles::WriteStep::Write && target == other;
+  });
+  const MacroDeletionResult result = applyMacroDeletion(store, plan);
+  profiles::setWriteFaultHookForTesting({});
+  EXPECT_FALSE(result);
+  EXPECT_TRUE(result.pending);
+  // The current profile is repaired already, the other one not yet; reading the list
+  // finishes the change.
+  EXPECT_EQ(store.list().size(), 4U);
+  EXPECT_EQ(keysOf(other)[0].currentCode(), 0x700103U);
+  EXPECT_FALSE(fs::exists(temp / "2024_02_02_00_00_00_002.mac"));
+  EXPECT_TRUE(leftovers(temp.path()).empty());
+}
+
+TEST_F(MacroDeletionTest, ProfilesListedMeanwhileAreRepairedToo) {
+  // The plan was made before a profile holding macro 4 was added to the list.
+  const MacroDeletionPlan plan = planMacroDeletion(store, 1, paths(), current);
+  writeText(temp / "2024_01_01_00_00_00_009.Json", profileFile({{0x700300, 0x100100}}));
+  writeText(temp / "ProfileList.ini",
+            R"({"profilelist": [{"profilename": "late", "profileUUID": "2024_01_01_00_00_00_009"}]})");
+  const MacroDeletionResult result = applyMacroDeletion(store, plan);
+  ASSERT_TRUE(result) << result.error;
+  EXPECT_EQ(keysOf(temp / "2024_01_01_00_00_00_009.Json")[0].currentCode(), 0x700200U);
 }
 
 TEST(KeyRepair, LastMacroAndOtherTypes) {

@@ -70,7 +70,7 @@ TEST_F(MacroStoreTest, FiftyMacrosAtMost) {
   EXPECT_FALSE(imported);
   EXPECT_FALSE(imported.error.empty());
   EXPECT_EQ(readText(temp / "macro.config"), before);
-  EXPECT_EQ(temp.entries(), (std::vector<std::string>{"macro.config", "source.mac"}));
+  EXPECT_EQ(temp.entries(), (std::vector<std::string>{".lock", "macro.config", "source.mac"}));
 }
 
 TEST_F(MacroStoreTest, RenameRules) {
@@ -166,7 +166,7 @@ TEST_F(MacroStoreTest, BadImportsAreRefused) {
   }
   EXPECT_FALSE(store.importMacro(temp.path()));
   EXPECT_EQ(readText(temp / "macro.config"), before);
-  EXPECT_EQ(temp.entries().size(), 5U);  // nothing new beside the sources and the list
+  EXPECT_EQ(temp.entries().size(), 6U);  // nothing new beside the sources, list and lock file
 }
 
 TEST_F(MacroStoreTest, RemoveDeletesEntryAndFile) {

@@ -54,13 +54,34 @@ class ProfileDataTest : public ::testing::Test {
   CMouseProfiledata data;
 };
 
-TEST_F(ProfileDataTest, MissingProfileIsCreatedFromTheDefaultSection) {
-  const auto loaded = data.LoadProfile(dir / "p.Json");
-  ASSERT_TRUE(loaded) << loaded.error;
-  EXPECT_TRUE(loaded.createdFromDefault);
-  const Json::Value written = file.Read(dir / "p.Json");
-  EXPECT_EQ(written.getMemberNames(), std::vector<std::string>{"Device"});
-  EXPECT_EQ(written["Device"][0], parse(kDefault)["Device"][0]);
+TEST_F(ProfileDataTest, RebuiltProfileCarriesTheNameAndIdentifierOfItsListEntry) {
+  // Without them an export of the profile could not be imported again.
+  writeText(dir / "ProfileList.ini",
+            R"({"profilelist": [{"profilename": "Game", "profileUUID": "p"}]})");
+  struct Case {
+    const char* file;
+    const char* content;  // nullptr: no file
+    const char* name;
+  };
+  const Case cases[] = {
+      {"p.Json", nullptr, "Game"},           // missing
+      {"p.Json", "{\"Device\": [", "Game"},  // unreadable, kept aside
+      {"q.Json", nullptr, "q"},              // not in the list: named after the file
+      {"p.Json", R"({"profilename": "Mine", "Device": 1})", "Mine"},  // its own name stays
+  };
+  for (const auto& c : cases) {
+    std::filesystem::remove(dir / c.file);
+    if (c.content != nullptr) {
+      writeText(dir / c.file, c.content);
+    }
+    const auto loaded = data.LoadProfile(dir / c.file);
+    ASSERT_TRUE(loaded) << loaded.error;
+    EXPECT_TRUE(loaded.createdFromDefault);
+    const Json::Value written = file.Read(dir / c.file);
+    EXPECT_EQ(written["profilename"], c.name) << c.file;
+    EXPECT_EQ(written["profileUUID"], std::filesystem::path(c.file).stem().string());
+    EXPECT_EQ(written["Device"][0], parse(kDefault)["Device"][0]);
+  }
 }
 
 TEST_F(ProfileDataTest, SavingKeepsOtherKeysAndDeviceElements) {

@@ -1,6 +1,13 @@
 #include "core/profiles/profile_list.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <set>
+#include <thread>
 
 #include "profiles/temp_folder.h"
 
@@ -246,7 +253,7 @@ TEST_F(ProfileListTest, UnreadableListIsRebuiltFromTheProfileFiles) {
   EXPECT_EQ(list.Count(), 3u);
 }
 
-TEST_F(ProfileListTest, ListEntriesThatCannotNameAFileAreLeftOut) {
+TEST_F(ProfileListTest, EntriesLeftOutAreKeptInACopyAndNamedWithTheReason) {
   std::filesystem::create_directories(dir.path() / "user");
   writeText(dir.path() / "user" / ProfileList::kListFileName, R"({"profilelist": [
       {"profilename": "ok", "profileUUID": "2024_01_01_00_00_00_000"},
@@ -257,14 +264,75 @@ TEST_F(ProfileListTest, ListEntriesThatCannotNameAFileAreLeftOut) {
     "profileselect": 9, "keep": "me"})");
   const std::string original = readText(dir.path() / "user" / ProfileList::kListFileName);
   ProfileList list = makeList();
-  ASSERT_TRUE(list.Load());
+  const auto result = list.Load();
+  ASSERT_TRUE(result) << result.reason;
   EXPECT_EQ(names(list), (std::vector<std::string>{"ok", "2024_01_01_00_00_00_001"}));
   EXPECT_EQ(list.SelectedIndex(), 0);
-  EXPECT_EQ(readText(list.ListPath()), original);  // loading alone writes nothing
-  ASSERT_TRUE(list.Select(1));
+  ASSERT_TRUE(result.keptCorrupt);
+  EXPECT_EQ(readText(*result.keptCorrupt), original);
+  std::string notes;
+  for (const auto& note : result.notes) {
+    notes += note + "\n";
+  }
+  EXPECT_NE(notes.find("entry 2 \"evil\" was left out: it has no usable identifier"),
+            std::string::npos)
+      << notes;
+  EXPECT_NE(notes.find("entry 3 \"dup\" was left out: it has the same identifier"),
+            std::string::npos)
+      << notes;
+  EXPECT_NE(notes.find("entry 4 \"no id\" was left out: it has no usable identifier"),
+            std::string::npos)
+      << notes;
   const Json::Value stored = file.Read(list.ListPath());
   EXPECT_EQ(stored["profilelist"].size(), 2u);
   EXPECT_EQ(stored["keep"], "me");
+  // Nothing more is dropped, so the next load keeps no further copy.
+  ProfileList again = makeList();
+  const auto second = again.Load();
+  EXPECT_FALSE(second.keptCorrupt);
+  EXPECT_TRUE(second.notes.empty());
+}
+
+TEST_F(ProfileListTest, ListOfTheWrongShapeIsKeptBeforeItIsRebuilt) {
+  {
+    ProfileList list = loaded();
+    ASSERT_TRUE(list.Rename("first"));
+  }
+  const auto listPath = dir.path() / "user" / ProfileList::kListFileName;
+  for (const char* shape : {R"({"profilelist": "x"})", R"({"profilelist": {"a": 1}})", "7"}) {
+    writeText(listPath, shape);
+    ProfileList list = makeList();
+    const auto result = list.Load();
+    ASSERT_TRUE(result) << result.reason;
+    ASSERT_TRUE(result.keptCorrupt) << shape;
+    EXPECT_EQ(readText(*result.keptCorrupt), shape);
+    EXPECT_EQ(names(list), std::vector<std::string>{"first"}) << shape;
+    expectDiskMatches(list);
+  }
+}
+
+TEST_F(ProfileListTest, RenameRebuildsAnUnreadableProfileFileOrSaysOnlyTheListChanged) {
+  ProfileList list = loaded();
+  writeText(list.CurrentProfilePath(), "{\"Device\": [");
+  auto result = list.Rename("fixed");
+  ASSERT_TRUE(result) << result.reason;
+  ASSERT_TRUE(result.keptCorrupt);
+  EXPECT_EQ(readText(*result.keptCorrupt), "{\"Device\": [");
+  Json::Value doc = file.Read(list.CurrentProfilePath());
+  EXPECT_EQ(doc["profilename"], "fixed");
+  EXPECT_EQ(doc["profileUUID"], list.CurrentUuid());
+  EXPECT_EQ(doc["Device"][0]["LightInfo"]["Light"], 4);
+
+  // Without a default profile the file cannot be made again: the list alone is renamed, and
+  // the result says so.
+  std::filesystem::remove(dir.path() / "data" / "default.Json");
+  writeText(list.CurrentProfilePath(), "garbage");
+  result = list.Rename("again");
+  EXPECT_EQ(result.status, ProfileStatus::PartlyDone);
+  EXPECT_NE(result.reason.find("only the list was renamed"), std::string::npos) << result.reason;
+  EXPECT_EQ(names(list), std::vector<std::string>{"again"});
+  EXPECT_EQ(readText(list.CurrentProfilePath()), "garbage");
+  expectDiskMatches(list);
 }
 
 TEST_F(ProfileListTest, FailedWritesChangeNothing) {
@@ -272,25 +340,86 @@ TEST_F(ProfileListTest, FailedWritesChangeNothing) {
   ASSERT_TRUE(list.Create());
   const auto before = list.Entries();
   const auto secondFile = list.ProfilePathAt(1);
-  auto failListWrites = [](WriteStep step, const fs::path& target) {
-    return step == WriteStep::Rename && target.filename() == ProfileList::kListFileName;
+  const auto userFiles = TempFolder::entriesOf(dir.path() / "user");
+  // A full disk fails the first write of each change: the list itself for a selection, the
+  // journal for the changes of several files.
+  auto failWrites = [](WriteStep step, const fs::path& target) {
+    return step == WriteStep::Write && (target.filename() == ProfileList::kListFileName ||
+                                        target.filename() == kJournalFileName);
   };
-  setWriteFaultHookForTesting(failListWrites);
-  ASSERT_TRUE(list.Select(1).status == ProfileStatus::WriteFailed);
+  setWriteFaultHookForTesting(failWrites);
+  EXPECT_EQ(list.Select(1).status, ProfileStatus::WriteFailed);
   EXPECT_EQ(list.SelectedIndex(), 0);
-  ASSERT_TRUE(list.Select(1).status == ProfileStatus::WriteFailed);
   EXPECT_EQ(list.Create().status, ProfileStatus::WriteFailed);
   EXPECT_EQ(list.Import(list.ProfilePathAt(0)).status, ProfileStatus::WriteFailed);
   EXPECT_EQ(list.Rename("new").status, ProfileStatus::WriteFailed);
+  EXPECT_EQ(list.Copy().status, ProfileStatus::WriteFailed);
   setWriteFaultHookForTesting({});
   ASSERT_TRUE(list.Select(1));
-  setWriteFaultHookForTesting(failListWrites);
+  setWriteFaultHookForTesting(failWrites);
   EXPECT_EQ(list.Delete().status, ProfileStatus::WriteFailed);
   setWriteFaultHookForTesting({});
-  EXPECT_TRUE(std::filesystem::exists(secondFile));  // the file goes only after the list
+  EXPECT_TRUE(std::filesystem::exists(secondFile));
   EXPECT_EQ(list.Entries(), before);
-  EXPECT_EQ(TempFolder::entriesOf(dir.path() / "user").size(), 3u);  // list + 2 profiles
+  EXPECT_EQ(TempFolder::entriesOf(dir.path() / "user"), userFiles);
   expectDiskMatches(list);
+}
+
+TEST_F(ProfileListTest, AChangeInterruptedAfterItsJournalIsFinishedAtTheNextLoad) {
+  ProfileList list = loaded();
+  ASSERT_TRUE(list.Create());
+  ASSERT_TRUE(list.Select(1));
+  const auto removedFile = list.CurrentProfilePath();
+  // The disk fills up after the journal is written: the list is not rewritten yet.
+  setWriteFaultHookForTesting([](WriteStep step, const fs::path& target) {
+    return step == WriteStep::Rename && target.filename() == ProfileList::kListFileName;
+  });
+  const auto result = list.Delete();
+  setWriteFaultHookForTesting({});
+  EXPECT_EQ(result.status, ProfileStatus::WriteFailed);
+  EXPECT_NE(result.reason.find("finished when the folder is next loaded"), std::string::npos);
+  EXPECT_TRUE(std::filesystem::exists(dir.path() / "user" / kJournalFileName));
+
+  ProfileList other = makeList();
+  ASSERT_TRUE(other.Load());
+  EXPECT_EQ(names(other), std::vector<std::string>{"profile1"});
+  EXPECT_FALSE(std::filesystem::exists(removedFile));
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "user" / kJournalFileName));
+}
+
+TEST_F(ProfileListTest, LoadAdoptsOrphanedProfilesAndRemovesStaleTempFiles) {
+  ProfileList list = loaded();
+  const auto user = dir.path() / "user";
+  // A profile file no entry names (a program killed between the file and the list) ...
+  writeText(user / "2030_01_01_00_00_00_000.Json",
+            R"({"profilename": "profile1", "Device": [{"LightInfo": {"Light": 2}}]})");
+  // ... files that are no profiles, and temp files of a dead process and of this one.
+  writeText(user / "2030_01_01_00_00_00_001.Json", "[1]");
+  writeText(user / "notes.txt", "mine");
+  const pid_t dead = [] {
+    const pid_t child = fork();
+    if (child == 0) {
+      _exit(0);
+    }
+    waitpid(child, nullptr, 0);
+    return child;
+  }();
+  const std::string stale = ".ProfileList.ini.tmp-" + std::to_string(dead) + "-3";
+  const std::string live = ".ProfileList.ini.tmp-" + std::to_string(getpid()) + "-99";
+  writeText(user / stale, "half");
+  writeText(user / live, "busy");
+
+  ProfileList again = makeList();
+  const auto result = again.Load();
+  ASSERT_TRUE(result) << result.reason;
+  EXPECT_EQ(names(again), (std::vector<std::string>{"profile1", "profile1(1)"}));
+  EXPECT_EQ(again.Entries()[1].uuid, "2030_01_01_00_00_00_000");
+  ASSERT_EQ(result.notes.size(), 1u);
+  EXPECT_NE(result.notes[0].find("2030_01_01_00_00_00_000.Json"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(user / stale));
+  EXPECT_TRUE(std::filesystem::exists(user / live));
+  EXPECT_TRUE(std::filesystem::exists(user / "2030_01_01_00_00_00_001.Json"));
+  expectDiskMatches(again);
 }
 
 TEST_F(ProfileListTest, MissingDefaultProfileIsReported) {
@@ -298,6 +427,111 @@ TEST_F(ProfileListTest, MissingDefaultProfileIsReported) {
   const auto result = list.Load();
   EXPECT_EQ(result.status, ProfileStatus::NoDefault);
   EXPECT_NE(result.reason.find("nowhere.Json"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace zr::profiles
+
+namespace zr::profiles {
+namespace {
+
+class ProfileListSharingTest : public ProfileListTest {};
+
+TEST_F(ProfileListSharingTest, AStaleObjectChangesTheListAsItIsOnDisk) {
+  ProfileList window = loaded();
+  ProfileList tool = loaded();
+  ASSERT_TRUE(tool.Create());  // the window does not know of profile2
+  ASSERT_TRUE(window.Create());
+  EXPECT_EQ(names(window), (std::vector<std::string>{"profile1", "profile2", "profile3"}));
+  EXPECT_EQ(tool.Select(2).status, ProfileStatus::BadIndex);  // not shown by the tool yet
+  ASSERT_TRUE(tool.Load());
+  ASSERT_TRUE(tool.Select(2));
+  ASSERT_TRUE(tool.Rename("tool's"));
+  // The window still shows profile1 selected: its rename is of profile1, not of profile3.
+  ASSERT_TRUE(window.Rename("window's"));
+  EXPECT_EQ(names(window), (std::vector<std::string>{"window's", "profile2", "tool's"}));
+  EXPECT_EQ(window.SelectedIndex(), 2);
+  // A profile deleted by one is not renamed or deleted again by the other.
+  ASSERT_TRUE(window.Select(1));
+  ASSERT_TRUE(tool.Load());
+  ASSERT_TRUE(tool.Delete());
+  EXPECT_EQ(window.Rename("gone").status, ProfileStatus::Changed);
+  // The refusal leaves the window showing the list as it is now.
+  EXPECT_EQ(names(window), (std::vector<std::string>{"window's", "tool's"}));
+  EXPECT_EQ(window.SelectedIndex(), 0);
+  expectDiskMatches(window);
+}
+
+TEST_F(ProfileListSharingTest, WritersInThreadsAndAnotherProcessLoseNothing) {
+  ASSERT_TRUE(loaded().Rename("base"));
+  constexpr int kEach = 6;
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ProfileList list = makeList();
+    bool ok = static_cast<bool>(list.Load());
+    for (int i = 0; i < kEach; ++i) {
+      ok = list.Copy().ok() && ok;
+    }
+    _exit(ok ? 0 : 1);
+  }
+  std::vector<std::thread> threads;
+  std::atomic<int> failures{0};
+  for (int t = 0; t < 2; ++t) {
+    threads.emplace_back([&] {
+      ProfileList list = makeList();
+      if (!list.Load()) {
+        ++failures;
+      }
+      for (int i = 0; i < kEach; ++i) {
+        if (!list.Create()) {
+          ++failures;
+        }
+      }
+    });
+  }
+  for (auto& thread : threads) {
+    thread.join();
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(failures.load(), 0);
+  ProfileList after = loaded();
+  EXPECT_EQ(after.Count(), 1u + 3u * kEach);
+  std::set<std::string> distinct;
+  for (const auto& entry : after.Entries()) {
+    EXPECT_TRUE(distinct.insert(entry.name).second) << "name used twice: " << entry.name;
+    EXPECT_TRUE(std::filesystem::exists(after.Folder() / (entry.uuid + ".Json")));
+  }
+}
+
+TEST_F(ProfileListSharingTest, NewFoldersAndFilesArePrivateAndOldFoldersKeepTheirMode) {
+  namespace sfs = std::filesystem;
+  const auto modeOf = [](const sfs::path& path) {
+    return sfs::status(path).permissions() & sfs::perms::all;
+  };
+  const mode_t oldMask = umask(022);
+  const sfs::path existing = dir.path() / "shared";
+  sfs::create_directories(existing);
+  sfs::permissions(existing, sfs::perms::owner_all | sfs::perms::group_read |
+                                 sfs::perms::group_exec | sfs::perms::others_read |
+                                 sfs::perms::others_exec);
+  std::string error;
+  ASSERT_TRUE(ensureFolder(existing / "ZR Keyboard" / "keyboard", &error)) << error;
+  umask(oldMask);
+  EXPECT_EQ(modeOf(existing), sfs::perms(0755));
+  EXPECT_EQ(modeOf(existing / "ZR Keyboard"), sfs::perms::owner_all);
+  EXPECT_EQ(modeOf(existing / "ZR Keyboard" / "keyboard"), sfs::perms::owner_all);
+
+  ProfileList list(DeviceKind::Keyboard, existing / "ZR Keyboard" / "keyboard",
+                   dir.path() / "data" / "default.Json");
+  ASSERT_TRUE(list.Load());
+  ASSERT_TRUE(list.Create());
+  for (const auto& name : TempFolder::entriesOf(list.Folder())) {
+    EXPECT_EQ(modeOf(list.Folder() / name), sfs::perms::owner_read | sfs::perms::owner_write)
+        << name;
+  }
 }
 
 }  // namespace

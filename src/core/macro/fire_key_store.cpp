@@ -4,6 +4,7 @@
 
 #include "core/macro/file_copy.h"
 #include "core/profiles/data_folders.h"
+#include "core/profiles/folder_lock.h"
 #include "core/profiles/json_access.h"
 #include "core/util/log.h"
 
@@ -143,6 +144,12 @@ Shot FireKeyStore::readShot(int gun, int shot) const {
 
 Outcome FireKeyStore::writeShot(int gun, int shot, const Shot& value) {
   gun = clampGun(gun);
+  std::string error;
+  if (!profiles::ensureFolder(userFolder_, &error)) {
+    return refused(error);
+  }
+  // Another program may write another shot of the same file meanwhile.
+  const profiles::FolderLock lock(userFolder_);
   const profiles::ReadResult read = jsonFile_.ReadChecked(filePath(gun));
   Json::Value document = read.ok() && read.value.isObject() ? read.value : Json::Value();
   Json::Value& events = json::arrayAt(document, "Events");
@@ -160,10 +167,6 @@ Outcome FireKeyStore::writeShot(int gun, int shot, const Shot& value) {
       return refused("shot out of range");
     }
     *element = shotEvents[i];
-  }
-  std::string error;
-  if (!profiles::ensureFolder(userFolder_, &error)) {
-    return refused(error);
   }
   // A parsed document of another shape is replaced; keep it like an unreadable one.
   std::optional<fs::path> kept;

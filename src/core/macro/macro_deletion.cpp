@@ -1,7 +1,13 @@
 #include "core/macro/macro_deletion.h"
 
+#include <algorithm>
+
+#include "core/profiles/data_folders.h"
+#include "core/profiles/folder_lock.h"
+#include "core/profiles/journal.h"
 #include "core/profiles/json_access.h"
 #include "core/profiles/profile_data.h"
+#include "core/profiles/profile_list.h"
 #include "core/util/log.h"
 
 namespace zr::macro {
@@ -31,6 +37,9 @@ MacroDeletionPlan planMacroDeletion(const MacroStore& store, std::size_t index,
                                     const fs::path& currentProfile, std::size_t deviceIndex) {
   MacroDeletionPlan plan;
   plan.index = index;
+  plan.profilePaths.assign(profilePaths.begin(), profilePaths.end());
+  plan.currentProfile = currentProfile;
+  plan.deviceIndex = deviceIndex;
   const MacroListRead list = store.readList();
   if (index >= list.entries.size()) {
     plan.error = "there is no such macro";
@@ -80,32 +89,64 @@ MacroDeletionResult applyMacroDeletion(MacroStore& store, const MacroDeletionPla
     result.error = plan.error;
     return result;
   }
-  // 1. The list: from now on the macro numbers of the repaired profiles are the right ones.
-  Outcome removed = store.removeEntry(plan.index, plan.macro.guid);
-  result.keptCorrupt = removed.keptCorrupt;
-  if (!removed) {
-    result.error = removed.error;
+  const fs::path& folder = store.folder();
+  std::string error;
+  if (!profiles::ensureFolder(folder, &error)) {
+    result.error = error;
+    return result;
+  }
+  profiles::FolderLock lock(folder);
+  if (const auto pending = profiles::completePendingJournal(folder); !pending) {
+    result.error = "an earlier change could not be finished: " + pending.error;
+    return result;
+  }
+
+  // Plan again from the files as they are now, with every profile the list names now.
+  std::vector<fs::path> paths = plan.profilePaths;
+  for (const fs::path& listed : profiles::listedProfilePaths(folder)) {
+    if (std::find(paths.begin(), paths.end(), listed) == paths.end()) {
+      paths.push_back(listed);
+    }
+  }
+  MacroDeletionPlan fresh =
+      planMacroDeletion(store, plan.index, paths, plan.currentProfile, plan.deviceIndex);
+  if (!fresh.ok || fresh.macro.guid != plan.macro.guid) {
+    result.error = "the macro list changed meanwhile; nothing was deleted";
+    return result;
+  }
+  if (fresh.currentUsesMacro && !plan.currentUsesMacro) {
+    result.error = "the selected profile now plays the macro; nothing was deleted";
+    return result;
+  }
+  for (const std::string& skipped : fresh.skipped) {
+    log::warning("macro deletion: profile left unrepaired, it cannot be read: " + skipped);
+  }
+
+  std::optional<Json::Value> list = store.documentWithout(plan.index, plan.macro.guid, &error);
+  if (!list) {
+    result.error = error;
+    return result;
+  }
+  profiles::JournalPlan journal;
+  for (const ProfileRepair& repair : fresh.repairs) {
+    if (repair.path.parent_path() != folder) {
+      result.error = repair.path.string() + " is not in the device folder; nothing was deleted";
+      return result;
+    }
+    journal.writeJson(repair.path.filename().string(), repair.document);
+  }
+  journal.writeJson(store.listPath().filename().string(), *list);
+  if (const auto file = store.macroFilePath(plan.macro.guid)) {
+    journal.remove(file->filename().string());
+  }
+  const profiles::JournalResult done = profiles::runJournal(folder, journal);
+  result.repairs = std::move(fresh.repairs);
+  if (!done) {
+    result.pending = done.committed;
+    result.error = done.committed ? done.error : done.error + "; nothing was deleted";
     return result;
   }
   result.ok = true;
-  // 2. The profiles.
-  const profiles::CJsonFile file;
-  for (const ProfileRepair& repair : plan.repairs) {
-    const profiles::WriteResult written = file.Write(repair.path, repair.document);
-    if (!written) {
-      result.failedProfiles.push_back(repair.path);
-      log::warning("macro deletion: " + written.error);
-      if (result.error.empty()) {
-        result.error = "could not repair the key assignments of " + repair.path.string() + ": " +
-                       written.error;
-      }
-    }
-  }
-  // 3. The macro's own file, which nothing refers to any more.
-  std::string error;
-  if (!store.deleteMacroFile(plan.macro.guid, &error)) {
-    log::warning(error);
-  }
   return result;
 }
 

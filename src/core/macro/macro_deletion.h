@@ -4,9 +4,11 @@
 // Macro numbers are positions in the macro list, so deleting macro d changes every profile of
 // the device kind: a key that plays macro d gets its default function back, a key that plays
 // a later macro has its number lowered by one. The deletion is planned first, entirely in
-// memory (the page asks the user when the current profile uses the macro), then applied in an
-// order that never leaves a profile naming a macro file that is gone: the list is written,
-// then the profiles, and the macro's file is deleted last.
+// memory (the page asks the user when the current profile uses the macro). Applying it takes
+// the folder's lock, plans again from the files as they are then (another program may have
+// changed them; the profiles the profile list names now are included), and carries out the
+// new list, every repaired profile and the removal of the macro's file as one journalled
+// change: a kill or a full disk at any point leaves all of it done or none of it.
 
 #include <cstddef>
 #include <cstdint>
@@ -48,6 +50,10 @@ struct MacroDeletionPlan {
   std::vector<std::string> skipped;    // profiles that could not be read, left untouched
   // True when a key of the current profile plays the macro: the user is asked first.
   bool currentUsesMacro = false;
+  // What the plan was made from, so that applying it can plan again under the lock.
+  std::vector<fs::path> profilePaths;
+  fs::path currentProfile;
+  std::size_t deviceIndex = 0;
 };
 
 // Plans the deletion of macro `index` over the given profile files ("Device"[deviceIndex] of
@@ -57,10 +63,16 @@ MacroDeletionPlan planMacroDeletion(const MacroStore& store, std::size_t index,
                                     const fs::path& currentProfile, std::size_t deviceIndex = 0);
 
 struct MacroDeletionResult {
-  bool ok = false;                       // the macro is gone from the list
-  std::string error;                     // why not, or what could not be finished
-  std::vector<fs::path> failedProfiles;  // profiles whose repair could not be written
+  bool ok = false;    // the macro is gone from the list and every repair is written
+  std::string error;  // why not
+  // Profiles whose repair could not be written. Kept for callers; a journalled deletion
+  // writes all of them or none, so this stays empty.
+  std::vector<fs::path> failedProfiles;
   std::optional<fs::path> keptCorrupt;
+  // The profiles that were repaired (planned again when the deletion was applied).
+  std::vector<ProfileRepair> repairs;
+  // The deletion is recorded but a step failed; it is finished when the folder is next loaded.
+  bool pending = false;
   explicit operator bool() const { return ok; }
 };
 

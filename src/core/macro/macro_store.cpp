@@ -4,6 +4,8 @@
 
 #include "core/macro/file_copy.h"
 #include "core/profiles/data_folders.h"
+#include "core/profiles/folder_lock.h"
+#include "core/profiles/journal.h"
 #include "core/profiles/json_access.h"
 #include "core/profiles/profile_list.h"
 #include "core/util/log.h"
@@ -23,6 +25,15 @@ Outcome refused(std::string error) {
 MacroEntry entryFrom(const Json::Value* element) {
   return MacroEntry{json::stringOr(element, "MacroName"), json::stringOr(element, "Guid")};
 }
+
+// Held by every change from its read to its write. The folder is made first, so the lock
+// file has a place.
+struct WriterLock {
+  explicit WriterLock(const fs::path& folder)
+      : made(profiles::ensureFolder(folder)), lock(folder) {}
+  bool made;
+  profiles::FolderLock lock;
+};
 
 }  // namespace
 
@@ -56,6 +67,7 @@ MacroStore::MacroStore(fs::path folder, std::string listFile)
 
 MacroStore::ListDocument MacroStore::readDocument() const {
   ListDocument document;
+  profiles::completePendingJournal(folder_);
   profiles::ReadResult read = jsonFile_.ReadChecked(listPath());
   document.status = read.status;
   if (!read.ok()) {
@@ -126,6 +138,7 @@ std::optional<fs::path> MacroStore::macroFilePath(std::string_view guid) const {
 }
 
 Outcome MacroStore::add() {
+  const WriterLock lock(folder_);
   ListDocument document = readDocument();
   if (document.entries.size() >= kMaxMacros) {
     return refused("the device already has " + std::to_string(kMaxMacros) +
@@ -150,6 +163,7 @@ Outcome MacroStore::add() {
 }
 
 Outcome MacroStore::rename(std::size_t index, std::string_view newName) {
+  const WriterLock lock(folder_);
   ListDocument document = readDocument();
   if (index >= document.entries.size()) {
     return refused("there is no such macro");
@@ -172,6 +186,7 @@ Outcome MacroStore::rename(std::size_t index, std::string_view newName) {
 }
 
 Outcome MacroStore::removeEntry(std::size_t index, std::string_view expectedGuid) {
+  const WriterLock lock(folder_);
   ListDocument document = readDocument();
   if (index >= document.entries.size()) {
     return refused("there is no such macro");
@@ -186,6 +201,23 @@ Outcome MacroStore::removeEntry(std::size_t index, std::string_view expectedGuid
   outcome.index = index;
   outcome.name = document.entries[index].name;
   return outcome;
+}
+
+std::optional<Json::Value> MacroStore::documentWithout(std::size_t index,
+                                                       std::string_view expectedGuid,
+                                                       std::string* error) const {
+  ListDocument document = readDocument();
+  if (index >= document.entries.size()) {
+    *error = "there is no such macro";
+    return std::nullopt;
+  }
+  if (document.entries[index].guid != expectedGuid) {
+    *error = "the macro list changed meanwhile; nothing was deleted";
+    return std::nullopt;
+  }
+  Json::Value removed;
+  document.array().removeIndex(static_cast<Json::ArrayIndex>(index), &removed);
+  return std::move(document.root);
 }
 
 bool MacroStore::deleteMacroFile(std::string_view guid, std::string* error) const {
@@ -218,6 +250,7 @@ Outcome MacroStore::remove(std::size_t index) {
 }
 
 Outcome MacroStore::importMacro(const fs::path& source) {
+  const WriterLock lock(folder_);
   ListDocument document = readDocument();
   if (document.entries.size() >= kMaxMacros) {
     return refused("the device already has " + std::to_string(kMaxMacros) +
@@ -318,6 +351,7 @@ std::vector<MacroEvent> MacroStore::loadEvents(std::size_t index) const {
 }
 
 Outcome MacroStore::saveEvents(std::size_t index, const std::vector<MacroEvent>& events) {
+  const WriterLock lock(folder_);
   const std::vector<MacroEntry> entries = list();
   if (index >= entries.size()) {
     return refused("there is no such macro");

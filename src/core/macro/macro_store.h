@@ -7,8 +7,10 @@
 //   <Guid>.mac      {"MacroName", "Guid", "Events": [event, ...], "Version": 64}
 //
 // Every operation re-reads the list from disk, changes it in memory and writes it back
-// atomically. An unreadable list reads as empty and is never overwritten silently: the next
-// write keeps it as "macro.config.corrupt-<time>" and says so (Outcome::keptCorrupt). A
+// atomically, holding the folder's lock (FolderLock) from the read to the write; a change left
+// half done by a killed program (a journal) is finished before the list is read. An unreadable list
+// reads as empty and is never overwritten silently: the next write keeps it as
+// "macro.config.corrupt-<time>" and says so (Outcome::keptCorrupt). A
 // ".mac" file is only ever addressed through an identifier that is a safe file name.
 //
 // Names: a new macro is called "macro_<n>" with the smallest n >= 1 that no macro uses
@@ -103,6 +105,10 @@ class MacroStore {
   // Removes entry `index` from the list after checking that its identifier is still
   // expectedGuid; the ".mac" file stays (deleteMacroFile removes it).
   Outcome removeEntry(std::size_t index, std::string_view expectedGuid);
+  // The list document without entry `index`, whose identifier must still be expectedGuid
+  // (for a deletion carried out as a journalled change); nullopt with *error otherwise.
+  std::optional<Json::Value> documentWithout(std::size_t index, std::string_view expectedGuid,
+                                             std::string* error) const;
   // Deletes the ".mac" file of an identifier; a missing file is not an error.
   bool deleteMacroFile(std::string_view guid, std::string* error = nullptr) const;
 

@@ -1,11 +1,14 @@
 #include "core/profiles/data_folders.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <vector>
 
@@ -44,13 +47,29 @@ fs::path userDataRoot() {
 }
 
 bool ensureFolder(const fs::path& folder, std::string* error) {
-  std::error_code ec;
-  fs::create_directories(folder, ec);
+  if (isFolder(folder)) {
+    return true;  // an existing folder keeps its mode
+  }
+  // Each missing level is made private (0700): macros can hold typed text. mkdir is used
+  // instead of create_directories, whose mode follows the umask only.
+  int failure = 0;
+  fs::path prefix;
+  for (const fs::path& part : folder) {
+    prefix /= part;
+    if (prefix == prefix.root_path() || isFolder(prefix)) {
+      continue;
+    }
+    if (::mkdir(prefix.c_str(), 0700) != 0 && errno != EEXIST) {
+      failure = errno;
+      break;
+    }
+  }
   if (isFolder(folder)) {
     return true;
   }
   if (error != nullptr) {
-    *error = "cannot create folder " + folder.string() + (ec ? ": " + ec.message() : "");
+    *error = "cannot create folder " + folder.string() +
+             (failure != 0 ? std::string(": ") + std::strerror(failure) : std::string());
   }
   return false;
 }

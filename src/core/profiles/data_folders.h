@@ -4,6 +4,8 @@
 //   userDataRoot()                         $XDG_DATA_HOME/ZR Keyboard (default
 //                                          ~/.local/share/ZR Keyboard); not created
 //   userDeviceFolder(kind, &error)         root/<folder name of the kind>, created when missing
+//                                          (every level this creates is 0700; existing ones
+//                                          keep their mode)
 //   programDataFolder()                    the read-only "DefaultData" folder: $ZR_DATA_DIR,
 //                                          then share/zr-keyboard beside the running binary
 //                                          (one to three levels up), then the install prefix
@@ -28,8 +30,8 @@ namespace fs = std::filesystem;
 
 fs::path userDataRoot();
 std::optional<fs::path> userDeviceFolder(DeviceKind kind, std::string* error = nullptr);
-// Creates folder (and its parents) when missing; false with *error when that fails or the
-// path exists and is not a folder.
+// Creates folder (and its parents) when missing, each new level with mode 0700; false with *error
+// when that fails or the path exists and is not a folder.
 bool ensureFolder(const fs::path& folder, std::string* error = nullptr);
 
 std::optional<fs::path> programDataFolder();

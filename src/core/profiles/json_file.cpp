@@ -1,9 +1,11 @@
 #include "core/profiles/json_file.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -35,8 +37,13 @@ WriteFaultHook& hookSlot() {
 std::atomic<bool> syncEnabled{true};
 
 bool injectFault(WriteStep step, const fs::path& target) {
-  std::lock_guard lock(hookMutex());
-  return hookSlot() && hookSlot()(step, target);
+  // The hook runs outside the lock: a test hook may end the process or write files itself.
+  WriteFaultHook hook;
+  {
+    std::lock_guard lock(hookMutex());
+    hook = hookSlot();
+  }
+  return hook && hook(step, target);
 }
 
 std::string errnoText(int code) {
@@ -137,16 +144,49 @@ bool writeAll(int fd, std::string_view bytes) {
   return true;
 }
 
+constexpr std::string_view kTempMarker = ".tmp-";
+
 std::string tempNameFor(const fs::path& target) {
   static std::atomic<unsigned> counter{0};
-  return "." + target.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-" +
-         std::to_string(counter.fetch_add(1));
+  return "." + target.filename().string() + std::string(kTempMarker) + std::to_string(::getpid()) +
+         "-" + std::to_string(counter.fetch_add(1));
+}
+
+bool allDigits(std::string_view text) {
+  return !text.empty() &&
+         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The writing process of a temp file name, when the name has the form tempNameFor makes.
+std::optional<pid_t> tempFileOwner(std::string_view name) {
+  if (name.empty() || name[0] != '.') {
+    return std::nullopt;
+  }
+  const std::size_t marker = name.rfind(kTempMarker);
+  if (marker == std::string_view::npos) {
+    return std::nullopt;
+  }
+  const std::string_view rest = name.substr(marker + kTempMarker.size());
+  const std::size_t dash = rest.find('-');
+  if (dash == std::string_view::npos || !allDigits(rest.substr(0, dash)) ||
+      !allDigits(rest.substr(dash + 1)) || dash > 9) {
+    return std::nullopt;
+  }
+  return static_cast<pid_t>(std::stol(std::string(rest.substr(0, dash))));
+}
+
+bool processRuns(pid_t pid) {
+  return pid > 0 && (::kill(pid, 0) == 0 || errno == EPERM);
 }
 
 }  // namespace
 
 void setSyncEnabledForTesting(bool enabled) {
   syncEnabled = enabled;
+}
+
+bool writeFaultInjected(WriteStep step, const fs::path& target) {
+  return injectFault(step, target);
 }
 
 void setWriteFaultHookForTesting(WriteFaultHook hook) {
@@ -284,7 +324,8 @@ WriteResult writeFileAtomically(const fs::path& path, std::string_view bytes) {
   if (injectFault(WriteStep::Open, path)) {
     return fail("create temporary file", EIO);
   }
-  FileDescriptor fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
+  FileDescriptor fd(
+      ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kPrivateFileMode));
   if (fd.get() < 0) {
     return fail("create temporary file", errno);
   }
@@ -342,6 +383,68 @@ std::optional<fs::path> keepCorruptFile(const fs::path& path, std::string* error
     *error = "no free name for the kept copy";
   }
   return std::nullopt;
+}
+
+std::optional<fs::path> keepCopyOfFile(const fs::path& path, std::string* error) {
+  std::string text;
+  std::string readError;
+  const ReadStatus status = readBytes(path, &text, &readError);
+  if (status != ReadStatus::Ok && status != ReadStatus::Empty && status != ReadStatus::TooLarge) {
+    if (error != nullptr) {
+      *error = readError;
+    }
+    return std::nullopt;
+  }
+  auto time = std::chrono::system_clock::now();
+  for (int attempt = 0; attempt < 1000; ++attempt) {
+    fs::path kept = path;
+    kept += ".corrupt-" + CJsonFile::MakeTimestampId(time);
+    std::error_code ec;
+    if (!fs::exists(fs::symlink_status(kept, ec))) {
+      if (status == ReadStatus::TooLarge) {
+        // Too large to hold in memory here: a byte copy by the file system instead.
+        fs::copy_file(path, kept, ec);
+        if (ec) {
+          if (error != nullptr) {
+            *error = ec.message();
+          }
+          return std::nullopt;
+        }
+        return kept;
+      }
+      WriteResult written = writeFileAtomically(kept, text);
+      if (!written) {
+        if (error != nullptr) {
+          *error = written.error;
+        }
+        return std::nullopt;
+      }
+      return kept;
+    }
+    time += std::chrono::milliseconds(1);
+  }
+  if (error != nullptr) {
+    *error = "no free name for the kept copy";
+  }
+  return std::nullopt;
+}
+
+std::size_t removeStaleTempFiles(const fs::path& folder) {
+  std::size_t removed = 0;
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    const auto owner = tempFileOwner(name);
+    if (!owner || *owner == ::getpid() || processRuns(*owner)) {
+      continue;  // not a temp file, or its writer may still be busy with it
+    }
+    std::error_code removeError;
+    if (fs::remove(it->path(), removeError)) {
+      ++removed;
+      log::trace("removed stale temporary file " + it->path().string());
+    }
+  }
+  return removed;
 }
 
 }  // namespace zr::profiles

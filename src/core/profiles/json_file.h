@@ -18,6 +18,8 @@
 //   writeFileAtomically(path, bytes)  temp file in the same folder, write, fsync, rename,
 //                                     fsync of the folder; the target is never left partial
 //   keepCorruptFile(path)             renames an unusable file aside; returns its new path
+//   keepCopyOfFile(path)              the same name for a copy; the original stays in place
+//   removeStaleTempFiles(folder)      deletes temp files left by processes that no longer run
 //   setWriteFaultHookForTesting(hook) lets tests fail a chosen step of the atomic write
 //   setSyncEnabledForTesting(false)   skips the fsync calls in scratch folders
 //
@@ -92,12 +94,26 @@ WriteResult writeFileAtomically(const fs::path& path, std::string_view bytes);
 // taken). Returns the new path, or nullopt with *error filled.
 std::optional<fs::path> keepCorruptFile(const fs::path& path, std::string* error = nullptr);
 
-enum class WriteStep { Open, Write, Sync, Rename };
-// The hook is asked before each step of writeFileAtomically; returning true makes that step
+// Writes "<name>.corrupt-<timestamp>" with the bytes of the file at path (a file that is about
+// to be rewritten without part of its content). Returns the copy's path, or nullopt.
+std::optional<fs::path> keepCopyOfFile(const fs::path& path, std::string* error = nullptr);
+
+// Temp files are ".<name>.tmp-<pid>-<n>"; those whose process is gone are removed (a kill
+// during a write leaves one behind). Returns how many were removed.
+std::size_t removeStaleTempFiles(const fs::path& folder);
+
+// Files written here and the folders the program creates are private to the user.
+inline constexpr unsigned kPrivateFileMode = 0600;
+
+enum class WriteStep { Open, Write, Sync, Rename, Remove };
+// The hook is asked before each step of writeFileAtomically (and before each removal a journal
+// carries out); returning true makes that step
 // fail as an I/O error would (a failing Write step leaves half the bytes in the temp file).
 // An empty function removes the hook.
 using WriteFaultHook = std::function<bool(WriteStep step, const fs::path& target)>;
 void setWriteFaultHookForTesting(WriteFaultHook hook);
+// Asks the hook about one step; other writers (the journal's removals) use it too.
+bool writeFaultInjected(WriteStep step, const fs::path& target);
 // Fuzzers and tests that write thousands of scratch files turn the fsync calls off; the
 // order of steps (temp file, rename) is unchanged.
 void setSyncEnabledForTesting(bool enabled);

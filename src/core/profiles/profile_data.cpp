@@ -3,14 +3,35 @@
 #include <algorithm>
 
 #include "core/profiles/data_folders.h"
+#include "core/profiles/folder_lock.h"
 #include "core/profiles/json_access.h"
 #include "core/profiles/light_effect.h"
 #include "core/profiles/lighting_files.h"
+#include "core/profiles/profile_list.h"
 #include "core/util/log.h"
 
 namespace zr::profiles {
 
 namespace {
+
+fs::path folderOf(const fs::path& path) {
+  return path.has_parent_path() ? path.parent_path() : fs::path(".");
+}
+
+// A profile file made from the default profile carries the name and identifier its list
+// entry gives it; without them an export of it could not be imported again.
+void addIdentity(Json::Value& document, const fs::path& path) {
+  const std::string uuid = path.stem().string();
+  if (!isSafeFileId(uuid)) {
+    return;
+  }
+  if (json::stringOr(document, "profileUUID").empty()) {
+    document["profileUUID"] = uuid;
+  }
+  if (isBlankName(json::stringOr(document, "profilename"))) {
+    document["profilename"] = profileNameInList(folderOf(path), uuid).value_or(uuid);
+  }
+}
 
 std::uint8_t byteOf(const Json::Value* object, std::string_view key) {
   return static_cast<std::uint8_t>(json::intOr(object, key));
@@ -114,6 +135,8 @@ ProfileLoadResult CBasicProfiledata::LoadOtherProfile(const fs::path& path) {
 ProfileLoadResult CBasicProfiledata::LoadInto(const fs::path& path, Json::Value& target) {
   ProfileLoadResult result;
   target = Json::Value();
+  // Held from the read to the rebuild's write, as every writer of the folder does.
+  FolderLock lock(folderOf(path));
   const ReadResult read = jsonFile_.ReadChecked(path);
   Json::Value document(Json::objectValue);
   if (read.ok() && read.value.isObject()) {
@@ -143,7 +166,7 @@ ProfileLoadResult CBasicProfiledata::LoadInto(const fs::path& path, Json::Value&
   result.ok = true;
   result.createdFromDefault = true;
 
-  WriteResult written = StoreSection(target, path, read);
+  WriteResult written = StoreSection(target, path, read, true);
   if (!written) {
     result.error = std::move(written.error);
   }
@@ -174,11 +197,12 @@ WriteResult CBasicProfiledata::SaveSection(const Json::Value& value, const fs::p
     result.error = "no profile loaded; nothing written to " + path.string();
     return result;
   }
-  return StoreSection(value, path, jsonFile_.ReadChecked(path));
+  FolderLock lock(folderOf(path));
+  return StoreSection(value, path, jsonFile_.ReadChecked(path), false);
 }
 
 WriteResult CBasicProfiledata::StoreSection(const Json::Value& value, const fs::path& path,
-                                            const ReadResult& read) {
+                                            const ReadResult& read, bool rebuilt) {
   WriteResult result;
   Json::Value document(Json::objectValue);
   if (read.ok() && read.value.isObject()) {
@@ -199,6 +223,9 @@ WriteResult CBasicProfiledata::StoreSection(const Json::Value& value, const fs::
     return result;
   }
   *slot = value;
+  if (rebuilt) {
+    addIdentity(document, path);
+  }
   WriteResult written = WriteFile(document, path);
   if (!written.keptCorrupt) {
     written.keptCorrupt = std::move(result.keptCorrupt);

@@ -9,7 +9,8 @@
 // CBasicProfiledata (used as is by the mouse pad):
 //   SetDefaultPath / SetProfilePath / SetLightConfigPath / SetDeviceIndex / SetLightConfigRow
 //   LoadProfile(path)         loads "Device"[index]; a missing or sectionless file is built from
-//                             the default profile and written (other keys kept). Every cached
+//                             the default profile and written (other keys kept), with the name
+//                             and identifier of its entry in "ProfileList.ini". Every cached
 //                             record is reset first, so nothing of the previous profile leaks.
 //                             An unreadable file is kept as "<name>.corrupt-<time>".
 //   SaveProfile()             writes the section into the profile file
@@ -120,7 +121,10 @@ class CBasicProfiledata {
   ProfileLoadResult LoadInto(const fs::path& path, Json::Value& target);
   // Writes value as "Device"[index] of the file at path, whose contents were read as read; a
   // file of valid JSON that is no object is kept aside first.
-  WriteResult StoreSection(const Json::Value& value, const fs::path& path, const ReadResult& read);
+  // rebuilt: the section comes from the default profile, so the file also gets the name and
+  // identifier of its list entry when it lacks them.
+  WriteResult StoreSection(const Json::Value& value, const fs::path& path, const ReadResult& read,
+                           bool rebuilt);
 
   fs::path profilePath_;
   fs::path defaultPath_;

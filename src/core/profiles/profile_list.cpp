@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "core/profiles/folder_lock.h"
 #include "core/profiles/json_access.h"
 #include "core/util/log.h"
 
@@ -29,6 +30,23 @@ ProfileResult success(int index) {
   return result;
 }
 
+std::string quotedName(std::string_view text) {
+  return "\"" + std::string(text) + "\"";
+}
+
+std::string fileNameOf(const std::string& uuid) {
+  return uuid + kProfileExtension;
+}
+
+// Carries the notes and kept file of an earlier step (the re-read) into a result.
+ProfileResult merged(ProfileResult result, const ProfileResult& earlier) {
+  result.notes.insert(result.notes.begin(), earlier.notes.begin(), earlier.notes.end());
+  if (!result.keptCorrupt) {
+    result.keptCorrupt = earlier.keptCorrupt;
+  }
+  return result;
+}
+
 }  // namespace
 
 bool sameProfileName(std::string_view a, std::string_view b) {
@@ -40,6 +58,34 @@ bool sameProfileName(std::string_view a, std::string_view b) {
 bool isBlankName(std::string_view name) {
   return std::all_of(name.begin(), name.end(),
                      [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; });
+}
+
+std::vector<fs::path> listedProfilePaths(const fs::path& folder) {
+  std::vector<fs::path> paths;
+  const Json::Value list = CJsonFile().Read(folder / ProfileList::kListFileName);
+  const Json::Value* entries = json::find(list, "profilelist");
+  for (std::size_t i = 0; i < json::arraySize(entries); ++i) {
+    const std::string uuid = json::stringOr(json::at(entries, i), "profileUUID");
+    if (isSafeFileId(uuid)) {
+      paths.push_back(folder / fileNameOf(uuid));
+    }
+  }
+  return paths;
+}
+
+std::optional<std::string> profileNameInList(const fs::path& folder, std::string_view uuid) {
+  const Json::Value list = CJsonFile().Read(folder / ProfileList::kListFileName);
+  const Json::Value* entries = json::find(list, "profilelist");
+  for (std::size_t i = 0; i < json::arraySize(entries); ++i) {
+    const Json::Value* item = json::at(entries, i);
+    if (json::stringOr(item, "profileUUID") == uuid) {
+      const std::string name = json::stringOr(item, "profilename");
+      if (!isBlankName(name)) {
+        return name;
+      }
+    }
+  }
+  return std::nullopt;
 }
 
 ProfileList::ProfileList(DeviceKind kind, fs::path folder, fs::path defaultProfilePath)
@@ -72,6 +118,15 @@ bool ProfileList::NameExists(std::string_view name, int except) const {
   return false;
 }
 
+int ProfileList::IndexOf(const std::string& uuid) const {
+  for (std::size_t i = 0; i < entries_.size(); ++i) {
+    if (entries_[i].uuid == uuid) {
+      return static_cast<int>(i);
+    }
+  }
+  return -1;
+}
+
 bool ProfileList::UuidExists(const std::string& uuid) const {
   return std::any_of(entries_.begin(), entries_.end(),
                      [&](const ProfileEntry& e) { return e.uuid == uuid; });
@@ -97,7 +152,8 @@ std::optional<Json::Value> ProfileList::DefaultDocument(const ProfileEntry& entr
   return document;
 }
 
-ProfileResult ProfileList::WriteList(const std::vector<ProfileEntry>& entries, int selected) {
+Json::Value ProfileList::ListDocument(const std::vector<ProfileEntry>& entries,
+                                      int selected) const {
   Json::Value document = listDocument_;
   if (!document.isObject()) {
     document = Json::Value(Json::objectValue);
@@ -113,6 +169,11 @@ ProfileResult ProfileList::WriteList(const std::vector<ProfileEntry>& entries, i
   }
   document["profilelist"] = std::move(list);
   document["profileselect"] = selected;
+  return document;
+}
+
+ProfileResult ProfileList::WriteList(const std::vector<ProfileEntry>& entries, int selected) {
+  Json::Value document = ListDocument(entries, selected);
   WriteResult written = jsonFile_.Write(ListPath(), document);
   if (!written) {
     return fail(ProfileStatus::WriteFailed, written.error);
@@ -125,18 +186,36 @@ ProfileResult ProfileList::WriteList(const std::vector<ProfileEntry>& entries, i
   return result;
 }
 
-ProfileResult ProfileList::WriteProfile(const ProfileEntry& entry,
-                                        const Json::Value& document) const {
-  WriteResult written = jsonFile_.Write(folder_ / (entry.uuid + kProfileExtension), document);
-  if (!written) {
-    return fail(ProfileStatus::WriteFailed, written.error);
+ProfileResult ProfileList::Commit(JournalPlan plan, const std::vector<ProfileEntry>& entries,
+                                  int selected, bool listFirst) {
+  Json::Value document = ListDocument(entries, selected);
+  JournalPlan ordered;
+  if (listFirst) {
+    ordered.writeJson(kListFileName, document);
   }
-  ProfileResult result;
-  result.keptCorrupt = std::move(written.keptCorrupt);
-  return result;
+  for (const auto& step : plan.steps()) {
+    if (step.kind == JournalPlan::StepKind::Write) {
+      ordered.write(step.name, step.content);
+    } else {
+      ordered.remove(step.name);
+    }
+  }
+  if (!listFirst) {
+    ordered.writeJson(kListFileName, document);
+  }
+  const JournalResult done = runJournal(folder_, ordered);
+  if (!done) {
+    return fail(ProfileStatus::WriteFailed,
+                done.committed ? done.error : done.error + "; nothing was changed");
+  }
+  listDocument_ = std::move(document);
+  entries_ = entries;
+  selected_ = selected;
+  return success(-1);
 }
 
-std::vector<ProfileEntry> ProfileList::ScanProfileFiles() const {
+std::vector<ProfileEntry> ProfileList::OrphanProfiles(
+    const std::vector<ProfileEntry>& entries) const {
   std::vector<ProfileEntry> found;
   std::error_code ec;
   for (fs::directory_iterator it(folder_, ec), end; !ec && it != end; it.increment(ec)) {
@@ -146,8 +225,17 @@ std::vector<ProfileEntry> ProfileList::ScanProfileFiles() const {
         !isSafeFileId(stem) || !it->is_regular_file(ec)) {
       continue;
     }
-    const Json::Value document = jsonFile_.Read(path);
-    std::string name = json::stringOr(document, "profilename");
+    if (std::any_of(entries.begin(), entries.end(),
+                    [&](const ProfileEntry& e) { return e.uuid == stem; })) {
+      continue;
+    }
+    const ReadResult read = jsonFile_.ReadChecked(path);
+    if (!read.ok() || !read.value.isObject() || !json::isArray(json::find(read.value, "Device"))) {
+      // Not a profile document: left alone, it may be a user's own file.
+      log::trace("not adopting " + path.string() + ": it holds no profile");
+      continue;
+    }
+    const std::string name = json::stringOr(read.value, "profilename");
     found.push_back({isBlankName(name) ? stem : name, stem});
   }
   // Identifiers are creation times, so this is the order the profiles were made in.
@@ -157,104 +245,207 @@ std::vector<ProfileEntry> ProfileList::ScanProfileFiles() const {
 }
 
 ProfileResult ProfileList::AddProfile(const ProfileEntry& entry, const Json::Value& document) {
-  if (ProfileResult written = WriteProfile(entry, document); !written) {
-    return written;
-  }
   auto entries = entries_;
   entries.push_back(entry);
-  ProfileResult result = WriteList(entries, selected_);
-  if (!result) {
-    std::error_code ec;
-    fs::remove(folder_ / (entry.uuid + kProfileExtension), ec);
-    return result;
+  JournalPlan plan;
+  plan.writeJson(fileNameOf(entry.uuid), document);
+  ProfileResult result = Commit(std::move(plan), entries, selected_, false);
+  if (result) {
+    result.index = static_cast<int>(entries_.size() - 1);
   }
-  result.index = static_cast<int>(entries_.size() - 1);
   return result;
 }
 
 ProfileResult ProfileList::Load() {
+  std::string error;
+  if (!ensureFolder(folder_, &error)) {
+    entries_.clear();
+    selected_ = -1;
+    return fail(ProfileStatus::WriteFailed, error);
+  }
+  FolderLock lock(folder_);
+  return Refresh();
+}
+
+ProfileResult ProfileList::Refresh() {
+  const FolderRecovery recovery = recoverFolder(folder_);
+  ProfileResult result = LoadLocked();
+  if (recovery.journalCompleted) {
+    result.notes.insert(result.notes.begin(), "an interrupted change was finished");
+  }
+  if (!recovery.error.empty()) {
+    result.notes.insert(result.notes.begin(), recovery.error);
+  }
+  return result;
+}
+
+ProfileResult ProfileList::RefreshAndFind(int index, std::size_t* found) {
+  const int shown = index < 0 ? selected_ : index;
+  if (shown < 0 || static_cast<std::size_t>(shown) >= entries_.size()) {
+    return index < 0
+               ? fail(ProfileStatus::NoSelection, "no profile is selected")
+               : fail(ProfileStatus::BadIndex, "there is no profile " + std::to_string(index + 1));
+  }
+  const ProfileEntry wanted = entries_[static_cast<std::size_t>(shown)];
+  ProfileResult refreshed = Refresh();
+  if (!refreshed) {
+    return refreshed;
+  }
+  const int now = IndexOf(wanted.uuid);
+  if (now < 0) {
+    return merged(fail(ProfileStatus::Changed, "the profile " + quotedName(wanted.name) +
+                                                   " was deleted by another program meanwhile"),
+                  refreshed);
+  }
+  *found = static_cast<std::size_t>(now);
+  return refreshed;
+}
+
+ProfileResult ProfileList::LoadLocked() {
   entries_.clear();
   selected_ = -1;
   listDocument_ = Json::Value(Json::objectValue);
 
-  std::string error;
-  if (!ensureFolder(folder_, &error)) {
-    return fail(ProfileStatus::WriteFailed, error);
-  }
   const ReadResult read = jsonFile_.ReadChecked(ListPath());
   if (read.status == ReadStatus::NotRegular) {
     return fail(ProfileStatus::ReadFailed, ListPath().string() + " is not a regular file");
   }
 
+  ProfileResult result;
   std::vector<ProfileEntry> entries;
   int selected = 0;
   bool dirty = false;
-  std::optional<fs::path> keptList;
-  if (read.ok() && read.value.isObject()) {
+  // Set when the rewrite would lose something of the file as it is: a copy is kept first.
+  bool keepCopy = false;
+  const Json::Value* list = read.ok() ? json::find(read.value, "profilelist") : nullptr;
+  if (read.ok() && read.value.isObject() && (list == nullptr || list->isArray())) {
     listDocument_ = read.value;
-    const Json::Value* list = json::find(read.value, "profilelist");
     for (std::size_t i = 0; i < json::arraySize(list); ++i) {
       const Json::Value* item = json::at(list, i);
       const std::string uuid = json::stringOr(item, "profileUUID");
-      const bool duplicate = std::any_of(entries.begin(), entries.end(),
-                                         [&](const ProfileEntry& e) { return e.uuid == uuid; });
-      if (!isSafeFileId(uuid) || duplicate) {
-        // Left out here; the file itself is rewritten only by the next change.
-        log::warning("ProfileList.ini: entry " + std::to_string(i) +
-                     " has no usable identifier and is left out");
+      std::string name = json::stringOr(item, "profilename");
+      const std::string label = std::string(kListFileName) + ": entry " + std::to_string(i + 1) +
+                                (name.empty() ? "" : " " + quotedName(name));
+      std::string why;
+      if (!json::isObject(item)) {
+        why = "it is not a profile entry";
+      } else if (!isSafeFileId(uuid)) {
+        why = "it has no usable identifier" + (uuid.empty() ? "" : " (" + quotedName(uuid) + ")");
+      } else if (const int earlier =
+                     [&] {
+                       for (std::size_t j = 0; j < entries.size(); ++j) {
+                         if (entries[j].uuid == uuid) {
+                           return static_cast<int>(j);
+                         }
+                       }
+                       return -1;
+                     }();
+                 earlier >= 0) {
+        why = "it has the same identifier " + quotedName(uuid) + " as " +
+              quotedName(entries[earlier].name);
+      }
+      if (!why.empty()) {
+        result.notes.push_back(label + " was left out: " + why);
+        keepCopy = true;
+        dirty = true;
         continue;
       }
-      std::string name = json::stringOr(item, "profilename");
-      entries.push_back({name.empty() ? uuid : std::move(name), uuid});
+      entries.push_back({isBlankName(name) ? uuid : std::move(name), uuid});
     }
     selected = static_cast<int>(json::intOr(read.value, "profileselect"));
   } else if (read.ok()) {
-    // Valid JSON but not a list: keep it rather than replace it.
-    auto kept = keepCorruptFile(ListPath(), &error);
-    if (!kept) {
-      return fail(ProfileStatus::WriteFailed,
-                  "cannot keep " + ListPath().string() + " aside: " + error);
-    }
-    keptList = std::move(kept);
+    // Valid JSON of the wrong shape: nothing in it can be used, but it is kept.
+    result.notes.push_back(std::string(kListFileName) + " does not hold a profile list");
+    keepCopy = true;
+    dirty = true;
   } else if (read.status != ReadStatus::Missing && read.status != ReadStatus::Empty) {
-    dirty = true;  // unreadable: rebuilt below and kept aside on writing
+    // Unreadable: CJsonFile::Write keeps it aside as it rewrites it.
+    result.notes.push_back(std::string(kListFileName) + " cannot be read (" + read.error + ")");
+    dirty = true;
   }
 
-  ProfileResult result;
-  result.keptCorrupt = keptList;
-  if (entries.empty()) {
-    entries = ScanProfileFiles();
+  // Profile files no entry names: left by a program killed while making one, or put there by
+  // the user. They are adopted rather than deleted, so no settings are lost.
+  const bool rebuilding = entries.empty();
+  for (ProfileEntry orphan : OrphanProfiles(entries)) {
+    const std::string stored = orphan.name;
+    for (int counter = 1;
+         std::any_of(entries.begin(), entries.end(),
+                     [&](const ProfileEntry& e) { return sameProfileName(e.name, orphan.name); });
+         ++counter) {
+      orphan.name += "(" + std::to_string(counter) + ")";
+    }
+    if (!rebuilding) {
+      result.notes.push_back("the profile file " + fileNameOf(orphan.uuid) +
+                             " was in no list entry and was added as " + quotedName(orphan.name));
+    }
+    entries.push_back(std::move(orphan));
     dirty = true;
-    if (!entries.empty()) {
-      // Returned in the result; the front end says it once.
-      result.reason = "profile list rebuilt from " + std::to_string(entries.size()) +
-                      " profile files in " + folder_.string();
-    }
   }
-  if (entries.empty()) {
-    // First start: one profile made from the default profile.
-    ProfileEntry first{"profile1", makeUniqueId(folder_, kProfileExtension)};
-    ProfileResult failure;
-    auto document = DefaultDocument(first, &failure);
-    if (!document) {
-      return failure;
-    }
-    ProfileResult written = WriteProfile(first, *document);
-    if (!written) {
-      return written;
-    }
-    entries.push_back(first);
-    selected = 0;
+  if (rebuilding && !entries.empty()) {
+    result.notes.push_back("profile list rebuilt from " + std::to_string(entries.size()) +
+                           " profile files");
   }
   if (selected < 0 || static_cast<std::size_t>(selected) >= entries.size()) {
     selected = 0;
   }
-  if (dirty) {
+
+  if (keepCopy) {
+    std::string error;
+    auto kept = keepCopyOfFile(ListPath(), &error);
+    if (!kept) {
+      // The list is shown as read, but never rewritten without its copy.
+      entries_ = entries;
+      selected_ = entries.empty() ? -1 : selected;
+      return merged(
+          fail(ProfileStatus::WriteFailed, "cannot keep a copy of " + ListPath().string() + " (" +
+                                               error + "); nothing was changed"),
+          result);
+    }
+    result.notes.push_back("the list as it was is kept as " + kept->filename().string());
+    result.keptCorrupt = std::move(kept);
+  }
+  // The front end says each note once; the log repeats them only while tracing.
+  for (const std::string& note : result.notes) {
+    log::trace(note);
+  }
+
+  if (entries.empty()) {
+    // First start: one profile made from the default profile, file and list together.
+    const ProfileEntry first{"profile1", makeUniqueId(folder_, kProfileExtension)};
+    ProfileResult failure;
+    auto document = DefaultDocument(first, &failure);
+    if (!document) {
+      return merged(failure, result);
+    }
+    if (read.unusable() && !result.keptCorrupt) {
+      std::string error;
+      auto kept = keepCorruptFile(ListPath(), &error);
+      if (!kept) {
+        return merged(
+            fail(ProfileStatus::WriteFailed,
+                 "cannot keep the unreadable " + ListPath().string() + " aside (" + error + ")"),
+            result);
+      }
+      result.notes.push_back("the unreadable list is kept as " + kept->filename().string());
+      result.keptCorrupt = std::move(kept);
+    }
+    JournalPlan plan;
+    plan.writeJson(fileNameOf(first.uuid), *document);
+    ProfileResult committed = Commit(std::move(plan), {first}, 0, false);
+    if (!committed) {
+      return merged(committed, result);
+    }
+  } else if (dirty) {
     ProfileResult written = WriteList(entries, selected);
     if (!written) {
-      return written;
+      entries_ = entries;
+      selected_ = selected;
+      return merged(written, result);
     }
     if (written.keptCorrupt) {
+      result.notes.push_back("the unreadable list is kept as " +
+                             written.keptCorrupt->filename().string());
       result.keptCorrupt = std::move(written.keptCorrupt);
     }
   } else {
@@ -266,18 +457,30 @@ ProfileResult ProfileList::Load() {
 }
 
 ProfileResult ProfileList::Select(int index) {
-  if (index < 0 || static_cast<std::size_t>(index) >= entries_.size()) {
+  if (index < 0) {
     return fail(ProfileStatus::BadIndex, "there is no profile " + std::to_string(index + 1));
   }
-  ProfileResult result = WriteList(entries_, index);
-  result.index = index;
-  return result;
+  FolderLock lock(folder_);
+  std::size_t found = 0;
+  ProfileResult refreshed = RefreshAndFind(index, &found);
+  if (!refreshed) {
+    return refreshed;
+  }
+  ProfileResult result = WriteList(entries_, static_cast<int>(found));
+  result.index = static_cast<int>(found);
+  return merged(std::move(result), refreshed);
 }
 
 ProfileResult ProfileList::Create() {
+  FolderLock lock(folder_);
+  ProfileResult refreshed = Refresh();
+  if (!refreshed) {
+    return refreshed;
+  }
   if (entries_.size() >= kMaxProfiles) {
-    return fail(ProfileStatus::LimitReached,
-                "there are already " + std::to_string(kMaxProfiles) + " profiles");
+    return merged(fail(ProfileStatus::LimitReached,
+                       "there are already " + std::to_string(kMaxProfiles) + " profiles"),
+                  refreshed);
   }
   std::string name;
   for (int n = 1;; ++n) {
@@ -290,22 +493,25 @@ ProfileResult ProfileList::Create() {
   ProfileResult failure;
   auto document = DefaultDocument(entry, &failure);
   if (!document) {
-    return failure;
+    return merged(failure, refreshed);
   }
-  return AddProfile(entry, *document);
+  return merged(AddProfile(entry, *document), refreshed);
 }
 
 ProfileResult ProfileList::Copy() {
-  if (selected_ < 0) {
-    return fail(ProfileStatus::NoSelection, "no profile is selected");
+  FolderLock lock(folder_);
+  std::size_t found = 0;
+  ProfileResult refreshed = RefreshAndFind(-1, &found);
+  if (!refreshed) {
+    return refreshed;
   }
-  const ProfileEntry& source = entries_[static_cast<std::size_t>(selected_)];
+  const ProfileEntry source = entries_[found];
   std::string name = source.name + " copy";
   while (NameExists(name)) {
     name += " copy";
   }
   const ProfileEntry entry{name, NewUuid()};
-  const ReadResult read = jsonFile_.ReadChecked(CurrentProfilePath());
+  const ReadResult read = jsonFile_.ReadChecked(ProfilePathAt(found));
   Json::Value document;
   if (read.ok() && read.value.isObject()) {
     document = read.value;
@@ -315,72 +521,107 @@ ProfileResult ProfileList::Copy() {
     ProfileResult failure;
     auto fallback = DefaultDocument(entry, &failure);
     if (!fallback) {
-      return failure;
+      return merged(failure, refreshed);
     }
     document = std::move(*fallback);
   } else {
-    return fail(ProfileStatus::ReadFailed,
-                "the profile \"" + source.name + "\" cannot be read: " + read.error);
+    return merged(fail(ProfileStatus::ReadFailed,
+                       "the profile " + quotedName(source.name) + " cannot be read: " + read.error),
+                  refreshed);
   }
-  return AddProfile(entry, document);
+  return merged(AddProfile(entry, document), refreshed);
 }
 
 ProfileResult ProfileList::Delete() {
-  if (selected_ < 0) {
-    return fail(ProfileStatus::NoSelection, "no profile is selected");
+  FolderLock lock(folder_);
+  std::size_t removed = 0;
+  ProfileResult refreshed = RefreshAndFind(-1, &removed);
+  if (!refreshed) {
+    return refreshed;
   }
   if (entries_.size() < 2) {
-    return fail(ProfileStatus::LastProfile, "the last profile cannot be deleted");
+    return merged(fail(ProfileStatus::LastProfile, "the last profile cannot be deleted"),
+                  refreshed);
   }
-  const std::size_t removed = static_cast<std::size_t>(selected_);
-  const fs::path removedPath = ProfilePathAt(removed);
+  const std::string removedUuid = entries_[removed].uuid;
   auto entries = entries_;
   entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(removed));
   const int selection = removed == 0 ? 0 : static_cast<int>(removed) - 1;
-  ProfileResult result = WriteList(entries, selection);
-  if (!result) {
-    return result;
+  // The list without the entry first, then the file: both or neither.
+  JournalPlan plan;
+  plan.remove(fileNameOf(removedUuid));
+  ProfileResult result = Commit(std::move(plan), entries, selection, true);
+  if (result) {
+    result.index = selection;
   }
-  std::error_code ec;
-  fs::remove(removedPath, ec);
-  if (ec) {
-    result.reason =
-        "the profile file " + removedPath.string() + " could not be removed: " + ec.message();
-    log::warning(result.reason);
-  }
-  result.index = selection;
-  return result;
+  return merged(std::move(result), refreshed);
 }
 
 ProfileResult ProfileList::Rename(std::string_view name) {
   if (isBlankName(name)) {
     return fail(ProfileStatus::NameBlank, "the name is blank");
   }
-  if (selected_ < 0) {
-    return fail(ProfileStatus::NoSelection, "no profile is selected");
+  FolderLock lock(folder_);
+  std::size_t found = 0;
+  ProfileResult refreshed = RefreshAndFind(-1, &found);
+  if (!refreshed) {
+    return refreshed;
   }
-  if (NameExists(name, selected_)) {
-    return fail(ProfileStatus::NameTaken,
-                "another profile is already called \"" + std::string(name) + "\"");
+  if (NameExists(name, static_cast<int>(found))) {
+    return merged(
+        fail(ProfileStatus::NameTaken, "another profile is already called " + quotedName(name)),
+        refreshed);
   }
   auto entries = entries_;
-  entries[static_cast<std::size_t>(selected_)].name = std::string(name);
-  ProfileResult result = WriteList(entries, selected_);
-  if (!result) {
-    return result;
-  }
-  result.index = selected_;
-  // The name is stored in the profile file too; an unreadable file is left as it is.
-  const fs::path path = CurrentProfilePath();
+  ProfileEntry& entry = entries[found];
+  entry.name = std::string(name);
+  // The name is stored in the profile file too. An unreadable file is kept aside and made
+  // again from the default profile, so it carries the name from now on.
+  const fs::path path = ProfilePathAt(found);
   const ReadResult read = jsonFile_.ReadChecked(path);
+  std::optional<Json::Value> document;
+  std::string partly;
+  std::optional<fs::path> kept;
   if (read.ok() && read.value.isObject()) {
-    Json::Value document = read.value;
-    document["profilename"] = std::string(name);
-    if (WriteResult written = jsonFile_.Write(path, document); !written) {
-      result.reason = "the list was renamed but the profile file was not: " + written.error;
+    document = read.value;
+    (*document)["profilename"] = entry.name;
+  } else {
+    ProfileResult failure;
+    document = DefaultDocument(entry, &failure);
+    if (!document) {
+      partly = "only the list was renamed: the profile file " + path.filename().string() +
+               " cannot be read (" + (read.error.empty() ? "missing" : read.error) +
+               ") and cannot be made again (" + failure.reason + ")";
+    } else if (read.status != ReadStatus::Missing && read.status != ReadStatus::Empty) {
+      std::string error;
+      kept = keepCorruptFile(path, &error);
+      if (!kept) {
+        return merged(fail(ProfileStatus::WriteFailed, "cannot keep the unreadable profile file " +
+                                                           path.string() + " aside (" + error +
+                                                           "); nothing was renamed"),
+                      refreshed);
+      }
     }
   }
-  return result;
+  JournalPlan plan;
+  if (document) {
+    plan.writeJson(fileNameOf(entry.uuid), *document);
+  }
+  ProfileResult result = Commit(std::move(plan), entries, selected_, true);
+  if (!result) {
+    return merged(std::move(result), refreshed);
+  }
+  result.index = static_cast<int>(found);
+  result.keptCorrupt = kept;
+  if (kept) {
+    result.notes.push_back("the unreadable profile file was kept as " + kept->filename().string() +
+                           " and made again from the defaults");
+  }
+  if (!partly.empty()) {
+    result.status = ProfileStatus::PartlyDone;
+    result.reason = partly;
+  }
+  return merged(std::move(result), refreshed);
 }
 
 ProfileResult ProfileList::Import(const fs::path& file) {
@@ -403,6 +644,11 @@ ProfileResult ProfileList::Import(const fs::path& file) {
     return fail(ProfileStatus::BadImport,
                 file.string() + " is not a profile (no \"profilename\" or \"profileUUID\")");
   }
+  FolderLock lock(folder_);
+  ProfileResult refreshed = Refresh();
+  if (!refreshed) {
+    return refreshed;
+  }
   std::string name = CJsonFile::FileTitle(file);
   if (isBlankName(name)) {
     // A blank file title names the profile as a new one would be named.
@@ -420,7 +666,7 @@ ProfileResult ProfileList::Import(const fs::path& file) {
   Json::Value imported = document;
   imported["profilename"] = entry.name;
   imported["profileUUID"] = entry.uuid;
-  return AddProfile(entry, imported);
+  return merged(AddProfile(entry, imported), refreshed);
 }
 
 ProfileResult ProfileList::Export(const fs::path& file) const {
@@ -428,7 +674,11 @@ ProfileResult ProfileList::Export(const fs::path& file) const {
     return fail(ProfileStatus::NoSelection, "no profile is selected");
   }
   const ProfileEntry& entry = entries_[static_cast<std::size_t>(selected_)];
-  const ReadResult read = jsonFile_.ReadChecked(CurrentProfilePath());
+  ReadResult read;
+  {
+    FolderLock lock(folder_);  // not while another program rewrites the file
+    read = jsonFile_.ReadChecked(CurrentProfilePath());
+  }
   Json::Value document;
   if (read.ok() && read.value.isObject()) {
     document = read.value;
@@ -441,7 +691,7 @@ ProfileResult ProfileList::Export(const fs::path& file) const {
     document = std::move(*fallback);
   } else {
     return fail(ProfileStatus::ReadFailed,
-                "the profile \"" + entry.name + "\" cannot be read: " + read.error);
+                "the profile " + quotedName(entry.name) + " cannot be read: " + read.error);
   }
   WriteResult written = jsonFile_.Write(file, document);
   if (!written) {
@@ -453,18 +703,22 @@ ProfileResult ProfileList::Export(const fs::path& file) const {
 }
 
 ProfileResult ProfileList::Reset() {
-  if (selected_ < 0) {
-    return fail(ProfileStatus::NoSelection, "no profile is selected");
+  FolderLock lock(folder_);
+  std::size_t found = 0;
+  ProfileResult refreshed = RefreshAndFind(-1, &found);
+  if (!refreshed) {
+    return refreshed;
   }
-  const ProfileEntry& entry = entries_[static_cast<std::size_t>(selected_)];
+  const ProfileEntry entry = entries_[found];
   ProfileResult failure;
   auto document = DefaultDocument(entry, &failure);
   if (!document) {
-    return failure;
+    return merged(failure, refreshed);
   }
+  const fs::path path = ProfilePathAt(found);
   if (kind_ == DeviceKind::Headset) {
     // The user's own equaliser presets survive a reset.
-    const Json::Value current = jsonFile_.Read(CurrentProfilePath());
+    const Json::Value current = jsonFile_.Read(path);
     const Json::Value* section = json::at(json::find(current, "Device"), 0);
     Json::Value* target = json::elementAt(json::arrayAt(*document, "Device"), 0);
     for (const char* key : {"CustomEQNameInfo", "CustomEQHzValueInfo"}) {
@@ -473,9 +727,13 @@ ProfileResult ProfileList::Reset() {
       }
     }
   }
-  ProfileResult result = WriteProfile(entry, *document);
-  result.index = selected_;
-  return result;
+  WriteResult written = jsonFile_.Write(path, *document);
+  if (!written) {
+    return merged(fail(ProfileStatus::WriteFailed, written.error), refreshed);
+  }
+  ProfileResult result = success(static_cast<int>(found));
+  result.keptCorrupt = std::move(written.keptCorrupt);
+  return merged(std::move(result), refreshed);
 }
 
 }  // namespace zr::profiles
