@@ -6,6 +6,7 @@
 #include "core/protocol/interface_binding.h"
 #include "core/protocol/result_codes.h"
 #include "core/util/log.h"
+#include "core/util/thread_name.h"
 
 namespace zr::devices {
 namespace {
@@ -125,6 +126,7 @@ CTarvixUSBDevice* DeviceManager::modelForKind(DeviceKind kind) const {
 // --- scanning ------------------------------------------------------------------------------------
 
 void DeviceManager::watch(std::stop_token stop) {
+  nameThisThread("zr-watch");
   while (!stop.stop_requested()) {
     scanOnce();
     std::unique_lock lock(stateMutex_);
