@@ -19,6 +19,7 @@
 #include "core/update/update_server.h"
 #include "core/update/update_texts.h"
 #include "core/util/device_kind.h"
+#include "core/util/thread_name.h"
 #include "platform/curl/curl_transport.h"
 
 namespace zr::cli {
@@ -135,6 +136,7 @@ int runUpdate(Invocation& call) {
   std::stop_source stop;
   {
     std::jthread worker([&] {
+      nameThisThread("zr-update");
       summary = runUpdateCheck(transport, rows, options, &progress, stop.get_token());
       done = true;
     });

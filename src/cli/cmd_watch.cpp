@@ -95,7 +95,9 @@ int runWatch(Invocation& call) {
     return exitCode;
   }
   WatchPrinter printer(call.out);
-  devices::DeviceManager manager(session->transport(), session->table(), &printer);
+  devices::DeviceManagerOptions options;
+  options.arrivals = session->arrivals();
+  devices::DeviceManager manager(session->transport(), session->table(), &printer, options);
   devices::registerBuiltInModels(manager);
   manager.start();
   interrupts.wait(seconds);

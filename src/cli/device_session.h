@@ -29,6 +29,7 @@
 
 #include "cli/command_registry.h"
 #include "cli/kind_argument.h"
+#include "core/hid/arrival_monitor.h"
 #include "core/hid/device_table.h"
 #include "core/hid/hid_transport.h"
 #include "core/protocol/command_link.h"
@@ -78,6 +79,9 @@ class DeviceSession {
   const hid::DeviceTable& table() const { return table_; }
   // The simulator, or null when the session talks to real devices.
   sim::SimTransport* simulator() { return simulator_; }
+  // udev's hidraw announcements for a watching device manager; null for the simulator and
+  // where no udev runs (the manager then scans every 100 ms).
+  hid::ArrivalMonitor* arrivals() { return arrivals_.get(); }
 
   struct ScanEntry {
     std::string path;
@@ -105,6 +109,7 @@ class DeviceSession {
  private:
   std::unique_ptr<hid::HidTransport> transport_;
   sim::SimTransport* simulator_ = nullptr;
+  std::unique_ptr<hid::ArrivalMonitor> arrivals_;
   hid::DeviceTable table_;
   std::vector<hid::DeviceSlot> slots_;
   std::vector<ScanEntry> entries_;

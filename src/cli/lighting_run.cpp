@@ -18,8 +18,10 @@ std::unique_ptr<LightingRun> LightingRun::start(Invocation& call, std::string_vi
   devices::DeviceObserver* failures = self.get();
   self->driver_ =
       std::make_unique<devices::LightingDriver>(*self->scheduler_, self->clock_, failures);
+  devices::DeviceManagerOptions options;
+  options.arrivals = self->session_->arrivals();
   self->manager_ = std::make_unique<devices::DeviceManager>(
-      self->session_->transport(), self->session_->table(), self->driver_.get());
+      self->session_->transport(), self->session_->table(), self->driver_.get(), options);
   devices::registerBuiltInModels(*self->manager_);
   self->scheduler_->start();
   self->manager_->start();

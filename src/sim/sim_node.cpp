@@ -11,6 +11,7 @@
 #include <cerrno>
 
 #include "core/protocol/packet.h"
+#include "core/util/thread_name.h"
 #include "platform/linux/fd_hid_channel.h"
 
 namespace zr::sim {
@@ -358,6 +359,9 @@ void SimNode::closeHandleLocked(std::size_t index) {
 }
 
 void SimNode::serve(const std::stop_token& stop) {
+  // "sim:hidraw3" serves as "zr-sim-hidraw3".
+  const std::string_view node(config_.nodePath);
+  nameThisThread("zr-sim-" + std::string(node.substr(node.find(':') + 1)));
   std::vector<pollfd> fds;
   std::array<uint8_t, 1024> buffer{};
   while (!stop.stop_requested()) {

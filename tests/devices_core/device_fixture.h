@@ -221,6 +221,7 @@ class ManagerFixture : public ::testing::Test {
     options.scanInterval = 10ms;
     options.duties = shortTimings();
     options.linkTimeouts = protocol::LinkTimeouts{200, 200, 200, 200};
+    adjustOptions(options);
     manager_ = std::make_unique<DeviceManager>(transport_, simTable(), &observer_, options);
     for (DeviceKind kind : kAllDeviceKinds) {
       manager_->registerModelFactory(kind, [](hid::HidTransport& t, lighting::Clock* c) {
@@ -229,6 +230,8 @@ class ManagerFixture : public ::testing::Test {
     }
   }
   void TearDown() override { manager_->stop(); }
+  // Lets a test change the manager's options before the manager is made.
+  virtual void adjustOptions(DeviceManagerOptions& /*options*/) {}
 
   void startAndWaitFirstScan() {
     manager_->start();

@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "core/util/log.h"
+#include "core/util/thread_name.h"
 
 namespace zr::devices {
 
@@ -34,7 +35,15 @@ void AuxListener::start() {
   std::lock_guard lock(mutex_);
   threadActive_ = true;
   ++startCount_;
-  thread_ = std::jthread([this](std::stop_token stop) { run(std::move(stop)); });
+  thread_ = std::jthread([this, name = threadName_](std::stop_token stop) {
+    nameThisThread(name);
+    run(std::move(stop));
+  });
+}
+
+void AuxListener::setThreadName(std::string name) {
+  std::lock_guard lock(mutex_);
+  threadName_ = std::move(name);
 }
 
 void AuxListener::stop() {

@@ -41,6 +41,8 @@ class AuxListener {
 
   // Starts the thread; a running one is stopped first, so there is never more than one.
   void start();
+  // The name of the listening thread from the next start() on (cut to 15 bytes).
+  void setThreadName(std::string name);
   void stop();
   bool running() const;
   // Number of threads started so far (tests check that a reopen starts no second one).
@@ -55,6 +57,7 @@ class AuxListener {
   std::condition_variable_any cv_;
   bool threadActive_ = false;
   int startCount_ = 0;
+  std::string threadName_ = "zr-listen";
   std::jthread thread_;
 };
 

@@ -6,6 +6,7 @@
 #include "core/protocol/interface_binding.h"
 #include "core/protocol/result_codes.h"
 #include "core/util/log.h"
+#include "core/util/thread_name.h"
 
 namespace zr::devices {
 namespace {
@@ -75,6 +76,9 @@ void DeviceManager::stop() {
   if (thread_.joinable()) {
     thread_.request_stop();
     stateCv_.notify_all();
+    if (options_.arrivals != nullptr) {
+      options_.arrivals->interrupt();
+    }
     thread_.join();
   }
   std::vector<CTarvixUSBDevice*> all = models();
@@ -125,10 +129,30 @@ CTarvixUSBDevice* DeviceManager::modelForKind(DeviceKind kind) const {
 // --- scanning ------------------------------------------------------------------------------------
 
 void DeviceManager::watch(std::stop_token stop) {
+  nameThisThread("zr-watch");
+  using SteadyTime = std::chrono::steady_clock;
+  SteadyTime::time_point settleUntil;  // scans go on at the interval until then
+  bool polling = options_.arrivals == nullptr;
   while (!stop.stop_requested()) {
     scanOnce();
-    std::unique_lock lock(stateMutex_);
-    stateCv_.wait_for(lock, stop, options_.scanInterval, [] { return false; });
+    if (polling) {
+      // The wait ends on stopped_, which stop() sets under the lock before it notifies; a wait
+      // on the stop token would tie the thread's end to a stop callback's hand-over.
+      std::unique_lock lock(stateMutex_);
+      stateCv_.wait_for(lock, options_.scanInterval, [&] { return stopped_; });
+      continue;
+    }
+    const bool settling = SteadyTime::now() < settleUntil;
+    const bool announced = options_.arrivals->waitForEvent(
+        settling ? options_.scanInterval : std::chrono::milliseconds::max());
+    if (announced) {
+      settleUntil = SteadyTime::now() + options_.settleTime;
+    } else if (!settling && !stop.stop_requested()) {
+      // An endless wait ended without an announcement or a stop: the monitor broke.
+      log::warning("device announcements stopped; scanning every " +
+                   std::to_string(options_.scanInterval.count()) + " ms instead");
+      polling = true;
+    }
   }
   log::trace("device watch ended");
 }

@@ -51,6 +51,7 @@
 
 #include "core/devices/device_observer.h"
 #include "core/devices/usb_device.h"
+#include "core/hid/arrival_monitor.h"
 #include "core/hid/device_table.h"
 #include "core/hid/hid_device.h"
 #include "core/hid/hid_transport.h"
@@ -66,6 +67,12 @@ using ModelFactory =
 
 struct DeviceManagerOptions {
   std::chrono::milliseconds scanInterval{100};
+  // When set (it must outlive the manager), the watch thread scans after the monitor's
+  // announcements instead of every scanInterval: after the first scan it sleeps until one
+  // comes, then scans every scanInterval for settleTime (a node may still be getting its
+  // permissions, a product brings several nodes one after the other) and sleeps again.
+  hid::ArrivalMonitor* arrivals = nullptr;
+  std::chrono::milliseconds settleTime{1000};
   DutyTimings duties;                                  // given to every model
   std::optional<protocol::LinkTimeouts> linkTimeouts;  // given to every model's command link
   lighting::Clock* clock = nullptr;  // the models' worker clock; null: the steady clock

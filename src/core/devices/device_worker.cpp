@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "core/util/log.h"
+#include "core/util/thread_name.h"
 
 namespace zr::devices {
 
@@ -84,6 +85,10 @@ std::optional<DeviceWorker::Clock::TimePoint> DeviceWorker::dueTime(TimerId id) 
   return it->second.due;
 }
 
+void DeviceWorker::nameThread(std::string threadName) {
+  post([threadName = std::move(threadName)] { nameThisThread(threadName); });
+}
+
 bool DeviceWorker::waitIdle(std::chrono::milliseconds timeout) {
   if (onWorkerThread()) {
     return false;
@@ -103,9 +108,9 @@ bool DeviceWorker::waitIdle(std::chrono::milliseconds timeout) {
 bool DeviceWorker::sleepFor(Clock::Duration duration) {
   std::unique_lock lock(mutex_);
   const Clock::TimePoint deadline = clock_->now() + duration;
-  std::stop_token stop = thread_.get_stop_token();
-  clock_->waitUntil(lock, cv_, stop, deadline, [&] { return stopping_; });
-  return !stopping_ && !stop.stop_requested();
+  // Woken by stopping_ alone (see run()); this also keeps the worker from reading thread_.
+  clock_->waitUntil(lock, cv_, std::stop_token(), deadline, [&] { return stopping_; });
+  return !stopping_;
 }
 
 void DeviceWorker::stop() {
@@ -167,7 +172,13 @@ DeviceWorker::Task DeviceWorker::takeReadyLocked(Clock::TimePoint now, Clock::Ti
   return {};
 }
 
+// The waits end on stopping_, which stop() sets under the mutex before it notifies, never on
+// the thread's stop token: a wait on a stop token registers a stop callback, and when stop()
+// runs that callback while the woken worker destroys it, the worker blocks on a semaphore
+// until the callback signals completion. The standard library shipped here can miss that
+// wake, which leaves the worker, and the stop() that joins it, hanging.
 void DeviceWorker::run(std::stop_token stop) {
+  nameThisThread("zr-worker");
   std::unique_lock lock(mutex_);
   while (!stopping_ && !stop.stop_requested()) {
     Clock::TimePoint nextDue;
@@ -189,7 +200,7 @@ void DeviceWorker::run(std::stop_token stop) {
     const std::size_t tasksBefore = tasks_.size();
     const std::uint64_t sequenceBefore = nextSequence_;
     const std::size_t timersBefore = timers_.size();
-    clock_->waitUntil(lock, cv_, stop, nextDue, [&] {
+    clock_->waitUntil(lock, cv_, std::stop_token(), nextDue, [&] {
       return stopping_ || tasks_.size() != tasksBefore || nextSequence_ != sequenceBefore ||
              timers_.size() != timersBefore;
     });

@@ -80,6 +80,9 @@ class DeviceWorker {
   // requested. For short pauses inside a sequence.
   bool sleepFor(Clock::Duration duration);
 
+  // Gives the thread the name `top -H` shows (cut to 15 bytes); until then it is "zr-worker".
+  void nameThread(std::string threadName);
+
   void stop();
   bool stopping() const;
   bool onWorkerThread() const;

@@ -6,6 +6,7 @@
 #include "core/profiles/data_folders.h"
 #include "core/protocol/result_codes.h"
 #include "core/util/log.h"
+#include "core/util/thread_name.h"
 
 namespace zr::devices {
 namespace {
@@ -141,8 +142,14 @@ bool CTarvixUSBDevice::auxiliaryListening(int32_t type) const {
 // --- configuration -------------------------------------------------------------------------------
 
 void CTarvixUSBDevice::setKind(DeviceKind kind) {
-  std::lock_guard lock(configMutex_);
-  kind_ = kind;
+  {
+    std::lock_guard lock(configMutex_);
+    kind_ = kind;
+  }
+  const std::string tag(kindThreadTag(kind));
+  worker_.nameThread("zr-" + tag + "-worker");
+  cableListener_.setThreadName("zr-" + tag + "-listen");
+  receiverListener_.setThreadName("zr-" + tag + "-rx-listen");
 }
 
 std::optional<DeviceKind> CTarvixUSBDevice::kind() const {

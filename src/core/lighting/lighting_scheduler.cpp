@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "core/util/thread_name.h"
+
 namespace zr::lighting {
 namespace {
 
@@ -39,6 +41,7 @@ void LightingScheduler::stop() {
 }
 
 void LightingScheduler::run(std::stop_token stop) {
+  nameThisThread("zr-lighting");
   {
     std::lock_guard lock(mutex_);
     threadId_ = std::this_thread::get_id();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/util/log.h"
+#include "core/util/thread_name.h"
 #include "platform/pulse/pcm_analyzer.h"
 
 namespace zr::audio {
@@ -94,6 +95,7 @@ void PulseCapture::stop() {
 }
 
 void PulseCapture::run(std::stop_token stop, void* stream, FrameHandler handler) {
+  nameThisThread("zr-audio");
   SpectrumAnalyzer analyzer(options_.sampleRate, kChannels);
   std::vector<std::int16_t> block(static_cast<std::size_t>(options_.framesPerRead) * kChannels);
   lighting::AudioFrame frame;
