@@ -73,6 +73,33 @@ TEST_F(MouseFixture, ApplyWritesBlockThenMacrosThenButtonTable) {
   EXPECT_EQ(memory[44], 2);
 }
 
+TEST_F(MouseFixture, ApplyWithoutAnAttachFirstStillSendsTheMacroImage) {
+  // A front end that opens the mouse and applies at once (zrctl apply) never ran onAttached.
+  addMacro(3);
+  {
+    profiles::CMouseProfiledata data;
+    ASSERT_EQ(model_->loadProfile(), 1);
+    data.SetProfilePath(folder() / (currentId() + ".Json"));
+    ASSERT_TRUE(data.LoadProfile(data.GetProfilePath()));
+    profiles::KeyList keys = data.GetKeyList();
+    keys[4].setCurrentCode(macroCode(0));
+    data.SetKeyList(keys);
+    ASSERT_TRUE(data.SaveProfile().ok);
+  }
+  const ApplyOutcome outcome = applyProfile(*model_);
+  ASSERT_TRUE(outcome.ok()) << describeOutcome(outcome);
+  EXPECT_EQ(outcome.macrosWritten, 1U);
+  const auto memory =
+      device_->withFirmware([](sim::CommandFirmware& f) { return f.macroMemory(); });
+  // AA 55, length 16 + 6 + 3 x 4 = 34: one macro of three events.
+  EXPECT_EQ((std::vector<uint8_t>(memory.begin(), memory.begin() + 6)),
+            (std::vector<uint8_t>{0xAA, 0x55, 34, 0, 1, 0}));
+  const auto table = device_->withFirmware([](sim::CommandFirmware& f) { return f.keyTable(); });
+  const int32_t slot = model_->buttonSlotMap()[4];
+  ASSERT_NE(slot, kNoSlot);
+  EXPECT_EQ(slotBytes(table, slot), (std::vector<uint8_t>{0x70, 0, 0}));
+}
+
 TEST_F(MouseFixture, MacroImageCapacityRule) {
   // The simulated mouse has 16 x 128 = 2048 bytes of macro memory.
   struct Case {

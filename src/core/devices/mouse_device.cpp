@@ -353,6 +353,17 @@ std::vector<uint8_t> CTarvixMouseDevice::macroNumbersInUse(std::size_t macroCoun
 }
 
 std::vector<std::string> CTarvixMouseDevice::listMacrosUsed() {
+  bool tableRead = false;
+  {
+    std::lock_guard lock(stateMutex());
+    tableRead = buttonTableRead_;
+  }
+  // Only buttons with a hardware slot can play a macro, and the slots come from the mouse's
+  // own button table: before it has been read every button would count as slotless and the
+  // list would be empty, so the macros would never reach the mouse.
+  if (!tableRead && commandLink().opened() && readDeviceInfoAndButtons() != kResultOk) {
+    return {};
+  }
   std::string error;
   const std::optional<std::size_t> count = macroCount(userDataFolder(), &error);
   if (!count) {

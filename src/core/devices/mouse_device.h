@@ -12,7 +12,8 @@
 //                            lighting and active stage into the profile, which is saved
 //   writeKeyTable            the button table (0x09) with macro numbers renumbered to their
 //                            place in the macro image
-//   listMacrosUsed/writeMacros  the macro image (0x15) with the capacity rule
+//   listMacrosUsed/writeMacros  the macro image (0x15) with the capacity rule; the list reads
+//                            the button table first when it has not been read since the open
 //   writeFireKeys            the image of the four fire-key sequences (0x17)
 //   readPowerStatus          6 status bytes (0x1A)
 // Through the receiver every sequence first asks whether the mouse answers (0xAA) and returns
