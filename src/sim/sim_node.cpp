@@ -111,6 +111,7 @@ void SimNode::unplug() {
 void SimNode::unplugLocked() {
   attached_ = false;
   pending_.clear();
+  lateDuplicate_.reset();
   for (Handle& handle : handles_) {
     // Shut down, not closed: the serve thread may be polling the descriptor; it closes it.
     ::shutdown(handle.serverFd, SHUT_RDWR);
@@ -198,10 +199,19 @@ bool SimNode::emitSyncCode(uint16_t code) {
 }
 
 void SimNode::setFaults(FaultKnobs faults) {
-  std::lock_guard lock(mutex_);
-  faults_ = std::move(faults);
-  std::lock_guard gate(writeGate_->mutex);
-  writeGate_->writeErrors = faults_.writeErrors;
+  bool unplugged = false;
+  {
+    std::lock_guard lock(mutex_);
+    faults_ = std::move(faults);
+    {
+      std::lock_guard gate(writeGate_->mutex);
+      writeGate_->writeErrors = faults_.writeErrors;
+    }
+    unplugged = applyImmediateFaultsLocked();
+  }
+  if (unplugged) {
+    wake();
+  }
 }
 
 FaultKnobs SimNode::faults() const {
@@ -213,11 +223,32 @@ FaultKnobs SimNode::faults() const {
 }
 
 void SimNode::updateFaults(const std::function<void(FaultKnobs&)>& change) {
-  std::lock_guard lock(mutex_);
-  std::lock_guard gate(writeGate_->mutex);
-  faults_.writeErrors = writeGate_->writeErrors;
-  change(faults_);
-  writeGate_->writeErrors = faults_.writeErrors;
+  bool unplugged = false;
+  {
+    std::lock_guard lock(mutex_);
+    {
+      std::lock_guard gate(writeGate_->mutex);
+      faults_.writeErrors = writeGate_->writeErrors;
+      change(faults_);
+      writeGate_->writeErrors = faults_.writeErrors;
+    }
+    unplugged = applyImmediateFaultsLocked();
+  }
+  if (unplugged) {
+    wake();
+  }
+}
+
+bool SimNode::applyImmediateFaultsLocked() {
+  if (faults_.unplugAfterPackets != 0) {
+    return false;
+  }
+  faults_.unplugAfterPackets = -1;
+  if (!attached_) {
+    return false;
+  }
+  unplugLocked();
+  return true;
 }
 
 std::vector<PacketRecord> SimNode::packetLog() const {
@@ -297,6 +328,10 @@ void SimNode::handleOutputLocked(std::span<const uint8_t> report) {
   }
   protocol::Packet request{};
   std::copy_n(report.begin(), std::min(report.size(), request.size()), request.begin());
+  if (lateDuplicate_) {
+    queueReplyLocked(std::move(*lateDuplicate_));
+    lateDuplicate_.reset();
+  }
 
   if (!faults_.scriptedReplies.empty()) {
     std::vector<uint8_t> scripted = std::move(faults_.scriptedReplies.front());
@@ -339,9 +374,13 @@ void SimNode::handleOutputLocked(std::span<const uint8_t> report) {
         reply[protocol::kReportIdByte] = faults_.foreignReportId;
       }
       const bool twice = take(faults_.duplicateReplies);
+      const bool lateTwice = take(faults_.lateDuplicateReplies);
       queueReplyLocked({reply.begin(), reply.end()});
       if (twice) {
         queueReplyLocked({reply.begin(), reply.end()});
+      }
+      if (lateTwice) {
+        lateDuplicate_.emplace(reply.begin(), reply.end());
       }
     }
   }

@@ -38,10 +38,15 @@ struct FaultKnobs {
   uint8_t foreignReportId = 5;     // 5: the vendor collection's event report
   int statusOverrideReplies = 0;   // the reply's status byte becomes statusOverride
   uint8_t statusOverride = 0xFF;
-  int duplicateReplies = 0;                 // the reply is sent twice
+  int duplicateReplies = 0;  // the reply is sent twice
+  // The reply's copy comes late: just before the reply to the next command packet, after the
+  // host has written that packet (the case draining before a request cannot catch).
+  int lateDuplicateReplies = 0;
   int writeErrors = 0;                      // the host's write fails (counted per write)
   std::chrono::milliseconds replyDelay{0};  // every reply waits this long
-  int unplugAfterPackets = -1;  // after answering this many more command packets, unplug
+  // After answering this many more command packets, unplug; 0 unplugs at once (when the knob
+  // is set). -1: off.
+  int unplugAfterPackets = -1;
   std::optional<hid::OpenError> refuseOpen;  // opening the node fails with this error
   // Replies given instead of the firmware's, one per command packet, sent exactly as given
   // (any length up to 64 bytes, no checksum fixing). An empty entry sends nothing.
@@ -130,6 +135,9 @@ class SimNode {
   void broadcastLocked(std::span<const uint8_t> report);
   void logLocked(PacketDirection direction, std::span<const uint8_t> bytes);
   void unplugLocked();
+  // Carries out knobs that act when set rather than per packet (unplug after 0 packets).
+  // True when the node was unplugged (the caller wakes the serving thread).
+  bool applyImmediateFaultsLocked();
   void closeHandleLocked(std::size_t index);
 
   SimNodeConfig config_;
@@ -138,6 +146,7 @@ class SimNode {
   std::shared_ptr<WriteGate> writeGate_;
   std::vector<Handle> handles_;
   std::deque<Pending> pending_;
+  std::optional<std::vector<uint8_t>> lateDuplicate_;
   std::deque<PacketRecord> log_;
   std::size_t logLimit_ = 65536;
   FaultKnobs faults_;
