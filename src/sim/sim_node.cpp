@@ -35,6 +35,10 @@ bool take(int& counter) {
 struct SimNode::WriteGate {
   std::mutex mutex;
   int writeErrors = 0;
+  // The node while it exists, for set-report requests; guarded by nodeMutex, which is never
+  // taken while the node's own lock is held.
+  std::mutex nodeMutex;
+  SimNode* node = nullptr;
 };
 
 // An open handle: the real socket-pair channel, with the write-error knob in front of it.
@@ -55,6 +59,19 @@ class SimNode::Channel : public hid::HidChannel {
     }
     return inner_->write(report, timeoutMs);
   }
+  std::optional<hid::IoResult> setOutputReport(std::span<const uint8_t> report) override {
+    {
+      std::lock_guard lock(gate_->mutex);
+      if (take(gate_->writeErrors)) {
+        return hid::IoResult{hid::IoStatus::Error, 0};
+      }
+    }
+    std::lock_guard lock(gate_->nodeMutex);
+    if (gate_->node == nullptr) {
+      return hid::IoResult{hid::IoStatus::Disconnected, 0};
+    }
+    return gate_->node->controlOutput(report);
+  }
   int drainInput() override { return inner_->drainInput(); }
   void cancel() override { inner_->cancel(); }
 
@@ -68,10 +85,15 @@ SimNode::SimNode(SimNodeConfig config, std::unique_ptr<Firmware> firmware)
       firmware_(std::move(firmware)),
       writeGate_(std::make_shared<WriteGate>()),
       wakeFd_(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {
+  writeGate_->node = this;
   thread_ = std::jthread([this](const std::stop_token& stop) { serve(stop); });
 }
 
 SimNode::~SimNode() {
+  {
+    std::lock_guard lock(writeGate_->nodeMutex);
+    writeGate_->node = nullptr;
+  }
   thread_.request_stop();
   wake();
   if (thread_.joinable()) {
@@ -281,14 +303,15 @@ void SimNode::setPacketLogLimit(std::size_t limit) {
   }
 }
 
-void SimNode::logLocked(PacketDirection direction, std::span<const uint8_t> bytes) {
+void SimNode::logLocked(PacketDirection direction, std::span<const uint8_t> bytes,
+                        ReportPath path) {
   if (logLimit_ == 0) {
     return;
   }
   if (log_.size() >= logLimit_) {
     log_.pop_front();
   }
-  log_.push_back(PacketRecord{Clock::now(), direction, {bytes.begin(), bytes.end()}});
+  log_.push_back(PacketRecord{Clock::now(), direction, {bytes.begin(), bytes.end()}, path});
 }
 
 void SimNode::broadcastLocked(std::span<const uint8_t> report) {
@@ -320,8 +343,20 @@ void SimNode::deliverDueLocked(Clock::time_point now) {
   }
 }
 
-void SimNode::handleOutputLocked(std::span<const uint8_t> report) {
-  logLocked(PacketDirection::HostToDevice, report);
+hid::IoResult SimNode::controlOutput(std::span<const uint8_t> report) {
+  {
+    std::lock_guard lock(mutex_);
+    if (!attached_) {
+      return hid::IoResult{hid::IoStatus::Disconnected, 0};
+    }
+    handleOutputLocked(report, ReportPath::Control);
+  }
+  wake();  // a reply may be due
+  return hid::IoResult{hid::IoStatus::Ok, report.size()};
+}
+
+void SimNode::handleOutputLocked(std::span<const uint8_t> report, ReportPath path) {
+  logLocked(PacketDirection::HostToDevice, report, path);
   if (report.empty() || report[0] != protocol::kReportId) {
     firmware_->handleOutputReport(report);
     return;
@@ -445,8 +480,8 @@ void SimNode::serve(const std::stop_token& stop) {
           auto handle = std::find_if(handles_.begin(), handles_.end(),
                                      [fd](const Handle& h) { return h.serverFd == fd; });
           if (attached_ && handle != handles_.end() && !handle->closing) {
-            handleOutputLocked(
-                std::span<const uint8_t>(buffer.data(), static_cast<std::size_t>(n)));
+            handleOutputLocked(std::span<const uint8_t>(buffer.data(), static_cast<std::size_t>(n)),
+                               ReportPath::Interrupt);
           }
           continue;
         }

@@ -53,11 +53,15 @@ struct FaultKnobs {
   std::deque<std::vector<uint8_t>> scriptedReplies;
 };
 enum class PacketDirection { HostToDevice, DeviceToHost };
+// How an output report reached the device: written (the interrupt-OUT endpoint when the
+// interface has one) or sent as a set-report request on the control pipe.
+enum class ReportPath { Interrupt, Control };
 
 struct PacketRecord {
   std::chrono::steady_clock::time_point time;
   PacketDirection direction = PacketDirection::HostToDevice;
   std::vector<uint8_t> bytes;
+  ReportPath path = ReportPath::Interrupt;
 };
 
 struct SimNodeConfig {
@@ -129,11 +133,14 @@ class SimNode {
 
   void serve(const std::stop_token& stop);
   void wake();
-  void handleOutputLocked(std::span<const uint8_t> report);
+  void handleOutputLocked(std::span<const uint8_t> report, ReportPath path);
+  // A set-report request from an open handle: handled at once, as the control pipe does.
+  hid::IoResult controlOutput(std::span<const uint8_t> report);
   void queueReplyLocked(std::vector<uint8_t> bytes);
   void deliverDueLocked(std::chrono::steady_clock::time_point now);
   void broadcastLocked(std::span<const uint8_t> report);
-  void logLocked(PacketDirection direction, std::span<const uint8_t> bytes);
+  void logLocked(PacketDirection direction, std::span<const uint8_t> bytes,
+                 ReportPath path = ReportPath::Interrupt);
   void unplugLocked();
   // Carries out knobs that act when set rather than per packet (unplug after 0 packets).
   // True when the node was unplugged (the caller wakes the serving thread).
