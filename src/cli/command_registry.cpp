@@ -35,6 +35,9 @@ void printHelp(std::ostream& out) {
       out << '\n';
     }
   }
+  out << "\nThe mouse's settings carry the primary screen size that the ZR Keyboard window last\n"
+         "stored (in $XDG_CONFIG_HOME/ZR Keyboard/screen.json), or 1920 x 1080 when it never\n"
+         "ran.\n";
   out << "\nexit status: 0 success, 1 a device or file operation failed, 2 usage error\n";
 }
 
@@ -45,7 +48,9 @@ bool registerCommand(const CommandInfo& info) {
   return true;
 }
 
-const std::vector<CommandInfo>& commands() { return table(); }
+const std::vector<CommandInfo>& commands() {
+  return table();
+}
 
 int runZrctl(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   GlobalOptions options;
@@ -83,8 +88,8 @@ int runZrctl(const std::vector<std::string>& args, std::ostream& out, std::ostre
   const std::string& name = args[index];
   for (const CommandInfo& info : table()) {
     if (info.name == name) {
-      Invocation invocation{options, {args.begin() + static_cast<std::ptrdiff_t>(index) + 1, args.end()},
-                            out, err};
+      Invocation invocation{
+          options, {args.begin() + static_cast<std::ptrdiff_t>(index) + 1, args.end()}, out, err};
       return info.run(invocation);
     }
   }

@@ -134,6 +134,8 @@ void SimNode::unplugLocked() {
   attached_ = false;
   pending_.clear();
   lateDuplicate_.reset();
+  controlCount_ = 0;
+  controlSpace_.notify_all();
   for (Handle& handle : handles_) {
     // Shut down, not closed: the serve thread may be polling the descriptor; it closes it.
     ::shutdown(handle.serverFd, SHUT_RDWR);
@@ -345,14 +347,45 @@ void SimNode::deliverDueLocked(Clock::time_point now) {
 
 hid::IoResult SimNode::controlOutput(std::span<const uint8_t> report) {
   {
-    std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
+    if (report.empty() || report.size() > kControlReportMax) {
+      return hid::IoResult{hid::IoStatus::Error, 0};
+    }
+    // A control transfer waits for the device; here, for room in the queue (bounded like the
+    // system's control-transfer time limit).
+    wake();
+    if (!controlSpace_.wait_for(lock, std::chrono::seconds(5), [this] {
+          return !attached_ || controlCount_ < controlQueue_.size();
+        })) {
+      return hid::IoResult{hid::IoStatus::Timeout, 0};
+    }
     if (!attached_) {
       return hid::IoResult{hid::IoStatus::Disconnected, 0};
     }
-    handleOutputLocked(report, ReportPath::Control);
+    // The firmware takes it on the node's thread, as it does written reports: the host's
+    // side of a set-report request allocates nothing, in the simulator as on hidraw.
+    ControlReport& slot = controlQueue_[(controlFirst_ + controlCount_) % controlQueue_.size()];
+    std::copy(report.begin(), report.end(), slot.bytes.begin());
+    slot.length = report.size();
+    ++controlCount_;
   }
-  wake();  // a reply may be due
+  wake();
   return hid::IoResult{hid::IoStatus::Ok, report.size()};
+}
+
+void SimNode::handleControlReportsLocked() {
+  if (controlCount_ > 0) {
+    controlSpace_.notify_all();
+  }
+  while (controlCount_ > 0) {
+    const ControlReport& slot = controlQueue_[controlFirst_];
+    controlFirst_ = (controlFirst_ + 1) % controlQueue_.size();
+    --controlCount_;
+    if (attached_) {
+      handleOutputLocked(std::span<const uint8_t>(slot.bytes.data(), slot.length),
+                         ReportPath::Control);
+    }
+  }
 }
 
 void SimNode::handleOutputLocked(std::span<const uint8_t> report, ReportPath path) {
@@ -502,6 +535,7 @@ void SimNode::serve(const std::stop_token& stop) {
       }
     }
     std::lock_guard lock(mutex_);
+    handleControlReportsLocked();
     deliverDueLocked(Clock::now());
   }
 }

@@ -9,7 +9,9 @@
 
 #include <sys/types.h>
 
+#include <array>
 #include <chrono>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -134,8 +136,10 @@ class SimNode {
   void serve(const std::stop_token& stop);
   void wake();
   void handleOutputLocked(std::span<const uint8_t> report, ReportPath path);
-  // A set-report request from an open handle: handled at once, as the control pipe does.
+  // A set-report request from an open handle: queued (without allocating) for the node's
+  // thread, which hands the queued requests to the firmware in their order.
   hid::IoResult controlOutput(std::span<const uint8_t> report);
+  void handleControlReportsLocked();
   void queueReplyLocked(std::vector<uint8_t> bytes);
   void deliverDueLocked(std::chrono::steady_clock::time_point now);
   void broadcastLocked(std::span<const uint8_t> report);
@@ -154,6 +158,15 @@ class SimNode {
   std::vector<Handle> handles_;
   std::deque<Pending> pending_;
   std::optional<std::vector<uint8_t>> lateDuplicate_;
+  static constexpr std::size_t kControlReportMax = 64;
+  struct ControlReport {
+    std::array<uint8_t, kControlReportMax> bytes{};
+    std::size_t length = 0;
+  };
+  std::array<ControlReport, 256> controlQueue_{};
+  std::size_t controlFirst_ = 0;
+  std::size_t controlCount_ = 0;
+  std::condition_variable controlSpace_;  // signalled when queued requests were taken
   std::deque<PacketRecord> log_;
   std::size_t logLimit_ = 65536;
   FaultKnobs faults_;

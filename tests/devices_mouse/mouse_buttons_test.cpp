@@ -243,9 +243,19 @@ TEST_F(MouseFixture, SyncCodesChangeProfileAndStageAndAskForTheReadBack) {
   light.mode = 6;
   const auto words = light.toWords();
   model_->setLightingRecord(words[0], words[1], words[2], words[3]);
+  // Key presses count only when the receiver-side listener reports them.
   ASSERT_TRUE(device_->emitSyncCode(1027));
+  sim::SimDevice& receiver = transport_.addDevice(sim::SimProduct::MouseReceiver);
+  ASSERT_TRUE(model_->openAuxiliary(sim::auxiliaryPath(transport_, receiver), 6));
+  ASSERT_TRUE(receiver.emitSyncCode(1027));
   EXPECT_TRUE(eventually([&] { return reactions.load() == 1; }));
+  // The cable's code was handled before the readback code that follows it was.
+  device_->withFirmware([](sim::CommandFirmware& f) { f.settings()[6] = 78; });
+  ASSERT_TRUE(device_->emitSyncCode(1025));
+  EXPECT_TRUE(eventually([&] { return model_->lightInfo().red == 78; }));
+  EXPECT_EQ(reactions.load(), 1);
   model_->closeAuxiliary(2);
+  model_->closeAuxiliary(6);
   model_->setKeyReactionHandler({});
 }
 

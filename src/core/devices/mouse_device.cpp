@@ -5,6 +5,7 @@
 
 #include "core/devices/light_effect_codes.h"
 #include "core/devices/model_files.h"
+#include "core/devices/screen_size.h"
 #include "core/macro/fire_key_store.h"
 #include "core/macro/macro_store.h"
 #include "core/profiles/data_folders.h"
@@ -42,6 +43,11 @@ CTarvixMouseDevice::CTarvixMouseDevice(hid::HidTransport& transport, lighting::C
   setKeyCount(static_cast<int32_t>(kMouseButtonCount));
   setLedCount(15);
   slotMap_.fill(kNoSlot);
+  // The size the window last stored for the primary screen; the window also gives it with
+  // setScreenSize once it runs.
+  const ScreenSize screen = loadStoredScreenSize().value_or(ScreenSize{});
+  screenWidth_ = screen.width;
+  screenHeight_ = screen.height;
 }
 
 CTarvixMouseDevice::~CTarvixMouseDevice() {

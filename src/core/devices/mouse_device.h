@@ -7,7 +7,8 @@
 //                            button slot map from the table; then profile load and refresh
 //   writeSettings            begin, the 66-byte settings block at profile x 128 (0x06), end;
 //                            a width or height of 0 takes the screen size given with
-//                            setScreenSize (1920 x 1080 until then) and flag 1
+//                            setScreenSize (until then the stored one, screen_size.h, or
+//                            1920 x 1080) and flag 1
 //   onSyncRequest            the read-back: active profile (1 byte at 0), 71 bytes of its block;
 //                            lighting and active stage into the profile, which is saved
 //   writeKeyTable            the button table (0x09) with macro numbers renumbered to their
