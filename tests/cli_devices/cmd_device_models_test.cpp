@@ -286,6 +286,38 @@ TEST_F(ModelCommands, ErrorsSayWhatFailedAndExitOne) {
   EXPECT_EQ(selectedSection()["LightInfo"]["SelectItem"].asInt(), 1);
 }
 
+TEST_F(ModelCommands, DeletingAMacroTheSelectedProfilePlaysRewritesTheKeysOnTheDevice) {
+  ASSERT_EQ(run({"macro", "add", "keyboard"}).exit, kExitOk);
+  ASSERT_EQ(run({"macro", "add", "keyboard"}).exit, kExitOk);
+  ASSERT_EQ(sim({"keys", "keyboard", "assign", "3", "70:00:00"}).exit, kExitOk);
+  ASSERT_EQ(sim({"keys", "keyboard", "assign", "4", "70:01:00"}).exit, kExitOk);
+
+  const CliRun r = sim({"macro", "delete", "keyboard", "1", "--yes"});
+  ASSERT_EQ(r.exit, kExitOk) << r.err;
+  EXPECT_NE(r.out.find("wrote the keys of the selected profile to the keyboard"), std::string::npos)
+      << r.out;
+  // Key 3 is back to its default, key 4 now plays macro 0, the only macro in the image.
+  EXPECT_EQ(selectedSection()["KeyList"][4]["Assignment"].asUInt(), 0x700000U);
+  EXPECT_EQ(writeOrder(r), (std::vector<int>{0x15, 0x09}));
+  const auto image = ofCommand(r, 0x15);
+  ASSERT_FALSE(image.empty());
+  EXPECT_EQ(image[0][12], 1);  // one macro in the image
+  std::vector<uint8_t> table;
+  for (const auto& q : ofCommand(r, 0x09)) {
+    table.insert(table.end(), q.begin() + 8, q.begin() + 8 + q[4]);
+  }
+  int macroKeys = 0;
+  for (std::size_t k = 0; k + 3 <= table.size(); k += 3) {
+    macroKeys += table[k] == 0x70 ? 1 : 0;
+  }
+  EXPECT_EQ(macroKeys, 1);
+
+  // Without a device the files are repaired all the same and the user is told.
+  const CliRun alone = sim({"macro", "delete", "keyboard", "1", "--yes"}, "mouse");
+  EXPECT_EQ(alone.exit, kExitOk) << alone.err;
+  EXPECT_NE(alone.err.find("the keyboard was not written"), std::string::npos) << alone.err;
+}
+
 TEST_F(ModelCommands, EveryDeviceCommandWorksThroughTheReceiverAlone) {
   // A keyboard or mouse attached only through its receiver shares the page of its cable
   // connection; each command must reach the product behind the receiver.
