@@ -1,14 +1,19 @@
 // zrctl macro ...: the macro list of a device kind in the user data folder.
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <string_view>
 
 #include "cli/command_registry.h"
 #include "cli/index_argument.h"
 #include "cli/kind_argument.h"
+#include "cli/model_session.h"
+#include "core/devices/profile_application.h"
 #include "core/macro/macro_deletion.h"
 #include "core/macro/macro_store.h"
 #include "core/profiles/data_folders.h"
@@ -62,6 +67,37 @@ int listMacros(Invocation& call, const macro::MacroStore& store) {
   return kExitOk;
 }
 
+// The selected profile's keys changed with the macro numbers: an attached device gets its key
+// table and macro image again, or it would play other macros than its keys now say.
+int writeRepairedKeys(Invocation& call, DeviceKind kind) {
+  if (kind != DeviceKind::Keyboard && kind != DeviceKind::Mouse) {
+    return kExitOk;
+  }
+  std::ostringstream why;
+  Invocation probe{call.options, {}, call.out, why};
+  int exitCode = kExitOk;
+  auto session = ModelSession::open(probe, "zrctl macro", kind, exitCode);
+  if (!session) {
+    std::string reason = why.str();
+    while (!reason.empty() && reason.back() == '\n') {
+      reason.pop_back();
+    }
+    if (const std::string prefix = "zrctl macro: "; reason.starts_with(prefix)) {
+      reason.erase(0, prefix.size());
+    }
+    call.err << "zrctl macro: the " << commandWord(kind) << " was not written (" << reason
+             << "); the next apply writes its keys\n";
+    return kExitOk;
+  }
+  const devices::ApplyOutcome outcome = devices::writeKeysAfterProfileRepair(session->model());
+  if (!outcome.ok()) {
+    return session->failed(call.err, "the " + std::string(commandWord(kind)) +
+                                         "'s keys: " + devices::describeOutcome(outcome));
+  }
+  call.out << "wrote the keys of the selected profile to the " << commandWord(kind) << "\n";
+  return kExitOk;
+}
+
 int deleteMacro(Invocation& call, DeviceKind kind, macro::MacroStore& store, std::size_t index,
                 bool confirmed) {
   profiles::ProfileList profileList(kind, store.folder(),
@@ -111,7 +147,13 @@ int deleteMacro(Invocation& call, DeviceKind kind, macro::MacroStore& store, std
              << "\": " << plural(repair.repair.reset.size(), "key") << " back to the default, "
              << plural(repair.repair.renumbered.size(), "key") << " renumbered\n";
   }
-  return kExitOk;
+  if (!result.failedProfiles.empty()) {
+    return refuse(call, result.error);
+  }
+  const bool currentChanged =
+      std::any_of(result.repairs.begin(), result.repairs.end(),
+                  [](const macro::ProfileRepair& repair) { return repair.current; });
+  return currentChanged ? writeRepairedKeys(call, kind) : kExitOk;
 }
 
 int runMacro(Invocation& call) {

@@ -17,6 +17,7 @@
 #include "cli/lighting_run.h"
 #include "cli/model_session.h"
 #include "core/devices/keyboard_device.h"
+#include "core/devices/music_colour.h"
 #include "core/lighting/keyboard_animation.h"
 #include "core/lighting/music_feed.h"
 #include "core/profiles/records.h"
@@ -112,6 +113,15 @@ int runMusic(Invocation& call) {
 
   // The sound first: without it there is nothing to show.
   audio::PulseCapture capture;
+  // Music colour mode shows the capture's levels tinted with the selected music colour group.
+  std::string colourError;
+  const std::optional<lighting::Rgb> storedColour = devices::storedMusicColour(&colourError);
+  if (!storedColour) {
+    call.err << kCommand << ": the music colour could not be read (" << colourError
+             << "); using white\n";
+  }
+  const lighting::Rgb musicColour = storedColour.value_or(lighting::Rgb{255, 255, 255});
+  capture.setColour(musicColour);
   std::mutex feedMutex;
   lighting::MusicFeed* feed = nullptr;
   // The band values fall back within a few blocks once the sound stops changing: what is
@@ -193,8 +203,9 @@ int runMusic(Invocation& call) {
     feed = &music;
   }
   call.out << "music: keyboard in light mode " << int{light.mode} << ", audio mode "
-           << int{audioRecord.audioMode} << "; band levels (peaks) once a second"
-           << (seconds ? "" : " until interrupted") << "\n"
+           << int{audioRecord.audioMode} << ", music colour " << int{musicColour.red} << ","
+           << int{musicColour.green} << "," << int{musicColour.blue}
+           << "; band levels (peaks) once a second" << (seconds ? "" : " until interrupted") << "\n"
            << std::flush;
 
   int result = kExitOk;

@@ -62,6 +62,9 @@ void printHelp(std::ostream& out) {
     out << "  zrctl " << info.synopsis << "\n";
     printIndented(out, info.help);
   }
+  out << "\nThe mouse's settings carry the primary screen size that the ZR Keyboard window last\n"
+         "stored (in $XDG_CONFIG_HOME/ZR Keyboard/screen.json), or 1920 x 1080 when it never\n"
+         "ran.\n";
   out << "\nexit status: 0 success, 1 a device or file operation failed, 2 usage error\n";
 }
 

@@ -46,7 +46,7 @@ std::unique_ptr<ModelSession> ModelSession::open(Invocation& call, std::string_v
   }
   exitCode = kExitFailed;
   const hid::DeviceTable& table = self->session_->table();
-  const int pageRow = table.resolvePageRow(slot);
+  const int pageRow = table.boundPageRow(slot);
   if (pageRow < 0) {
     call.err << command << ": the device table has no page for the " << commandWord(kind) << "\n";
     return nullptr;

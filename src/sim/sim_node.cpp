@@ -36,6 +36,10 @@ bool take(int& counter) {
 struct SimNode::WriteGate {
   std::mutex mutex;
   int writeErrors = 0;
+  // The node while it exists, for set-report requests; guarded by nodeMutex, which is never
+  // taken while the node's own lock is held.
+  std::mutex nodeMutex;
+  SimNode* node = nullptr;
 };
 
 // An open handle: the real socket-pair channel, with the write-error knob in front of it.
@@ -56,6 +60,19 @@ class SimNode::Channel : public hid::HidChannel {
     }
     return inner_->write(report, timeoutMs);
   }
+  std::optional<hid::IoResult> setOutputReport(std::span<const uint8_t> report) override {
+    {
+      std::lock_guard lock(gate_->mutex);
+      if (take(gate_->writeErrors)) {
+        return hid::IoResult{hid::IoStatus::Error, 0};
+      }
+    }
+    std::lock_guard lock(gate_->nodeMutex);
+    if (gate_->node == nullptr) {
+      return hid::IoResult{hid::IoStatus::Disconnected, 0};
+    }
+    return gate_->node->controlOutput(report);
+  }
   int drainInput() override { return inner_->drainInput(); }
   void cancel() override { inner_->cancel(); }
 
@@ -69,10 +86,15 @@ SimNode::SimNode(SimNodeConfig config, std::unique_ptr<Firmware> firmware)
       firmware_(std::move(firmware)),
       writeGate_(std::make_shared<WriteGate>()),
       wakeFd_(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {
+  writeGate_->node = this;
   thread_ = std::jthread([this](const std::stop_token& stop) { serve(stop); });
 }
 
 SimNode::~SimNode() {
+  {
+    std::lock_guard lock(writeGate_->nodeMutex);
+    writeGate_->node = nullptr;
+  }
   thread_.request_stop();
   wake();
   if (thread_.joinable()) {
@@ -112,6 +134,9 @@ void SimNode::unplug() {
 void SimNode::unplugLocked() {
   attached_ = false;
   pending_.clear();
+  lateDuplicate_.reset();
+  controlCount_ = 0;
+  controlSpace_.notify_all();
   for (Handle& handle : handles_) {
     // Shut down, not closed: the serve thread may be polling the descriptor; it closes it.
     ::shutdown(handle.serverFd, SHUT_RDWR);
@@ -199,10 +224,19 @@ bool SimNode::emitSyncCode(uint16_t code) {
 }
 
 void SimNode::setFaults(FaultKnobs faults) {
-  std::lock_guard lock(mutex_);
-  faults_ = std::move(faults);
-  std::lock_guard gate(writeGate_->mutex);
-  writeGate_->writeErrors = faults_.writeErrors;
+  bool unplugged = false;
+  {
+    std::lock_guard lock(mutex_);
+    faults_ = std::move(faults);
+    {
+      std::lock_guard gate(writeGate_->mutex);
+      writeGate_->writeErrors = faults_.writeErrors;
+    }
+    unplugged = applyImmediateFaultsLocked();
+  }
+  if (unplugged) {
+    wake();
+  }
 }
 
 FaultKnobs SimNode::faults() const {
@@ -214,11 +248,32 @@ FaultKnobs SimNode::faults() const {
 }
 
 void SimNode::updateFaults(const std::function<void(FaultKnobs&)>& change) {
-  std::lock_guard lock(mutex_);
-  std::lock_guard gate(writeGate_->mutex);
-  faults_.writeErrors = writeGate_->writeErrors;
-  change(faults_);
-  writeGate_->writeErrors = faults_.writeErrors;
+  bool unplugged = false;
+  {
+    std::lock_guard lock(mutex_);
+    {
+      std::lock_guard gate(writeGate_->mutex);
+      faults_.writeErrors = writeGate_->writeErrors;
+      change(faults_);
+      writeGate_->writeErrors = faults_.writeErrors;
+    }
+    unplugged = applyImmediateFaultsLocked();
+  }
+  if (unplugged) {
+    wake();
+  }
+}
+
+bool SimNode::applyImmediateFaultsLocked() {
+  if (faults_.unplugAfterPackets != 0) {
+    return false;
+  }
+  faults_.unplugAfterPackets = -1;
+  if (!attached_) {
+    return false;
+  }
+  unplugLocked();
+  return true;
 }
 
 std::vector<PacketRecord> SimNode::packetLog() const {
@@ -251,14 +306,15 @@ void SimNode::setPacketLogLimit(std::size_t limit) {
   }
 }
 
-void SimNode::logLocked(PacketDirection direction, std::span<const uint8_t> bytes) {
+void SimNode::logLocked(PacketDirection direction, std::span<const uint8_t> bytes,
+                        ReportPath path) {
   if (logLimit_ == 0) {
     return;
   }
   if (log_.size() >= logLimit_) {
     log_.pop_front();
   }
-  log_.push_back(PacketRecord{Clock::now(), direction, {bytes.begin(), bytes.end()}});
+  log_.push_back(PacketRecord{Clock::now(), direction, {bytes.begin(), bytes.end()}, path});
 }
 
 void SimNode::broadcastLocked(std::span<const uint8_t> report) {
@@ -290,14 +346,61 @@ void SimNode::deliverDueLocked(Clock::time_point now) {
   }
 }
 
-void SimNode::handleOutputLocked(std::span<const uint8_t> report) {
-  logLocked(PacketDirection::HostToDevice, report);
+hid::IoResult SimNode::controlOutput(std::span<const uint8_t> report) {
+  {
+    std::unique_lock lock(mutex_);
+    if (report.empty() || report.size() > kControlReportMax) {
+      return hid::IoResult{hid::IoStatus::Error, 0};
+    }
+    // A control transfer waits for the device; here, for room in the queue (bounded like the
+    // system's control-transfer time limit).
+    wake();
+    if (!controlSpace_.wait_for(lock, std::chrono::seconds(5), [this] {
+          return !attached_ || controlCount_ < controlQueue_.size();
+        })) {
+      return hid::IoResult{hid::IoStatus::Timeout, 0};
+    }
+    if (!attached_) {
+      return hid::IoResult{hid::IoStatus::Disconnected, 0};
+    }
+    // The firmware takes it on the node's thread, as it does written reports: the host's
+    // side of a set-report request allocates nothing, in the simulator as on hidraw.
+    ControlReport& slot = controlQueue_[(controlFirst_ + controlCount_) % controlQueue_.size()];
+    std::copy(report.begin(), report.end(), slot.bytes.begin());
+    slot.length = report.size();
+    ++controlCount_;
+  }
+  wake();
+  return hid::IoResult{hid::IoStatus::Ok, report.size()};
+}
+
+void SimNode::handleControlReportsLocked() {
+  if (controlCount_ > 0) {
+    controlSpace_.notify_all();
+  }
+  while (controlCount_ > 0) {
+    const ControlReport& slot = controlQueue_[controlFirst_];
+    controlFirst_ = (controlFirst_ + 1) % controlQueue_.size();
+    --controlCount_;
+    if (attached_) {
+      handleOutputLocked(std::span<const uint8_t>(slot.bytes.data(), slot.length),
+                         ReportPath::Control);
+    }
+  }
+}
+
+void SimNode::handleOutputLocked(std::span<const uint8_t> report, ReportPath path) {
+  logLocked(PacketDirection::HostToDevice, report, path);
   if (report.empty() || report[0] != protocol::kReportId) {
     firmware_->handleOutputReport(report);
     return;
   }
   protocol::Packet request{};
   std::copy_n(report.begin(), std::min(report.size(), request.size()), request.begin());
+  if (lateDuplicate_) {
+    queueReplyLocked(std::move(*lateDuplicate_));
+    lateDuplicate_.reset();
+  }
 
   if (!faults_.scriptedReplies.empty()) {
     std::vector<uint8_t> scripted = std::move(faults_.scriptedReplies.front());
@@ -340,9 +443,13 @@ void SimNode::handleOutputLocked(std::span<const uint8_t> report) {
         reply[protocol::kReportIdByte] = faults_.foreignReportId;
       }
       const bool twice = take(faults_.duplicateReplies);
+      const bool lateTwice = take(faults_.lateDuplicateReplies);
       queueReplyLocked({reply.begin(), reply.end()});
       if (twice) {
         queueReplyLocked({reply.begin(), reply.end()});
+      }
+      if (lateTwice) {
+        lateDuplicate_.emplace(reply.begin(), reply.end());
       }
     }
   }
@@ -410,8 +517,8 @@ void SimNode::serve(const std::stop_token& stop) {
           auto handle = std::find_if(handles_.begin(), handles_.end(),
                                      [fd](const Handle& h) { return h.serverFd == fd; });
           if (attached_ && handle != handles_.end() && !handle->closing) {
-            handleOutputLocked(
-                std::span<const uint8_t>(buffer.data(), static_cast<std::size_t>(n)));
+            handleOutputLocked(std::span<const uint8_t>(buffer.data(), static_cast<std::size_t>(n)),
+                               ReportPath::Interrupt);
           }
           continue;
         }
@@ -432,6 +539,7 @@ void SimNode::serve(const std::stop_token& stop) {
       }
     }
     std::lock_guard lock(mutex_);
+    handleControlReportsLocked();
     deliverDueLocked(Clock::now());
   }
 }

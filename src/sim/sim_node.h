@@ -9,7 +9,9 @@
 
 #include <sys/types.h>
 
+#include <array>
 #include <chrono>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -38,21 +40,30 @@ struct FaultKnobs {
   uint8_t foreignReportId = 5;     // 5: the vendor collection's event report
   int statusOverrideReplies = 0;   // the reply's status byte becomes statusOverride
   uint8_t statusOverride = 0xFF;
-  int duplicateReplies = 0;                 // the reply is sent twice
+  int duplicateReplies = 0;  // the reply is sent twice
+  // The reply's copy comes late: just before the reply to the next command packet, after the
+  // host has written that packet (the case draining before a request cannot catch).
+  int lateDuplicateReplies = 0;
   int writeErrors = 0;                      // the host's write fails (counted per write)
   std::chrono::milliseconds replyDelay{0};  // every reply waits this long
-  int unplugAfterPackets = -1;  // after answering this many more command packets, unplug
+  // After answering this many more command packets, unplug; 0 unplugs at once (when the knob
+  // is set). -1: off.
+  int unplugAfterPackets = -1;
   std::optional<hid::OpenError> refuseOpen;  // opening the node fails with this error
   // Replies given instead of the firmware's, one per command packet, sent exactly as given
   // (any length up to 64 bytes, no checksum fixing). An empty entry sends nothing.
   std::deque<std::vector<uint8_t>> scriptedReplies;
 };
 enum class PacketDirection { HostToDevice, DeviceToHost };
+// How an output report reached the device: written (the interrupt-OUT endpoint when the
+// interface has one) or sent as a set-report request on the control pipe.
+enum class ReportPath { Interrupt, Control };
 
 struct PacketRecord {
   std::chrono::steady_clock::time_point time;
   PacketDirection direction = PacketDirection::HostToDevice;
   std::vector<uint8_t> bytes;
+  ReportPath path = ReportPath::Interrupt;
 };
 
 struct SimNodeConfig {
@@ -124,12 +135,20 @@ class SimNode {
 
   void serve(const std::stop_token& stop);
   void wake();
-  void handleOutputLocked(std::span<const uint8_t> report);
+  void handleOutputLocked(std::span<const uint8_t> report, ReportPath path);
+  // A set-report request from an open handle: queued (without allocating) for the node's
+  // thread, which hands the queued requests to the firmware in their order.
+  hid::IoResult controlOutput(std::span<const uint8_t> report);
+  void handleControlReportsLocked();
   void queueReplyLocked(std::vector<uint8_t> bytes);
   void deliverDueLocked(std::chrono::steady_clock::time_point now);
   void broadcastLocked(std::span<const uint8_t> report);
-  void logLocked(PacketDirection direction, std::span<const uint8_t> bytes);
+  void logLocked(PacketDirection direction, std::span<const uint8_t> bytes,
+                 ReportPath path = ReportPath::Interrupt);
   void unplugLocked();
+  // Carries out knobs that act when set rather than per packet (unplug after 0 packets).
+  // True when the node was unplugged (the caller wakes the serving thread).
+  bool applyImmediateFaultsLocked();
   void closeHandleLocked(std::size_t index);
 
   SimNodeConfig config_;
@@ -138,6 +157,16 @@ class SimNode {
   std::shared_ptr<WriteGate> writeGate_;
   std::vector<Handle> handles_;
   std::deque<Pending> pending_;
+  std::optional<std::vector<uint8_t>> lateDuplicate_;
+  static constexpr std::size_t kControlReportMax = 64;
+  struct ControlReport {
+    std::array<uint8_t, kControlReportMax> bytes{};
+    std::size_t length = 0;
+  };
+  std::array<ControlReport, 256> controlQueue_{};
+  std::size_t controlFirst_ = 0;
+  std::size_t controlCount_ = 0;
+  std::condition_variable controlSpace_;  // signalled when queued requests were taken
   std::deque<PacketRecord> log_;
   std::size_t logLimit_ = 65536;
   FaultKnobs faults_;

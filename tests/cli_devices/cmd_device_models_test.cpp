@@ -176,6 +176,80 @@ TEST_F(ModelCommands, ErrorsSayWhatFailedAndExitOne) {
   EXPECT_EQ(selectedSection()["LightInfo"]["SelectItem"].asInt(), 1);
 }
 
+TEST_F(ModelCommands, DeletingAMacroTheSelectedProfilePlaysRewritesTheKeysOnTheDevice) {
+  ASSERT_EQ(run({"macro", "add", "keyboard"}).exit, kExitOk);
+  ASSERT_EQ(run({"macro", "add", "keyboard"}).exit, kExitOk);
+  ASSERT_EQ(sim({"keys", "keyboard", "assign", "3", "70:00:00"}).exit, kExitOk);
+  ASSERT_EQ(sim({"keys", "keyboard", "assign", "4", "70:01:00"}).exit, kExitOk);
+
+  const CliRun r = sim({"macro", "delete", "keyboard", "1", "--yes"});
+  ASSERT_EQ(r.exit, kExitOk) << r.err;
+  EXPECT_NE(r.out.find("wrote the keys of the selected profile to the keyboard"), std::string::npos)
+      << r.out;
+  // Key 3 is back to its default, key 4 now plays macro 0, the only macro in the image.
+  EXPECT_EQ(selectedSection()["KeyList"][4]["Assignment"].asUInt(), 0x700000U);
+  EXPECT_EQ(writeOrder(r), (std::vector<int>{0x15, 0x09}));
+  const auto image = ofCommand(r, 0x15);
+  ASSERT_FALSE(image.empty());
+  EXPECT_EQ(image[0][12], 1);  // one macro in the image
+  std::vector<uint8_t> table;
+  for (const auto& q : ofCommand(r, 0x09)) {
+    table.insert(table.end(), q.begin() + 8, q.begin() + 8 + q[4]);
+  }
+  int macroKeys = 0;
+  for (std::size_t k = 0; k + 3 <= table.size(); k += 3) {
+    macroKeys += table[k] == 0x70 ? 1 : 0;
+  }
+  EXPECT_EQ(macroKeys, 1);
+
+  // Without a device the files are repaired all the same and the user is told.
+  const CliRun alone = sim({"macro", "delete", "keyboard", "1", "--yes"}, "mouse");
+  EXPECT_EQ(alone.exit, kExitOk) << alone.err;
+  EXPECT_NE(alone.err.find("the keyboard was not written"), std::string::npos) << alone.err;
+}
+
+TEST_F(ModelCommands, EveryDeviceCommandWorksThroughTheReceiverAlone) {
+  // A keyboard or mouse attached only through its receiver shares the page of its cable
+  // connection; each command must reach the product behind the receiver.
+  DeviceSession::Hooks hooks;
+  hooks.onSimulatorReady = [](sim::SimTransport& t) {
+    // Breathing in the keyboard's own settings, so that sync has a common effect to apply.
+    if (sim::SimDevice* keyboard = t.find(sim::SimProduct::KeyboardReceiver)) {
+      keyboard->withFirmware([](sim::CommandFirmware& f) { f.settings()[1] = 6; });
+    }
+  };
+  DeviceSession::setHooks(hooks);
+  struct Case {
+    std::string spec;
+    std::vector<std::string> args;
+    std::string says;
+  };
+  const std::vector<Case> cases = {
+      {"keyboard@receiver", {"info", "keyboard"}, "key slots: 126"},
+      {"keyboard@receiver", {"power", "keyboard"}, "through the receiver"},
+      {"keyboard@receiver", {"readback", "keyboard"}, "lighting: mode 6"},
+      {"keyboard@receiver", {"lighting", "keyboard", "--mode", "5"}, "written to the keyboard"},
+      {"keyboard@receiver", {"apply", "keyboard"}, "to the keyboard"},
+      {"keyboard@receiver", {"keys", "keyboard", "assign", "3", "Ctrl+A"}, "written to the"},
+      {"keyboard@receiver", {"keys", "keyboard", "default", "3"}, "written to the keyboard"},
+      {"keyboard@receiver", {"sync", "--from", "keyboard", "--for", "0"}, "keyboard: light mode 6"},
+      {"mouse@receiver", {"info", "mouse"}, "key slots: 16"},
+      {"mouse@receiver", {"power", "mouse"}, "through the receiver"},
+      {"mouse@receiver", {"readback", "mouse"}, "lighting: mode 1"},
+      {"mouse@receiver", {"lighting", "mouse", "--mode", "2"}, "written to the mouse"},
+      {"mouse@receiver", {"apply", "mouse"}, "to the mouse"},
+      {"mouse@receiver", {"keys", "mouse", "assign", "3", "Ctrl+A"}, "written to the mouse"},
+      {"mouse@receiver", {"dpi", "mouse", "--stage", "1", "--dpi", "800"}, "stage 1: 800 DPI"},
+      {"mouse@receiver", {"rate", "mouse", "2"}, "report rate index 2"},
+      {"mouse@receiver", {"sync", "--from", "mouse", "--for", "0"}, "mouse: light mode 2"},
+  };
+  for (const Case& c : cases) {
+    const CliRun r = sim(c.args, c.spec);
+    EXPECT_EQ(r.exit, kExitOk) << c.spec << " " << c.args[0] << ": " << r.err;
+    EXPECT_NE(r.out.find(c.says), std::string::npos) << c.spec << " " << c.args[0] << ": " << r.out;
+  }
+}
+
 TEST_F(ModelCommands, BadArgumentsAreUsageErrors) {
   for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
            {"apply"},

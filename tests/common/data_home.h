@@ -1,7 +1,8 @@
 #pragma once
 // Points XDG_DATA_HOME at a fresh temporary folder for the life of the object, so the user data
-// folders ("ZR Keyboard/<kind>") a test creates are its own; the previous value comes back
-// afterwards.
+// folders ("ZR Keyboard/<kind>") a test creates are its own, and XDG_CONFIG_HOME at an empty
+// folder beside it, so no setting of the machine's user (a stored screen size) leaks in; the
+// previous values come back afterwards.
 
 #include <filesystem>
 #include <string>
@@ -27,6 +28,7 @@ class DataHome {
  private:
   TempFolder folder_;
   ScopedEnv env_{"XDG_DATA_HOME", folder_.path().string()};
+  ScopedEnv configEnv_{"XDG_CONFIG_HOME", (folder_.path() / "config").string()};
 };
 
 }  // namespace zr::testing

@@ -302,7 +302,7 @@ TEST_F(ManagerTest, MouseAndPadSyncCodes) {
   ASSERT_TRUE(mouseDevice.emitSyncCode(0x0501));
   ASSERT_TRUE(mouseDevice.emitSyncCode(kSyncReadBack));
   ASSERT_TRUE(eventually([&] { return mouse.readBacks.load() == 1; }));
-  EXPECT_EQ(mouse.reactiveStarts.load(), 1);
+  EXPECT_EQ(mouse.reactiveStarts.load(), 0);  // only the receiver side reports key presses
   EXPECT_EQ(mouse.lastDeviceReport.load(), 0x0501);
 
   ASSERT_TRUE(padDevice.emitSyncCode(kSyncReadBack));

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <numbers>
 #include <optional>
 #include <regex>
@@ -83,6 +84,27 @@ TEST(MusicLive, BandLevelsMoveAndFramesReachTheKeyboard) {
   ASSERT_TRUE(std::regex_search(text, m, std::regex("simulated keyboard received (\\d+) lighting")))
       << text;
   EXPECT_GE(std::stoi(m[1]), 10) << text;
+}
+
+TEST(MusicLive, MusicColourModeTakesTheSelectedMusicColour) {
+  PrivateSoundServer server;
+  if (const std::string why = server.start(); !why.empty()) {
+    GTEST_SKIP() << why;
+  }
+  zr::testing::TempFolder data;
+  const zr::testing::ScopedEnv home("XDG_DATA_HOME", data.path().string());
+  const zr::testing::ScopedEnv pulse("PULSE_SERVER", server.address());
+  fs::create_directories(data.path() / "ZR Keyboard");
+  std::ofstream(data.path() / "ZR Keyboard" / "AudioFile.json")
+      << R"({"Device": {"AudioLightInfo": {"nAudioStyle": 1,
+          "nStyleR1": 0, "nStyleG1": 90, "nStyleB1": 200}}})";
+  std::ostringstream out;
+  std::ostringstream err;
+  const int exit = runZrctl(
+      {"--simulate=keyboard", "music", "keyboard", "--mode", "30", "--for", "0.3"}, out, err);
+  ASSERT_EQ(exit, kExitOk) << err.str();
+  EXPECT_NE(out.str().find("light mode 30, audio mode 0, music colour 0,90,200"), std::string::npos)
+      << out.str();
 }
 
 }  // namespace

@@ -105,9 +105,22 @@ TEST(LightingEvents, TheDeviceManagersEventsRegisterAndRemoveTheModels) {
     // Frames reach the headset (the keep-alive alone gives ten a second).
     EXPECT_TRUE(eventually([&] { return headsetFramesOf(headset) >= 2; }));
 
+    // Both in synchronised lighting; losing the headset leaves one device shown, so the mouse
+    // leaves it too.
+    EXPECT_TRUE(eventually([&] { return hs->entryShown() && mouse->entryShown(); }));
+    std::vector<CTarvixUSBDevice*> both{hs, mouse};
+    profiles::LightInfoRecord light = mouse->lightInfo();
+    light.mode = 2;  // the mouse's breathing
+    const auto words = light.toWords();
+    mouse->setLightingRecord(words[0], words[1], words[2], words[3]);
+    ASSERT_TRUE(driver.applyToAll(*mouse, both).effect);
+    ASSERT_TRUE(mouse->synchronised());
+    ASSERT_TRUE(scheduler.synchronised(driver.idOf(*mouse)));
     headset.unplug();
     EXPECT_TRUE(eventually([&] { return !driver.registered(*hs); }));
     EXPECT_TRUE(driver.registered(*mouse));
+    EXPECT_TRUE(eventually([&] { return !mouse->synchronised(); }));
+    EXPECT_FALSE(scheduler.synchronised(driver.idOf(*mouse)));
     headset.plug();
     EXPECT_TRUE(driver.waitRegistered(*hs, kWait));
     manager.stop();

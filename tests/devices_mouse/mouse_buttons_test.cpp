@@ -73,6 +73,33 @@ TEST_F(MouseFixture, ApplyWritesBlockThenMacrosThenButtonTable) {
   EXPECT_EQ(memory[44], 2);
 }
 
+TEST_F(MouseFixture, ApplyWithoutAnAttachFirstStillSendsTheMacroImage) {
+  // A front end that opens the mouse and applies at once (zrctl apply) never ran onAttached.
+  addMacro(3);
+  {
+    profiles::CMouseProfiledata data;
+    ASSERT_EQ(model_->loadProfile(), 1);
+    data.SetProfilePath(folder() / (currentId() + ".Json"));
+    ASSERT_TRUE(data.LoadProfile(data.GetProfilePath()));
+    profiles::KeyList keys = data.GetKeyList();
+    keys[4].setCurrentCode(macroCode(0));
+    data.SetKeyList(keys);
+    ASSERT_TRUE(data.SaveProfile().ok);
+  }
+  const ApplyOutcome outcome = applyProfile(*model_);
+  ASSERT_TRUE(outcome.ok()) << describeOutcome(outcome);
+  EXPECT_EQ(outcome.macrosWritten, 1U);
+  const auto memory =
+      device_->withFirmware([](sim::CommandFirmware& f) { return f.macroMemory(); });
+  // AA 55, length 16 + 6 + 3 x 4 = 34: one macro of three events.
+  EXPECT_EQ((std::vector<uint8_t>(memory.begin(), memory.begin() + 6)),
+            (std::vector<uint8_t>{0xAA, 0x55, 34, 0, 1, 0}));
+  const auto table = device_->withFirmware([](sim::CommandFirmware& f) { return f.keyTable(); });
+  const int32_t slot = model_->buttonSlotMap()[4];
+  ASSERT_NE(slot, kNoSlot);
+  EXPECT_EQ(slotBytes(table, slot), (std::vector<uint8_t>{0x70, 0, 0}));
+}
+
 TEST_F(MouseFixture, MacroImageCapacityRule) {
   // The simulated mouse has 16 x 128 = 2048 bytes of macro memory.
   struct Case {
@@ -216,9 +243,19 @@ TEST_F(MouseFixture, SyncCodesChangeProfileAndStageAndAskForTheReadBack) {
   light.mode = 6;
   const auto words = light.toWords();
   model_->setLightingRecord(words[0], words[1], words[2], words[3]);
+  // Key presses count only when the receiver-side listener reports them.
   ASSERT_TRUE(device_->emitSyncCode(1027));
+  sim::SimDevice& receiver = transport_.addDevice(sim::SimProduct::MouseReceiver);
+  ASSERT_TRUE(model_->openAuxiliary(sim::auxiliaryPath(transport_, receiver), 6));
+  ASSERT_TRUE(receiver.emitSyncCode(1027));
   EXPECT_TRUE(eventually([&] { return reactions.load() == 1; }));
+  // The cable's code was handled before the readback code that follows it was.
+  device_->withFirmware([](sim::CommandFirmware& f) { f.settings()[6] = 78; });
+  ASSERT_TRUE(device_->emitSyncCode(1025));
+  EXPECT_TRUE(eventually([&] { return model_->lightInfo().red == 78; }));
+  EXPECT_EQ(reactions.load(), 1);
   model_->closeAuxiliary(2);
+  model_->closeAuxiliary(6);
   model_->setKeyReactionHandler({});
 }
 

@@ -224,6 +224,8 @@ TEST_F(HeadsetFrameTest, TwelveReportsCarryTheScaledChannelsToBothBanks) {
     for (const auto& record : headset_.packetLog()) {
       if (record.direction == sim::PacketDirection::HostToDevice && record.bytes[0] == 0xFF) {
         reports.push_back(record.bytes);
+        // Output reports on the control pipe, never written to an interrupt endpoint.
+        EXPECT_EQ(record.path, sim::ReportPath::Control);
       }
     }
     return reports.size() == 12U;

@@ -116,8 +116,12 @@ TEST(DeviceTable, ReceiverMouseResolvesPageThroughPartner) {
   EXPECT_EQ(table.resolvePageRow(slots[7]), -1);  // auxiliary rows have no page of their own
   EXPECT_EQ(table.resolvePageRow(slots[0]), 1);
   EXPECT_EQ(table.resolvePageRow(slots[10]), 3);
-  // A keyboard receiver has no page row of its own.
+  // A keyboard receiver has no page row of its own: it is bound to its partner's, as the mouse
+  // receiver is.
   EXPECT_EQ(table.resolvePageRow(slots[2]), -1);
+  EXPECT_EQ(table.boundPageRow(slots[2]), 1);
+  EXPECT_EQ(table.boundPageRow(slots[6]), 0);
+  EXPECT_EQ(table.boundPageRow(slots[3]), -1);
 }
 
 TEST(DeviceTableExtension, GoodEntriesFillTheZeroRows) {

@@ -1,5 +1,6 @@
 #include "platform/linux/fd_hid_channel.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pthread.h>
 #include <signal.h>
@@ -180,6 +181,22 @@ TEST_F(FdChannelTest, PeerGoneIsDisconnected) {
   EXPECT_EQ(channel_->read(buffer, -1).status, IoStatus::Disconnected);
   const std::vector<uint8_t> out = {4, 1};
   EXPECT_EQ(channel_->write(out, -1).status, IoStatus::Disconnected);  // and no SIGPIPE
+}
+
+// Only a hidraw node takes the set-report request; anything else leaves the caller to write.
+TEST(FdChannel, SetOutputReportIsDeclinedWhereTheRequestIsUnknown) {
+  const std::vector<uint8_t> report = {0xFF, 0x22, 0xAA};
+  int fds[2] = {-1, -1};
+  ASSERT_EQ(::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, fds), 0);
+  FdHidChannel socketChannel(fds[0]);
+  EXPECT_FALSE(socketChannel.setOutputReport(report).has_value());
+  ::close(fds[1]);
+  FdHidChannel nullChannel(::open("/dev/null", O_RDWR | O_CLOEXEC));
+  EXPECT_FALSE(nullChannel.setOutputReport(report).has_value());
+  FdHidChannel closed(-1);
+  const auto refused = closed.setOutputReport(report);
+  ASSERT_TRUE(refused.has_value());
+  EXPECT_EQ(refused->status, IoStatus::Error);
 }
 
 TEST(FdChannel, InvalidDescriptorFails) {

@@ -236,6 +236,23 @@ TEST_F(HidDeviceTest, WritesGoOutUnchanged) {
   EXPECT_EQ(got, report);
 }
 
+// A channel that cannot send a set-report request (here a socket, on a real node a kernel
+// before 5.11) gets the report written instead.
+TEST_F(HidDeviceTest, OutputReportFallsBackToAWrite) {
+  HidDevice device(transport_);
+  ASSERT_TRUE(device.open(kKeyboardPrefix + "&col04", OpenAccess::ReadWrite));
+  const auto report = commandReport(0x21);
+  std::size_t transferred = 0;
+  ASSERT_EQ(device.setOutputReport(report, transferred, kShortTimeoutMs), 1);
+  EXPECT_EQ(transferred, 64u);
+  std::vector<uint8_t> got(128);
+  ASSERT_EQ(::recv(transport_.deviceEnd(kKeyboardNode, 0), got.data(), got.size(), 0), 64);
+  got.resize(64);
+  EXPECT_EQ(got, report);
+  device.close();
+  EXPECT_EQ(device.setOutputReport(report, transferred, kShortTimeoutMs), 0);
+}
+
 TEST_F(HidDeviceTest, CancelReleasesAnUnlimitedReadAndLeavesNothingPending) {
   HidDevice device(transport_);
   ASSERT_TRUE(device.open(kKeyboardPrefix + "&col03", OpenAccess::ReadWrite));

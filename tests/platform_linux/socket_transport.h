@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,9 @@ class WatchedChannel : public hid::HidChannel {
     const auto r = inner_->write(report, timeoutMs);
     --calls_;
     return r;
+  }
+  std::optional<hid::IoResult> setOutputReport(std::span<const uint8_t> report) override {
+    return inner_->setOutputReport(report);
   }
   int drainInput() override { return inner_->drainInput(); }
   void cancel() override { inner_->cancel(); }

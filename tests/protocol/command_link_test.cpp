@@ -318,6 +318,51 @@ TEST_F(CableLink, StaleInputIsDrainedBeforeEachRequest) {
   EXPECT_EQ(link_.readDeviceInfo(info), kResultOk);
 }
 
+// A reply copy that arrives after the next request was written (too late for the drain) has
+// the right report ID and often the right command, but another chunk's length or offset.
+TEST_F(CableLink, ALateCopyOfAnotherChunksReplyIsNeverTakenAsData) {
+  attach(SimProduct::Mouse);
+  device().updateFaults([](FaultKnobs& f) { f.lateDuplicateReplies = -1; });
+  const auto memory = device().withFirmware([](CommandFirmware& f) { return f.settings(); });
+  // The 1-byte active-profile read, then the 56-byte block at 0x80.
+  std::array<uint8_t, 1> active{};
+  ASSERT_EQ(link_.readBlock(active, 0), kResultOk);
+  std::array<uint8_t, 56> block{};
+  ASSERT_EQ(link_.readBlock(block, 0x80), kResultOk);
+  EXPECT_TRUE(std::equal(block.begin(), block.end(), memory.begin() + 0x80));
+  // Chunks of one key-table read differ only in their offsets.
+  ASSERT_EQ(link_.setDataLength(48), 1);
+  std::vector<uint8_t> table(48, 0);
+  ASSERT_EQ(link_.readKeyTable(table), kResultOk);
+  device().withFirmware([&](CommandFirmware& f) {
+    EXPECT_TRUE(std::equal(table.begin(), table.end(), f.keyTable().begin()));
+  });
+}
+
+TEST_F(ReceiverLink, DuplicatedRepliesNeverGiveAnotherChunksData) {
+  attach(SimProduct::KeyboardReceiver);
+  ASSERT_EQ(link_.setDataLength(378), 1);
+  const auto expected = device().withFirmware([](CommandFirmware& f) { return f.keyTable(); });
+  for (auto knob : {&FaultKnobs::duplicateReplies, &FaultKnobs::lateDuplicateReplies}) {
+    device().updateFaults([knob](FaultKnobs& f) { f.*knob = -1; });
+    for (int round = 0; round < 5; ++round) {
+      std::vector<uint8_t> table(378, 0);
+      ASSERT_EQ(link_.readKeyTable(table), kResultOk);
+      EXPECT_TRUE(std::equal(table.begin(), table.end(), expected.begin())) << round;
+    }
+    device().updateFaults([knob](FaultKnobs& f) { f.*knob = 0; });
+  }
+}
+
+TEST_F(CableLink, UnplugAfterNoPacketsUnplugsAtOnce) {
+  attach(SimProduct::Keyboard);
+  useShortTimeouts();
+  device().updateFaults([](FaultKnobs& f) { f.unplugAfterPackets = 0; });
+  EXPECT_FALSE(device().attached());
+  EXPECT_NE(link_.beginConfiguration(), kResultOk);
+  EXPECT_TRUE(requests().empty());
+}
+
 TEST_F(CableLink, UnplugPartWayEndsTheTransfer) {
   attach(SimProduct::Keyboard);
   ASSERT_EQ(link_.setDataLength(378), 1);
@@ -374,6 +419,15 @@ TEST_F(CableLink, LightingFrameIsSentQuietlyInChunks) {
     EXPECT_TRUE(std::equal(frame.begin(), frame.end(), f.ledFrame().begin()));
   });
   EXPECT_TRUE(trace.lines().empty());
+}
+
+TEST_F(CableLink, LightingFrameToleratesInputUnderAnotherReportId) {
+  for (SimProduct product : {SimProduct::Keyboard, SimProduct::Mouse}) {
+    attach(product);
+    device().updateFaults([](FaultKnobs& f) { f.foreignReportIdStrays = 1; });
+    EXPECT_EQ(link_.sendLightingFrame(pattern(30, 3)), kResultOk);
+    EXPECT_EQ(link_.sendLightingFrame(pattern(30, 4)), kResultOk);
+  }
 }
 
 TEST_F(ReceiverLink, LightingFrameIsNotSentThroughTheReceiver) {

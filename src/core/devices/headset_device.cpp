@@ -74,7 +74,9 @@ int32_t CTarvixRI6533Device::renderLighting() {
     int ok = 0;
     {
       std::lock_guard io(link.ioLock());
-      ok = link.cableDevice().write(report, written, timeout);
+      // Output reports through the control pipe, as the headset expects them: a plain write
+      // would go to its interrupt-OUT endpoint.
+      ok = link.cableDevice().setOutputReport(report, written, timeout);
     }
     if (ok == 0 || written != report.size()) {
       result = protocol::kResultWriteFailed;  // the next reports are still sent

@@ -445,6 +445,30 @@ void LightingDriver::onModelCreated(CTarvixUSBDevice& model) {
   if (next_ != nullptr) {
     next_->onModelCreated(model);
   }
+  std::lock_guard lock(mutex_);
+  remember(model);
+}
+
+void LightingDriver::remember(CTarvixUSBDevice& model) {
+  if (std::find(known_.begin(), known_.end(), &model) == known_.end()) {
+    known_.push_back(&model);
+  }
+}
+
+void LightingDriver::followShownCount(CTarvixUSBDevice& changed) {
+  std::vector<CTarvixUSBDevice*> models;
+  {
+    std::lock_guard lock(mutex_);
+    remember(changed);
+    models = known_;
+  }
+  const auto shown = std::count_if(models.begin(), models.end(),
+                                   [](const CTarvixUSBDevice* m) { return m->entryShown(); });
+  // Synchronised lighting needs two devices: with fewer shown, every model leaves it, not only
+  // the one that went away.
+  if (shown < 2) {
+    clearAllSynchronised(models);
+  }
 }
 
 void LightingDriver::onEntryVisibility(CTarvixUSBDevice& model, bool shown) {
@@ -456,6 +480,7 @@ void LightingDriver::onEntryVisibility(CTarvixUSBDevice& model, bool shown) {
   } else {
     linkChanged(model);
   }
+  followShownCount(model);
 }
 
 void LightingDriver::onLinkState(CTarvixUSBDevice& model, int pageIndex, int state) {

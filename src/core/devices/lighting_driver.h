@@ -15,7 +15,8 @@
 //     clears it, which ends its part in synchronised lighting);
 //   - an entry hidden because its device was lost removes the registration (no more frames);
 //     any other visibility change, and a switch between cable and receiver, recomputes the
-//     frame policy;
+//     frame policy; whenever fewer than two entries remain shown, every model it has seen
+//     (onModelCreated or a visibility change) has its synchronised flag cleared;
 //   - the mouse's key presses in its key-reaction mode start the animation's reaction.
 // Callers without a device manager call attach, lightingChanged, linkChanged and detach
 // themselves.
@@ -148,6 +149,10 @@ class LightingDriver final : public DeviceObserver {
   // Runs on the model's worker after a refresh.
   void refreshed(CTarvixUSBDevice& model);
   void keyReaction(CTarvixUSBDevice& model);
+  // Adds the model to known_ (lock held).
+  void remember(CTarvixUSBDevice& model);
+  // Clears every known model's synchronised flag when fewer than two entries are shown.
+  void followShownCount(CTarvixUSBDevice& changed);
 
   lighting::LightingScheduler& scheduler_;
   lighting::Clock& clock_;
@@ -155,6 +160,8 @@ class LightingDriver final : public DeviceObserver {
   mutable std::mutex mutex_;
   mutable std::condition_variable changed_;
   std::vector<std::unique_ptr<Entry>> entries_;
+  // Every model the events have named, registered or not (their entries' shown flags count).
+  std::vector<CTarvixUSBDevice*> known_;
 };
 
 }  // namespace zr::devices

@@ -5,6 +5,7 @@
 
 #include "core/devices/light_effect_codes.h"
 #include "core/devices/model_files.h"
+#include "core/devices/screen_size.h"
 #include "core/macro/fire_key_store.h"
 #include "core/macro/macro_store.h"
 #include "core/profiles/data_folders.h"
@@ -41,6 +42,11 @@ CTarvixMouseDevice::CTarvixMouseDevice(hid::HidTransport& transport, lighting::C
   setKeyCount(static_cast<int32_t>(kMouseButtonCount));
   setLedCount(15);
   slotMap_.fill(kNoSlot);
+  // The size the window last stored for the primary screen; the window also gives it with
+  // setScreenSize once it runs.
+  const ScreenSize screen = loadStoredScreenSize().value_or(ScreenSize{});
+  screenWidth_ = screen.width;
+  screenHeight_ = screen.height;
 }
 
 CTarvixMouseDevice::~CTarvixMouseDevice() {
@@ -357,6 +363,17 @@ std::vector<uint8_t> CTarvixMouseDevice::macroNumbersInUse(std::size_t macroCoun
 }
 
 std::vector<std::string> CTarvixMouseDevice::listMacrosUsed() {
+  bool tableRead = false;
+  {
+    std::lock_guard lock(stateMutex());
+    tableRead = buttonTableRead_;
+  }
+  // Only buttons with a hardware slot can play a macro, and the slots come from the mouse's
+  // own button table: before it has been read every button would count as slotless and the
+  // list would be empty, so the macros would never reach the mouse.
+  if (!tableRead && commandLink().opened() && readDeviceInfoAndButtons() != kResultOk) {
+    return {};
+  }
   std::string error;
   const std::optional<std::size_t> count = macroCount(userDataFolder(), &error);
   if (!count) {

@@ -7,12 +7,14 @@
 //                            button slot map from the table; then profile load and refresh
 //   writeSettings            begin, the 66-byte settings block at profile x 128 (0x06), end;
 //                            a width or height of 0 takes the screen size given with
-//                            setScreenSize (1920 x 1080 until then) and flag 1
+//                            setScreenSize (until then the stored one, screen_size.h, or
+//                            1920 x 1080) and flag 1
 //   onSyncRequest            the read-back: active profile (1 byte at 0), 71 bytes of its block;
 //                            lighting and active stage into the profile, which is saved
 //   writeKeyTable            the button table (0x09) with macro numbers renumbered to their
 //                            place in the macro image
-//   listMacrosUsed/writeMacros  the macro image (0x15) with the capacity rule
+//   listMacrosUsed/writeMacros  the macro image (0x15) with the capacity rule; the list reads
+//                            the button table first when it has not been read since the open
 //   writeFireKeys            the image of the four fire-key sequences (0x17)
 //   readPowerStatus          6 status bytes (0x1A)
 // Through the receiver every sequence first asks whether the mouse answers (0xAA) and returns

@@ -38,6 +38,17 @@ ApplyOutcome writeKeysToDevice(CTarvixUSBDevice& model) {
   return outcome;
 }
 
+ApplyOutcome writeKeysAfterProfileRepair(CTarvixUSBDevice& model) {
+  const int32_t loaded = model.loadProfile();
+  if (loaded != protocol::kResultOk) {
+    ApplyOutcome outcome;
+    outcome.status = ApplyStatus::ProfileNotLoaded;
+    outcome.result = loaded;
+    return outcome;
+  }
+  return writeKeysToDevice(model);
+}
+
 ApplyOutcome applyProfile(CTarvixUSBDevice& model) {
   ApplyOutcome outcome;
   const int32_t loaded = model.loadProfile();

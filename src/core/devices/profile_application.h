@@ -53,6 +53,10 @@ inline constexpr int32_t kMacroImageUnavailable = -1;
 
 ApplyOutcome applyProfile(CTarvixUSBDevice& model);
 ApplyOutcome writeKeysToDevice(CTarvixUSBDevice& model);
+// After a change to the current profile's file that the model did not make (deleting a macro
+// repairs the key assignments of every profile): loadProfile, then writeKeysToDevice, so the
+// device's key table and macro image follow the renumbered macros.
+ApplyOutcome writeKeysAfterProfileRepair(CTarvixUSBDevice& model);
 
 // A short description of an outcome for the user ("the macros do not fit ...").
 std::string describeOutcome(const ApplyOutcome& outcome);

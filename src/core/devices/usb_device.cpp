@@ -48,9 +48,10 @@ CTarvixUSBDevice::CTarvixUSBDevice(hid::HidTransport& transport, lighting::Clock
     : transport_(transport),
       commandLink_(transport),
       auxLink_(transport),
-      cableListener_(auxLink_.cableDevice(), [this](uint16_t code) { receiveSyncCode(code); }),
+      cableListener_(auxLink_.cableDevice(),
+                     [this](uint16_t code) { receiveSyncCode(code, SyncSource::Cable); }),
       receiverListener_(auxLink_.receiverDevice(),
-                        [this](uint16_t code) { receiveSyncCode(code); }),
+                        [this](uint16_t code) { receiveSyncCode(code, SyncSource::Receiver); }),
       worker_("device", clock) {}
 
 CTarvixUSBDevice::~CTarvixUSBDevice() {
@@ -496,7 +497,7 @@ void CTarvixUSBDevice::audioLevels(std::span<const int32_t> /*data*/) {}
 // --- sync codes
 // ----------------------------------------------------------------------------------------
 
-void CTarvixUSBDevice::receiveSyncCode(uint16_t code) {
+void CTarvixUSBDevice::receiveSyncCode(uint16_t code, SyncSource source) {
   const int32_t type = deviceType();
   if (isKeyboardType(type)) {
     gLastSyncCode.store(code, std::memory_order_release);
@@ -509,10 +510,10 @@ void CTarvixUSBDevice::receiveSyncCode(uint16_t code) {
   if (DeviceObserver* obs = observer()) {
     obs->onSyncCode(*this, code);
   }
-  handleSyncCode(code);
+  handleSyncCode(code, source);
 }
 
-void CTarvixUSBDevice::handleSyncCode(uint16_t code) {
+void CTarvixUSBDevice::handleSyncCode(uint16_t code, SyncSource source) {
   const int32_t type = deviceType();
   const DutyTimings timings = dutyTimings();
   if (isKeyboardType(type)) {
@@ -531,7 +532,11 @@ void CTarvixUSBDevice::handleSyncCode(uint16_t code) {
     if (code == kSyncReadBack) {
       scheduleSyncReadBack(timings.syncFast);
     } else if (code == kSyncReactive) {
-      startReactiveResponse();
+      // The mouse's key presses are reported through its receiver; the same code on the cable
+      // side's listener is not one.
+      if (source == SyncSource::Receiver) {
+        startReactiveResponse();
+      }
     } else if (code > kSyncReadBack) {
       handleDeviceSyncReport(code);
     }

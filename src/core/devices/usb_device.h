@@ -283,17 +283,20 @@ class CTarvixUSBDevice {
 
   // --- sync codes -----------------------------------------------------------------------------
 
+  // Which connection's listener a sync code came from.
+  enum class SyncSource { Cable, Receiver };
   // Entry point of the listeners: records the code (keyboards: lastSyncCode), latches a
   // profile reload on 1026, reports the code to the observer, then calls handleSyncCode.
-  void receiveSyncCode(uint16_t code);
+  void receiveSyncCode(uint16_t code, SyncSource source = SyncSource::Cable);
   // Reaction by device type, on the listener thread. Base:
   //   keyboard (1, 9): 1025, 1026 -> read-back at syncFast; 0x1000-0x11FF while the command
   //                    link is opened -> post setActiveHardwareProfile(code & 0x0F) and
   //                    refreshPage onto the worker;
-  //   mouse (2, 6):    1025 -> read-back at syncFast; 1027 -> startReactiveResponse; other
+  //   mouse (2, 6):    1025 -> read-back at syncFast; 1027 -> startReactiveResponse, only
+  //                    from the receiver-side listener (the cable side ignores it); other
   //                    codes above 1025 -> handleDeviceSyncReport;
   //   pad, headset:    1025 -> read-back at syncSlow.
-  virtual void handleSyncCode(uint16_t code);
+  virtual void handleSyncCode(uint16_t code, SyncSource source);
   // Takes (and clears) the latched "reload profiles" request of a 1026 code.
   bool takeProfileReloadRequest();
   bool profileReloadPending() const;

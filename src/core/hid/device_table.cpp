@@ -270,4 +270,15 @@ int DeviceTable::resolvePageRow(const DeviceSlot& slot) const {
   return findPageRow(vendorId, productId, type, slot.role);
 }
 
+int DeviceTable::boundPageRow(const DeviceSlot& slot) const {
+  if (slot.deviceType == static_cast<uint16_t>(DeviceType::KeyboardReceiver) &&
+      slot.hasPartner != 0 && slot.partnerRow < interfaceRows_.size()) {
+    const DeviceInterfaceEntry& partner = interfaceRows_[slot.partnerRow];
+    if (partner.deviceType == static_cast<uint16_t>(DeviceType::KeyboardCable)) {
+      return findPageRow(partner.vendorId, partner.productId, partner.deviceType, slot.role);
+    }
+  }
+  return resolvePageRow(slot);
+}
+
 }  // namespace zr::hid

@@ -144,6 +144,10 @@ class DeviceTable {
   // Page row for a slot: its own IDs, type and role, except that type 6 is taken as 2 with the
   // IDs of its partner row when it has one. -1: no page.
   int resolvePageRow(const DeviceSlot& slot) const;
+  // The page a slot's device model is bound to. A keyboard receiver slot (type 9) has no page
+  // of its own and shares the page of its partner, the keyboard's cable connection, exactly as
+  // a mouse receiver shares the mouse's; every other slot gets resolvePageRow's page.
+  int boundPageRow(const DeviceSlot& slot) const;
 
   // A fresh run-time slot list: one free slot per interface row, in row order.
   std::vector<DeviceSlot> makeSlotList() const { return interfaceRows_; }

@@ -374,6 +374,27 @@ int HidDevice::write(std::span<const uint8_t> buffer, std::size_t& transferred, 
   return 1;
 }
 
+int HidDevice::setOutputReport(std::span<const uint8_t> buffer, std::size_t& transferred,
+                               int timeoutMs) {
+  transferred = 0;
+  std::shared_ptr<HidChannel> channel = beginCall();
+  if (!channel) {
+    lastIoStatus_ = IoStatus::Error;
+    return 0;
+  }
+  std::optional<IoResult> result = channel->setOutputReport(buffer);
+  if (!result) {
+    result = channel->write(buffer, timeoutMs);
+  }
+  endCall();
+  lastIoStatus_ = result->status;
+  if (!result->ok()) {
+    return 0;
+  }
+  transferred = result->bytes;
+  return 1;
+}
+
 void HidDevice::cancelPending() {
   if (auto channel = currentChannel()) {
     channel->cancel();

@@ -87,6 +87,9 @@ class HidDevice {
   // (other collections of the same node) are skipped within the same deadline.
   int read(std::span<uint8_t> buffer, std::size_t& transferred, int timeoutMs);
   int write(std::span<const uint8_t> buffer, std::size_t& transferred, int timeoutMs);
+  // Sends an output report through the control pipe; where the platform cannot, writes it
+  // (timeoutMs then applies). 1 on success, 0 on failure.
+  int setOutputReport(std::span<const uint8_t> buffer, std::size_t& transferred, int timeoutMs);
   // Abandons a pending read or write without closing.
   void cancelPending();
   // Drops stale queued input; returns how many reports were dropped.

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -19,8 +20,8 @@ struct HidNodeInfo {
   std::string instanceName;  // HID instance, e.g. "0003:294B:2004.000A"; changes on re-plug
   uint16_t vendorId = 0;
   uint16_t productId = 0;
-  uint16_t version = 0;         // bcdDevice
-  int interfaceNumber = -1;     // USB bInterfaceNumber; -1 when the bus has none
+  uint16_t version = 0;      // bcdDevice
+  int interfaceNumber = -1;  // USB bInterfaceNumber; -1 when the bus has none
   std::vector<uint8_t> reportDescriptor;
 };
 
@@ -50,8 +51,16 @@ class HidChannel {
 
   // Reads one input report (report ID first when the node uses report IDs).
   virtual IoResult read(std::span<uint8_t> buffer, int timeoutMs) = 0;
-  // Writes one output report (report ID first).
+  // Writes one output report (report ID first). A node whose interface has an interrupt-OUT
+  // endpoint receives it there.
   virtual IoResult write(std::span<const uint8_t> report, int timeoutMs) = 0;
+  // Sends one output report (report ID first) through the control pipe, as a set-report
+  // request, whatever endpoints the interface has. Bounded by the system's control-transfer
+  // time limit. nullopt when the channel cannot do that (an older kernel): the caller then
+  // writes the report instead.
+  virtual std::optional<IoResult> setOutputReport(std::span<const uint8_t> /*report*/) {
+    return std::nullopt;
+  }
   // Discards input reports already queued; returns how many were dropped. Never blocks.
   virtual int drainInput() = 0;
   // Releases every read or write pending on another thread at the moment of the call; they

@@ -34,7 +34,52 @@ bool fitsOffsets(std::size_t base, std::size_t length) {
   return base + length <= kOffsetSpace;
 }
 
+// A device floods no more than its input queue holds; beyond that a read ends as it would
+// for a reply to another command.
+constexpr int kMaxStaleReplies = 64;
+
+// The time left of one read's time limit (-1: no limit), so that stale input dropped on the
+// way does not lengthen the wait for the reply.
+class ReadDeadline {
+ public:
+  explicit ReadDeadline(int timeoutMs)
+      : limited_(timeoutMs >= 0),
+        end_(std::chrono::steady_clock::now() +
+             std::chrono::milliseconds(limited_ ? timeoutMs : 0)) {}
+  int remainingMs() const {
+    if (!limited_) {
+      return -1;
+    }
+    const auto left =
+        std::chrono::ceil<std::chrono::milliseconds>(end_ - std::chrono::steady_clock::now());
+    return static_cast<int>(std::max<int64_t>(left.count(), 0));
+  }
+
+ private:
+  bool limited_;
+  std::chrono::steady_clock::time_point end_;
+};
+
 }  // namespace
+
+ReplyMatch matchReply(std::span<const uint8_t, kPacketSize> request,
+                      std::span<const uint8_t, kPacketSize> reply, bool receiverMode) {
+  if (reply[kReportIdByte] != kReportId) {
+    return ReplyMatch::Stale;
+  }
+  // The device echoes the request's length and offset; a reply with the right command but
+  // another chunk's fields is a late copy of an earlier reply, never this one's.
+  const bool sameFields = reply[kLengthByte] == request[kLengthByte] &&
+                          reply[kOffsetLowByte] == request[kOffsetLowByte] &&
+                          reply[kOffsetHighByte] == request[kOffsetHighByte];
+  if (reply[kCommandByte] == request[kCommandByte]) {
+    return sameFields ? ReplyMatch::Answer : ReplyMatch::Stale;
+  }
+  if (receiverMode && reply[kCommandByte] == kUnreachableCommandByte && sameFields) {
+    return ReplyMatch::Unreachable;
+  }
+  return ReplyMatch::OtherCommand;
+}
 
 int32_t applyStatus(int32_t exchangeResult, std::span<const uint8_t> reply) {
   if (exchangeResult != kResultOk || reply.size() <= kStatusByte) {
@@ -141,10 +186,15 @@ int32_t CommandLink::exchange(std::span<const uint8_t> request, std::span<uint8_
   int32_t result = kResultNoReply;
   {
     std::lock_guard io(ioLock_);
-    for (int attempt = 0; attempt < 2; ++attempt) {
+    // At most two replies are read. Stale input (a late copy of an earlier reply, or a report
+    // under another ID) is dropped without counting, within the same read's time limit.
+    int reads = 0;
+    int staleDropped = 0;
+    ReadDeadline deadline(mode.readMs);
+    while (reads < 2) {
       in.fill(0);
       std::size_t received = 0;
-      if (mode.device->read(in, received, mode.readMs) != 1) {
+      if (mode.device->read(in, received, deadline.remainingMs()) != 1) {
         const hid::IoStatus status = mode.device->lastIoStatus();
         lastIoStatus_.store(status, std::memory_order_release);
         result = kResultNoReply;
@@ -153,23 +203,27 @@ int32_t CommandLink::exchange(std::span<const uint8_t> request, std::span<uint8_
             cancelGeneration_.load(std::memory_order_acquire) != generation) {
           break;
         }
+        ++reads;
+        deadline = ReadDeadline(mode.readMs);
         continue;
       }
-      // Only a command reply (report ID 4) answers; anything else counts as a foreign reply.
-      if (in[kReportIdByte] != kReportId) {
-        result = kResultNoReply;
-        continue;
-      }
-      if (in[kCommandByte] == out[kCommandByte]) {
+      const ReplyMatch match = matchReply(out, in, mode.receiver);
+      if (match == ReplyMatch::Answer) {
         result = kResultOk;
         break;
       }
-      if (mode.receiver && in[kCommandByte] == kUnreachableCommandByte) {
+      if (match == ReplyMatch::Unreachable) {
         result = kResultUnreachable;
         break;
       }
+      if (match == ReplyMatch::Stale && ++staleDropped <= kMaxStaleReplies) {
+        result = kResultNoReply;
+        continue;
+      }
       // A reply to some other command: after two of them the exchange has failed.
       result = kResultNoReply;
+      ++reads;
+      deadline = ReadDeadline(mode.readMs);
     }
   }
   std::copy_n(in.begin(), std::min(reply.size(), kPacketSize), reply.begin());
@@ -350,13 +404,21 @@ int32_t CommandLink::quietExchange(const Packet& request, Packet& reply) {
     lastIoStatus_.store(cableDevice_.lastIoStatus(), std::memory_order_release);
     return kResultWriteFailed;
   }
-  reply.fill(0);
-  std::size_t received = 0;
-  if (cableDevice_.read(reply, received, limits.cableReadMs) != 1) {
-    lastIoStatus_.store(cableDevice_.lastIoStatus(), std::memory_order_release);
-    return kResultNoReply;
+  // One reply is read, without matching its command byte; input under another report ID and
+  // late copies of other lighting chunks' replies are dropped on the way, as for commands.
+  const ReadDeadline deadline(limits.cableReadMs);
+  for (int staleDropped = 0; staleDropped <= kMaxStaleReplies; ++staleDropped) {
+    reply.fill(0);
+    std::size_t received = 0;
+    if (cableDevice_.read(reply, received, deadline.remainingMs()) != 1) {
+      lastIoStatus_.store(cableDevice_.lastIoStatus(), std::memory_order_release);
+      return kResultNoReply;
+    }
+    if (matchReply(request, reply, false) != ReplyMatch::Stale) {
+      return kResultOk;
+    }
   }
-  return reply[kReportIdByte] == kReportId ? kResultOk : kResultNoReply;
+  return kResultNoReply;
 }
 
 int32_t CommandLink::writeMacroImage(std::span<const uint8_t> image) {

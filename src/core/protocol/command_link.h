@@ -102,10 +102,11 @@ class CommandLink {
   // --- one packet ------------------------------------------------------------------------
 
   // Sends one request (zero-padded to 64 bytes) and reads its reply into reply (up to 64
-  // bytes). Result: 1 when a reply with report ID 4 and the request's command byte came
-  // within two reads; -101 in receiver mode when the reply's command byte was 0xAA; -1 when
-  // the write failed; 0 when the link is not opened or no matching reply came. The status
-  // byte is not checked here. Takes ioLock, not commandLock.
+  // bytes). Result: 1 when a reply with report ID 4 and the request's command byte, length
+  // and offset came within two reads (stale input in between is dropped and not counted); -101 in
+  // receiver mode when the reply's command byte was 0xAA; -1 when the write failed; 0 when the link
+  // is not opened or no matching reply came. The status byte is not checked here. Takes ioLock, not
+  // commandLock.
   int32_t exchange(std::span<const uint8_t> request, std::span<uint8_t> reply);
 
   // --- command operations ------------------------------------------------------------------
@@ -176,6 +177,16 @@ class CommandLink {
   mutable std::mutex timeoutMutex_;
   LinkTimeouts timeouts_;
 };
+
+// How an input report read after a request relates to it.
+enum class ReplyMatch {
+  Answer,        // report ID 4 with the request's command, length and offset
+  Unreachable,   // receiver mode: command byte 0xAA with the request's length and offset
+  OtherCommand,  // report ID 4 answering some other command
+  Stale,         // another report ID, or the request's command with another chunk's fields
+};
+ReplyMatch matchReply(std::span<const uint8_t, kPacketSize> request,
+                      std::span<const uint8_t, kPacketSize> reply, bool receiverMode);
 
 // Applies the reply's status byte to an exchange result: 0xFF gives -102, 0xFE gives -103,
 // any other status keeps 1. Results other than 1 are returned unchanged.

@@ -1,8 +1,10 @@
 #include "platform/linux/fd_hid_channel.h"
 
 #include <fcntl.h>
+#include <linux/hidraw.h>
 #include <poll.h>
 #include <sys/eventfd.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,6 +13,11 @@
 #include <cerrno>
 #include <chrono>
 #include <climits>
+
+// Older kernel headers lack the request; the number is fixed by the kernel's interface.
+#ifndef HIDIOCSOUTPUT
+#define HIDIOCSOUTPUT(len) _IOC(_IOC_WRITE | _IOC_READ, 'H', 0x0B, len)
+#endif
 
 namespace zr::platform {
 namespace {
@@ -195,6 +202,34 @@ IoResult FdHidChannel::transfer(Direction direction, std::span<uint8_t> in,
   }
   releaseSignal(signalIndex);
   return result;
+}
+
+std::optional<IoResult> FdHidChannel::setOutputReport(std::span<const uint8_t> report) {
+  if (fd_ < 0 || report.empty()) {
+    return failure(IoStatus::Error);
+  }
+  if (isSocket_) {
+    return std::nullopt;
+  }
+  for (;;) {
+    // The kernel only reads the buffer for this request.
+    const int n = ::ioctl(fd_, HIDIOCSOUTPUT(report.size()), const_cast<uint8_t*>(report.data()));
+    if (n >= 0) {
+      return IoResult{IoStatus::Ok, report.size()};
+    }
+    const int error = errno;
+    if (error == EINTR) {
+      continue;
+    }
+    // Kernels before 5.11 refuse the unknown request with EINVAL (or ENOTTY); a driver without
+    // raw requests says ENOSYS or EOPNOTSUPP.
+    if (error == EINVAL || error == ENOTTY || error == ENOSYS || error == EOPNOTSUPP) {
+      return std::nullopt;
+    }
+    // A stalled request (EPIPE) is the device refusing the report, not the device gone.
+    return failure(error == ENODEV || error == ESHUTDOWN ? IoStatus::Disconnected
+                                                         : IoStatus::Error);
+  }
 }
 
 int FdHidChannel::drainInput() {

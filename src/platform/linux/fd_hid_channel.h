@@ -27,6 +27,9 @@ class FdHidChannel : public zr::hid::HidChannel {
 
   zr::hid::IoResult read(std::span<uint8_t> buffer, int timeoutMs) override;
   zr::hid::IoResult write(std::span<const uint8_t> report, int timeoutMs) override;
+  // HIDIOCSOUTPUT on a hidraw node (Linux 5.11 and later); nullopt on a socket or where the
+  // kernel does not know the request.
+  std::optional<zr::hid::IoResult> setOutputReport(std::span<const uint8_t> report) override;
   int drainInput() override;
   void cancel() override;
 
