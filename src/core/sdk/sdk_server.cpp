@@ -63,8 +63,16 @@ struct SdkServer::Loop {
   ClientId nextId = 1;
   std::vector<std::uint8_t> buffer = std::vector<std::uint8_t>(kReadChunk);
   bool inControl = false;
+  int reserveFd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
 
   explicit Loop(SdkServer& s) : server(s) {}
+  ~Loop() {
+    if (reserveFd >= 0) {
+      ::close(reserveFd);
+    }
+  }
+  Loop(const Loop&) = delete;
+  Loop& operator=(const Loop&) = delete;
 
   void arm(Connection& c, bool write) {
     epoll_event ev{};
@@ -124,7 +132,20 @@ struct SdkServer::Loop {
         if (errno == EINTR || errno == ECONNABORTED) {
           continue;
         }
-        return;  // EAGAIN, or out of descriptors: the rest stay in the backlog for now
+        if ((errno == EMFILE || errno == ENFILE) && reserveFd >= 0) {
+          // Out of descriptors: the waiting connection would keep the listening socket
+          // readable for ever. The spare descriptor makes room to take it and close it.
+          ::close(reserveFd);
+          const int extra = ::accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC);
+          if (extra >= 0) {
+            ::close(extra);
+          }
+          reserveFd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+          if (extra >= 0) {
+            continue;
+          }
+        }
+        return;  // EAGAIN
       }
       if (connections.size() >= kMaxConnections) {
         ::close(fd);
