@@ -168,7 +168,7 @@ TEST_F(Server, AThousandConnectionsAndAClientThatNeverReads) {
   int size = 4096;
   setsockopt(lazy.fd(), SOL_SOCKET, SO_RCVBUF, &size, sizeof size);
   Bytes burst;
-  for (int i = 0; i < 20000; ++i) {
+  for (int i = 0; i < 100000; ++i) {
     const Bytes r = packet(0, kRequestControllerData, u32(5));
     burst.insert(burst.end(), r.begin(), r.end());
   }
@@ -180,7 +180,8 @@ TEST_F(Server, AThousandConnectionsAndAClientThatNeverReads) {
   EXPECT_EQ(count(first), 2U);
   EXPECT_TRUE(zr::testing::eventually([&] { return server.connectionCount() <= kMaxConnections; }));
   crowd.clear();
-  EXPECT_TRUE(zr::testing::eventually([&] { return server.connectionCount() <= 2; }));
+  // Only the first client is left: the crowd went, the lazy one was dropped.
+  EXPECT_TRUE(zr::testing::eventually([&] { return server.connectionCount() == 1; }));
   EXPECT_EQ(count(first), 2U);
 }
 
