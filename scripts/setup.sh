@@ -21,6 +21,9 @@ packages=(
   fonts-noto-cjk fonts-dejavu-core
   # GUI tests and the D-Bus session
   xvfb dbus dbus-x11
+  # the SDK server's end-to-end test runs the Node lighting client (installed by npm into the
+  # build tree when the test first runs)
+  nodejs npm
 )
 
 if [ "$(id -u)" -eq 0 ]; then
