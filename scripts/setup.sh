@@ -21,15 +21,21 @@ packages=(
   fonts-noto-cjk fonts-dejavu-core
   # GUI tests and the D-Bus session
   xvfb dbus dbus-x11
-  # the SDK server's end-to-end test runs the Node lighting client (installed by npm into the
-  # build tree when the test first runs)
-  nodejs npm
 )
 
 if [ "$(id -u)" -eq 0 ]; then
   SUDO=()
 else
   SUDO=(sudo)
+fi
+
+# The SDK server's end-to-end test runs the Node lighting client, which npm installs into the
+# build tree when the test first runs. A node that came with its own npm is kept as it is.
+if ! command -v node >/dev/null 2>&1; then
+  packages+=(nodejs)
+fi
+if ! command -v npm >/dev/null 2>&1; then
+  packages+=(npm)
 fi
 
 missing=()
