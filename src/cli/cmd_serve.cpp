@@ -9,8 +9,7 @@
 #include "cli/command_registry.h"
 #include "cli/lighting_run.h"
 #include "cli/run_time.h"
-#include "core/sdk/model_backend.h"
-#include "core/sdk/sdk_server.h"
+#include "core/sdk/sdk_service.h"
 
 namespace zr::cli {
 namespace {
@@ -60,8 +59,7 @@ int runServe(Invocation& call) {
     return exitCode;
   }
   const std::size_t attached = run->attachedModels().size();
-  sdk::ModelBackend backend(run->manager(), run->driver());
-  sdk::SdkServer server(backend);
+  sdk::SdkService server(run->manager(), run->driver());
   server.setControlListener([&call](bool inControl, const std::string& name) {
     call.out << (inControl ? "client in control: " + (name.empty() ? "(unnamed)" : name)
                            : std::string("no client in control; devices back to their profiles"))
@@ -75,10 +73,6 @@ int runServe(Invocation& call) {
            << options.address << ":" << server.port() << "; stop with Ctrl-C" << std::endl;
   interrupts.wait(seconds);
   server.stop();
-  backend.releaseAll();
-  for (devices::CTarvixUSBDevice* model : run->manager().models()) {
-    model->worker().waitIdle(std::chrono::seconds(2));
-  }
   call.out << "server stopped" << std::endl;
   return kExitOk;
 }

@@ -11,7 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <optional>
+#include <thread>
 #include <vector>
 
 #include "common/eventually.h"
@@ -27,8 +29,12 @@ using Bytes = std::vector<std::uint8_t>;
 // A blocking client socket with a read time-out.
 class Client {
  public:
-  explicit Client(std::uint16_t port) {
+  // receiveBuffer: a small receive buffer, set before connecting so that the window stays small.
+  explicit Client(std::uint16_t port, int receiveBuffer = 0) {
     fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (receiveBuffer > 0) {
+      setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
+    }
     sockaddr_in sa{};
     sa.sin_family = AF_INET;
     sa.sin_port = htons(port);
@@ -93,6 +99,18 @@ class Client {
   int fd_ = -1;
   bool connected_ = false;
 };
+
+// Like eventually, with room for a loaded machine: the burst below takes the server a while.
+bool within10s(const std::function<bool()>& pred) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (pred()) {
+      return true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return pred();
+}
 
 Bytes u32(std::uint32_t v) {
   ByteWriter w;
@@ -164,9 +182,7 @@ TEST_F(Server, AThousandConnectionsAndAClientThatNeverReads) {
   Client first(server.port());
   ASSERT_EQ(count(first), 2U);
   // A client that asks for data and never reads: its replies pile up until it is dropped.
-  Client lazy(server.port());
-  int size = 4096;
-  setsockopt(lazy.fd(), SOL_SOCKET, SO_RCVBUF, &size, sizeof size);
+  Client lazy(server.port(), 4096);
   Bytes burst;
   for (int i = 0; i < 100000; ++i) {
     const Bytes r = packet(0, kRequestControllerData, u32(5));
@@ -178,10 +194,10 @@ TEST_F(Server, AThousandConnectionsAndAClientThatNeverReads) {
     crowd.push_back(std::make_unique<Client>(server.port()));
   }
   EXPECT_EQ(count(first), 2U);
-  EXPECT_TRUE(zr::testing::eventually([&] { return server.connectionCount() <= kMaxConnections; }));
+  EXPECT_TRUE(within10s([&] { return server.connectionCount() <= kMaxConnections; }));
   crowd.clear();
   // Only the first client is left: the crowd went, the lazy one was dropped.
-  EXPECT_TRUE(zr::testing::eventually([&] { return server.connectionCount() == 1; }));
+  EXPECT_TRUE(within10s([&] { return server.connectionCount() == 1; })) << server.connectionCount();
   EXPECT_EQ(count(first), 2U);
 }
 

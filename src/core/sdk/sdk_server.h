@@ -34,7 +34,7 @@ namespace zr::sdk {
 inline constexpr std::uint16_t kDefaultPort = 6742;
 inline constexpr const char* kDefaultAddress = "127.0.0.1";
 inline constexpr std::size_t kMaxConnections = 64;
-inline constexpr std::size_t kMaxPendingBytes = 4U * 1024U * 1024U;
+inline constexpr std::size_t kMaxPendingBytes = 1024U * 1024U;  // ~170 keyboard blocks
 
 struct ServerOptions {
   std::string address = kDefaultAddress;
