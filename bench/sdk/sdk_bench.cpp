@@ -114,11 +114,10 @@ class Stage {
     send(packet(0, kRequestControllerCount, {}));
     readU32Reply();
   }
-  sim::SimDevice& keyboard() { return *sim_->find(sim::SimProduct::Keyboard); }
+  sim::SimDevice& keyboard() { return *sim_.load()->find(sim::SimProduct::Keyboard); }
   bool frameShows(std::uint8_t red) {
-    return keyboard().withFirmware([&](sim::CommandFirmware& f) {
-      return f.ledFrame()[0] == red || f.ledFrame()[3] == red;
-    });
+    return keyboard().withFirmware(
+        [&](sim::CommandFirmware& f) { return f.ledFrame()[0] == red || f.ledFrame()[3] == red; });
   }
 
  private:
