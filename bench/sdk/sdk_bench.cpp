@@ -30,6 +30,7 @@
 
 #include "cli/command_registry.h"
 #include "cli/device_session.h"
+#include "core/sdk/key_matrix.h"
 #include "core/sdk/sdk_wire.h"
 #include "sim/firmware.h"
 #include "sim/sim_transport.h"
@@ -37,7 +38,8 @@
 namespace zr::sdk {
 namespace {
 
-constexpr std::size_t kKeyboardLeds = 126;
+// The keyboard controller's LEDs: the keys of the layout the server also reads.
+const std::size_t kKeyboardLeds = programKeyMatrix().positions.size();
 
 double processCpuSeconds() {
   timespec t{};
@@ -103,7 +105,7 @@ class Stage {
   void pushColour(Rgb c) {
     ByteWriter w;
     w.u32(static_cast<std::uint32_t>(4 + 2 + 4 * kKeyboardLeds));
-    w.u16(kKeyboardLeds);
+    w.u16(static_cast<std::uint16_t>(kKeyboardLeds));
     for (std::size_t i = 0; i < kKeyboardLeds; ++i) {
       w.colour(c);
     }

@@ -95,7 +95,7 @@ class NodeClient {
     posix_spawn_file_actions_adddup2(&actions, out[1], 1);
     posix_spawn_file_actions_addclose(&actions, in[1]);
     posix_spawn_file_actions_addclose(&actions, out[0]);
-    const std::string script = std::string(ZR_TEST_DATA_DIR) + "/../sdk/sdk_client_e2e.js";
+    const std::string script = std::string(ZR_SDK_TEST_DIR) + "/sdk_client_e2e.js";
     const std::string portText = std::to_string(port);
     const std::string nodePath = "NODE_PATH=" + (modules / "node_modules").string();
     std::vector<std::string> env{nodePath};
@@ -217,9 +217,10 @@ TEST_F(SdkClientEndToEnd, ListsTheFourDevicesAndChangesTheirLighting) {
   for (const char* expected :
        {"\"version\":5", "\"name\":\"ZR Keyboard\",\"type\":5", "\"name\":\"ZR Mouse\",\"type\":6",
         "\"name\":\"ZR Mouse Pad\",\"type\":7", "\"name\":\"ZR Headset\",\"type\":8",
-        "\"name\":\"Keys\",\"type\":2,\"leds\":126,\"matrix\":[6,23]",
+        "\"name\":\"Keys\",\"type\":2,\"leds\":112,\"matrix\":[6,24]",
         "\"name\":\"Edge\",\"type\":1,\"leds\":15", "\"name\":\"Earcups\",\"type\":1,\"leds\":13",
-        "\"Key: Esc\"", "\"Static\"", "\"Direct\"]", "\"location\":\"sim:hidraw"}) {
+        "\"Key: Esc\"", "\"Key: \\\\\"", "\"Key: Caps Lock\"", "\"Static\"", "\"Direct\"]",
+        "\"location\":\"sim:hidraw"}) {
     EXPECT_NE(listing.find(expected), std::string::npos) << expected << " in " << listing;
   }
 

@@ -7,7 +7,6 @@
 #include "core/devices/keyboard_key_maps.h"
 #include "core/hid/device_table.h"
 #include "core/keys/key_label.h"
-#include "core/lighting/key_grid_table.h"
 #include "core/lighting/keyboard_animation.h"
 #include "core/profiles/records.h"
 
@@ -59,22 +58,6 @@ std::size_t defaultLedCount(DeviceKind kind) {
   return 0;
 }
 
-// Key positions in the order of the key grid, row by row, each once.
-std::vector<std::uint8_t> gridKeyPositions() {
-  std::vector<std::uint8_t> order;
-  std::array<bool, lighting::KeyGridTable::kKeyPositions> seen{};
-  for (std::size_t row = 0; row < lighting::KeyGridTable::kRows; ++row) {
-    for (std::size_t column = 0; column < lighting::KeyGridTable::kColumns; ++column) {
-      const auto key = lighting::KeyGridTable::key(static_cast<int>(column), static_cast<int>(row));
-      if (key && !seen[*key]) {
-        seen[*key] = true;
-        order.push_back(*key);
-      }
-    }
-  }
-  return order;
-}
-
 std::string keyName(std::uint8_t position) {
   const auto& code = devices::keyboard::defaultKeyCodes()[position];
   const keys::KeyLabel label = keys::labelForCode(keys::KeyFunctionCode(code[0], code[1], code[2]));
@@ -86,8 +69,16 @@ std::string keyName(std::uint8_t position) {
     }
     return std::string(id);
   });
-  if (text.empty() || text == "close_text") {
-    text = std::to_string(position);
+  // A few key names are ids rather than the text on the key.
+  static constexpr std::array<std::pair<std::string_view, std::string_view>, 4> kShownAs{
+      {{"xiegang", "\\"}, {"Caplk", "Caps Lock"}, {"<", ","}, {"BackSpace", "Backspace"}}};
+  for (const auto& [id, shown] : kShownAs) {
+    if (text == id) {
+      text = shown;
+    }
+  }
+  if (text.empty() || text == "close_text" || text == std::to_string(position)) {
+    text = "position " + std::to_string(position);
   }
   return "Key: " + text;
 }
@@ -159,7 +150,7 @@ std::vector<Mode> modesFor(const profiles::DefaultLightTable& table) {
 }
 
 ModelBackend::ModelBackend(devices::DeviceManager& manager, devices::LightingDriver& driver)
-    : manager_(manager), driver_(driver), keyPositions_(gridKeyPositions()) {}
+    : manager_(manager), driver_(driver), keys_(programKeyMatrix()) {}
 
 ModelBackend::~ModelBackend() {
   releaseAll();
@@ -276,22 +267,13 @@ std::vector<Controller> ModelBackend::controllers() {
       Zone z;
       z.name = "Keys";
       z.type = ZoneType::Matrix;
-      z.ledCount = static_cast<std::uint32_t>(keyPositions_.size());
-      z.matrixHeight = lighting::KeyGridTable::kRows;
-      z.matrixWidth = lighting::KeyGridTable::kColumns;
-      std::array<std::uint32_t, lighting::KeyGridTable::kKeyPositions> ledOf{};
-      ledOf.fill(kNoLed);
-      for (std::size_t i = 0; i < keyPositions_.size(); ++i) {
-        ledOf[keyPositions_[i]] = static_cast<std::uint32_t>(i);
-        c.ledNames.push_back(keyName(keyPositions_[i]));
-        c.colours.push_back(toRgb(lighting::unpackLedColour(model.ledColour(keyPositions_[i]))));
-      }
-      for (std::size_t row = 0; row < z.matrixHeight; ++row) {
-        for (std::size_t column = 0; column < z.matrixWidth; ++column) {
-          const auto key =
-              lighting::KeyGridTable::key(static_cast<int>(column), static_cast<int>(row));
-          z.matrix.push_back(key ? ledOf[*key] : kNoLed);
-        }
+      z.ledCount = static_cast<std::uint32_t>(keys_.positions.size());
+      z.matrixHeight = keys_.height;
+      z.matrixWidth = keys_.width;
+      z.matrix = keys_.cells;
+      for (std::uint8_t position : keys_.positions) {
+        c.ledNames.push_back(keyName(position));
+        c.colours.push_back(toRgb(lighting::unpackLedColour(model.ledColour(position))));
       }
       c.zones.push_back(std::move(z));
     } else {
@@ -414,10 +396,10 @@ void ModelBackend::drive(ClientId client, const Product& p, std::size_t first,
     // Keyboard LEDs are numbered in grid order, the frame by key position.
     std::size_t at = first + i;
     if (p.kind == DeviceKind::Keyboard) {
-      if (at >= keyPositions_.size()) {
+      if (at >= keys_.positions.size()) {
         break;
       }
-      at = keyPositions_[at];
+      at = keys_.positions[at];
     }
     if (at < frame.size()) {
       frame[at] = lighting::LedColour{colours[i].red, colours[i].green, colours[i].blue, 255};

@@ -21,6 +21,7 @@
 #include "core/devices/device_manager.h"
 #include "core/devices/lighting_driver.h"
 #include "core/profiles/lighting_files.h"
+#include "core/sdk/key_matrix.h"
 #include "core/sdk/sdk_backend.h"
 #include "core/util/device_kind.h"
 
@@ -70,8 +71,8 @@ class ModelBackend final : public SdkBackend {
   std::uint64_t generation_ = 0;
   // Models driven by a client, and by which one.
   std::map<devices::CTarvixUSBDevice*, ClientId> driven_;
-  // Keyboard LED order: LED i of the controller is key position keyPositions_[i].
-  std::vector<std::uint8_t> keyPositions_;
+  // The keyboard's matrix zone: LED i of the controller is key position positions[i].
+  KeyMatrix keys_;
   // The colours each driven model shows, by its own LED index.
   std::map<devices::CTarvixUSBDevice*, std::vector<lighting::LedColour>> frames_;
 };
