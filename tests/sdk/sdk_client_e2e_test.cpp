@@ -26,6 +26,7 @@
 #include "common/scoped_env.h"
 #include "common/zrctl_run.h"
 #include "core/lighting/led_colour.h"
+#include "core/sdk/sdk_wire.h"
 #include "sim/firmware.h"
 #include "sim/sim_transport.h"
 
@@ -168,9 +169,41 @@ class NodeClient {
   std::string buffer_;
 };
 
+// "zrctl --simulate serve" on a thread of the test, stopped by a signal to that thread.
 class SdkClientEndToEnd : public zr::testing::ZrctlCommandTest {
  protected:
-  void TearDown() override { cli::DeviceSession::setHooks({}); }
+  void startServe() {
+    cli::DeviceSession::Hooks hooks;
+    hooks.onSimulatorReady = [this](sim::SimTransport& t) { simulator_ = &t; };
+    cli::DeviceSession::setHooks(hooks);
+    port_ = freePort();
+    serve_ = std::thread([this] {
+      exit_ = cli::runZrctl({"--simulate", "serve", "--port", std::to_string(port_), "--for", "60"},
+                            out_, err_);
+    });
+    const auto up = [&] { return exit_ != -1 || canConnect(port_); };
+    ASSERT_TRUE(zr::testing::eventually(up) || zr::testing::eventually(up)) << err_.str();
+    ASSERT_EQ(exit_, -1) << err_.str();
+  }
+  void stopServe() {
+    if (serve_.joinable()) {
+      pthread_kill(serve_.native_handle(), SIGTERM);
+      serve_.join();
+    }
+  }
+  void TearDown() override {
+    stopServe();
+    cli::DeviceSession::setHooks({});
+  }
+  sim::SimTransport& sim() { return *simulator_; }
+
+  zr::testing::ScopedEnv runtime_{"XDG_RUNTIME_DIR", temp.path().string()};
+  std::atomic<sim::SimTransport*> simulator_{nullptr};
+  std::uint16_t port_ = 0;
+  std::ostringstream out_;
+  std::ostringstream err_;
+  std::atomic<int> exit_{-1};
+  std::thread serve_;
 };
 
 TEST_F(SdkClientEndToEnd, ListsTheFourDevicesAndChangesTheirLighting) {
@@ -178,32 +211,13 @@ TEST_F(SdkClientEndToEnd, ListsTheFourDevicesAndChangesTheirLighting) {
   if (const std::string reason = installClient(modules); !reason.empty()) {
     GTEST_SKIP() << reason;
   }
-  zr::testing::ScopedEnv runtime("XDG_RUNTIME_DIR", temp.path().string());
-
-  std::atomic<sim::SimTransport*> simulator{nullptr};
-  cli::DeviceSession::Hooks hooks;
-  hooks.onSimulatorReady = [&](sim::SimTransport& t) { simulator = &t; };
-  cli::DeviceSession::setHooks(hooks);
-
-  const std::uint16_t port = freePort();
-  std::ostringstream out;
-  std::ostringstream err;
-  std::atomic<int> exit{-1};
-  std::thread serve([&] {
-    exit = cli::runZrctl({"--simulate", "serve", "--port", std::to_string(port), "--for", "60"},
-                         out, err);
-  });
-  const auto stopServe = [&] {
-    if (serve.joinable()) {
-      pthread_kill(serve.native_handle(), SIGTERM);
-      serve.join();
-    }
-  };
-  ASSERT_TRUE(zr::testing::eventually([&] { return exit != -1 || canConnect(port); }) ||
-              zr::testing::eventually([&] { return exit != -1 || canConnect(port); }))
-      << err.str();
-  ASSERT_EQ(exit, -1) << err.str();
-  sim::SimTransport& sim = *simulator;
+  startServe();
+  const std::uint16_t port = port_;
+  auto& out = out_;
+  auto& err = err_;
+  auto& exit = exit_;
+  const auto stopServe = [this] { this->stopServe(); };
+  sim::SimTransport& sim = this->sim();
 
   NodeClient client(modules, port);
   ASSERT_TRUE(client.spawned());
@@ -277,6 +291,63 @@ TEST_F(SdkClientEndToEnd, ListsTheFourDevicesAndChangesTheirLighting) {
   stopServe();
   EXPECT_EQ(exit, 0) << err.str();
   EXPECT_NE(out.str().find("client in control: e2e client"), std::string::npos) << out.str();
+}
+
+// A plain client: arrivals and removals of devices reach it as "device list updated".
+TEST_F(SdkClientEndToEnd, DeviceListFollowsRemovalAndArrival) {
+  startServe();
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in sa{};
+  sa.sin_family = AF_INET;
+  sa.sin_port = htons(port_);
+  sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa), 0);
+  const auto send = [&](std::uint32_t id, std::vector<std::uint8_t> payload = {}) {
+    const auto p = packet(0, id, payload);
+    ASSERT_EQ(::send(fd, p.data(), p.size(), MSG_NOSIGNAL), static_cast<ssize_t>(p.size()));
+  };
+  // The next packet: its id and its payload's first u32 (0 when there is none).
+  const auto next = [&]() -> std::pair<std::uint32_t, std::uint32_t> {
+    std::vector<std::uint8_t> bytes;
+    std::size_t want = kHeaderSize;
+    while (bytes.size() < want) {
+      pollfd p{fd, POLLIN, 0};
+      if (::poll(&p, 1, 5000) != 1) {
+        return {~0U, 0};
+      }
+      std::uint8_t chunk[256];
+      const ssize_t n = ::recv(fd, chunk, std::min(sizeof chunk, want - bytes.size()), 0);
+      if (n <= 0) {
+        return {~0U, 0};
+      }
+      bytes.insert(bytes.end(), chunk, chunk + n);
+      if (bytes.size() == kHeaderSize) {
+        want += parseHeader(std::span<const std::uint8_t, kHeaderSize>(bytes.data(), kHeaderSize))
+                    ->size;
+      }
+    }
+    const auto h =
+        parseHeader(std::span<const std::uint8_t, kHeaderSize>(bytes.data(), kHeaderSize));
+    ByteReader r(std::span<const std::uint8_t>(bytes).subspan(kHeaderSize));
+    return {h->packetId, r.u32().value_or(0)};
+  };
+  ByteWriter v;
+  v.u32(5);
+  send(kRequestProtocolVersion, v.bytes());
+  EXPECT_EQ(next(), std::make_pair(std::uint32_t{kRequestProtocolVersion}, 5U));
+  send(kRequestControllerCount);
+  EXPECT_EQ(next(), std::make_pair(std::uint32_t{kRequestControllerCount}, 4U));
+
+  sim().find(sim::SimProduct::Pad)->unplug();
+  EXPECT_EQ(next().first, kDeviceListUpdated);
+  send(kRequestControllerCount);
+  EXPECT_EQ(next(), std::make_pair(std::uint32_t{kRequestControllerCount}, 3U));
+
+  sim().find(sim::SimProduct::Pad)->plug();
+  EXPECT_EQ(next().first, kDeviceListUpdated);  // once its start-up is done
+  send(kRequestControllerCount);
+  EXPECT_EQ(next(), std::make_pair(std::uint32_t{kRequestControllerCount}, 4U));
+  ::close(fd);
 }
 
 }  // namespace
