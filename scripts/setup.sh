@@ -29,6 +29,15 @@ else
   SUDO=(sudo)
 fi
 
+# The SDK server's end-to-end test runs the Node lighting client, which npm installs into the
+# build tree when the test first runs. A node that came with its own npm is kept as it is.
+if ! command -v node >/dev/null 2>&1; then
+  packages+=(nodejs)
+fi
+if ! command -v npm >/dev/null 2>&1; then
+  packages+=(npm)
+fi
+
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then

@@ -106,6 +106,27 @@ std::unique_ptr<lighting::LedAnimation> makeAnimation(DeviceKind kind, int32_t l
   return nullptr;
 }
 
+// The colours another program gives, held as they are: no steps, no effect list.
+class HostColourAnimation final : public lighting::LedAnimation {
+ public:
+  HostColourAnimation(DeviceKind kind, std::size_t count,
+                      std::span<const lighting::LedColour> start)
+      : LedAnimation(kind, count) {
+    std::copy_n(start.begin(), std::min(start.size(), count), buffer().begin());
+  }
+  void put(std::span<const lighting::LedColour> colours, std::size_t first) {
+    auto leds = buffer();
+    for (std::size_t i = 0; i < colours.size() && first + i < leds.size(); ++i) {
+      leds[first + i] = colours[i];
+    }
+  }
+
+ protected:
+  unsigned threshold() const override { return 0; }
+  void step(std::int64_t /*nowMs*/) override {}
+  bool still() const override { return true; }
+};
+
 }  // namespace
 
 LightingDriver::LightingDriver(lighting::LightingScheduler& scheduler, lighting::Clock& clock,
@@ -220,7 +241,9 @@ bool LightingDriver::attach(CTarvixUSBDevice& model) {
   const Lighting now = readLighting(model, *kind);  // outside the lock: models may be busy
   std::unique_lock lock(mutex_);
   if (Entry* e = find(model)) {
-    applyLighting(*e, now, false);
+    if (!e->hosted) {
+      applyLighting(*e, now, false);
+    }
     scheduler_.setFramePolicy(e->id, e->sink->currentPolicy());
     return true;
   }
@@ -279,7 +302,9 @@ bool LightingDriver::lightingChanged(CTarvixUSBDevice& model) {
   if (e == nullptr) {
     return false;
   }
-  applyLighting(*e, now, false);
+  if (!e->hosted) {
+    applyLighting(*e, now, false);
+  }
   scheduler_.setFramePolicy(e->id, e->sink->currentPolicy());
   return true;
 }
@@ -298,6 +323,63 @@ int32_t LightingDriver::setHostLighting(CTarvixUSBDevice& model, int32_t flag) {
   const int32_t result = model.setHostLighting(flag);
   linkChanged(model);
   return result;
+}
+
+void LightingDriver::reregister(Entry& e, std::unique_ptr<lighting::LedAnimation> animation) {
+  scheduler_.removeDevice(e.id);  // waits for a frame in progress; the sink stays
+  e.id = scheduler_.addDevice(std::move(animation), e.sink.get(), e.sink->currentPolicy());
+  e.sink->setDeviceId(e.id);
+  if (e.model->synchronised()) {
+    scheduler_.setSynchronised(e.id, true);
+  }
+}
+
+bool LightingDriver::setHostColours(CTarvixUSBDevice& model,
+                                    std::span<const lighting::LedColour> colours,
+                                    std::size_t first) {
+  {
+    std::lock_guard lock(mutex_);
+    Entry* e = find(model);
+    if (e == nullptr) {
+      return false;
+    }
+    if (!e->hosted) {
+      const std::vector<lighting::LedColour> shown = scheduler_.ledsOf(e->id);
+      e->hosted = true;
+      e->sink->setStreams(true);
+      reregister(*e, std::make_unique<HostColourAnimation>(e->kind, shown.size(), shown));
+    }
+    scheduler_.updateAs<HostColourAnimation>(
+        e->id, [&](HostColourAnimation& a) { a.put(colours, first); });
+  }
+  changed_.notify_all();
+  return true;
+}
+
+void LightingDriver::releaseHostColours(CTarvixUSBDevice& model) {
+  const std::optional<DeviceKind> kind = kindOf(model);
+  if (!kind) {
+    return;
+  }
+  const Lighting now = readLighting(model, *kind);
+  {
+    std::lock_guard lock(mutex_);
+    Entry* e = find(model);
+    if (e == nullptr || !e->hosted) {
+      return;
+    }
+    e->hosted = false;
+    reregister(*e, makeAnimation(e->kind, model.ledCount()));
+    applyLighting(*e, now, true);
+    scheduler_.setFramePolicy(e->id, e->sink->currentPolicy());
+  }
+  changed_.notify_all();
+}
+
+bool LightingDriver::hostDriven(const CTarvixUSBDevice& model) const {
+  std::lock_guard lock(mutex_);
+  const Entry* e = find(model);
+  return e != nullptr && e->hosted;
 }
 
 bool LightingDriver::registered(const CTarvixUSBDevice& model) const {

@@ -89,6 +89,21 @@ class LightingDriver final : public DeviceObserver {
   bool waitRegistered(const CTarvixUSBDevice& model, std::chrono::milliseconds timeout) const;
   ModelLightingSink::Stats frameStats(const CTarvixUSBDevice& model) const;
 
+  // --- host-driven colours ------------------------------------------------------------------
+
+  // Another program (a client of the SDK server) drives every LED of the model: its animation
+  // gives way to fixed colours that only this call changes. colours are written from LED
+  // `first` on (what does not fit is dropped); the frames go the usual way — the scheduler's
+  // rate limit, an unchanged frame not sent again. The keyboard's frames reach the keys only
+  // while its light mode is a streamed one (the caller sets that). False when the model is not
+  // registered.
+  bool setHostColours(CTarvixUSBDevice& model, std::span<const lighting::LedColour> colours,
+                      std::size_t first = 0);
+  // Ends host-driven colours: the model's own lighting animation comes back, from its current
+  // lighting record. No effect when the model is not host-driven.
+  void releaseHostColours(CTarvixUSBDevice& model);
+  bool hostDriven(const CTarvixUSBDevice& model) const;
+
   // --- synchronised lighting ------------------------------------------------------------------
 
   struct SyncWrite {
@@ -139,6 +154,7 @@ class LightingDriver final : public DeviceObserver {
     DeviceId id = 0;
     std::unique_ptr<ModelLightingSink> sink;
     Lighting applied;
+    bool hosted = false;  // fixed colours from another program replace the animation
   };
 
   static Lighting readLighting(CTarvixUSBDevice& model, DeviceKind kind);
@@ -153,6 +169,8 @@ class LightingDriver final : public DeviceObserver {
   void remember(CTarvixUSBDevice& model);
   // Clears every known model's synchronised flag when fewer than two entries are shown.
   void followShownCount(CTarvixUSBDevice& changed);
+  // Swaps the scheduler registration of e to a new animation (lock held).
+  void reregister(Entry& e, std::unique_ptr<lighting::LedAnimation> animation);
 
   lighting::LightingScheduler& scheduler_;
   lighting::Clock& clock_;

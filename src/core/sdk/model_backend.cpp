@@ -1,0 +1,456 @@
+#include "core/sdk/model_backend.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+
+#include "core/devices/keyboard_key_maps.h"
+#include "core/hid/device_table.h"
+#include "core/keys/key_label.h"
+#include "core/lighting/keyboard_animation.h"
+#include "core/profiles/records.h"
+
+namespace zr::sdk {
+namespace {
+
+constexpr std::string_view kDirect = "Direct";
+constexpr std::uint32_t kLevelMax = profiles::kLightLevelMax;
+
+std::string_view productName(DeviceKind kind) {
+  switch (kind) {
+    case DeviceKind::Keyboard:
+      return "ZR Keyboard";
+    case DeviceKind::Mouse:
+      return "ZR Mouse";
+    case DeviceKind::MousePad:
+      return "ZR Mouse Pad";
+    case DeviceKind::Headset:
+      return "ZR Headset";
+  }
+  return "ZR Device";
+}
+
+ControllerType controllerType(DeviceKind kind) {
+  switch (kind) {
+    case DeviceKind::Keyboard:
+      return ControllerType::Keyboard;
+    case DeviceKind::Mouse:
+      return ControllerType::Mouse;
+    case DeviceKind::MousePad:
+      return ControllerType::Mousemat;
+    case DeviceKind::Headset:
+      return ControllerType::Headset;
+  }
+  return ControllerType::Keyboard;
+}
+
+// LEDs of the kinds without a key layout, when the page configuration gives no count.
+std::size_t defaultLedCount(DeviceKind kind) {
+  switch (kind) {
+    case DeviceKind::Keyboard:
+      return devices::keyboard::kKeyPositions;
+    case DeviceKind::Mouse:
+    case DeviceKind::MousePad:
+      return 15;
+    case DeviceKind::Headset:
+      return 13;
+  }
+  return 0;
+}
+
+std::string keyName(std::uint8_t position) {
+  const auto& code = devices::keyboard::defaultKeyCodes()[position];
+  const keys::KeyLabel label = keys::labelForCode(keys::KeyFunctionCode(code[0], code[1], code[2]));
+  std::string text = keys::labelText(label, [](std::string_view id) {
+    for (std::string_view prefix : {"keyboard_key_", "key_"}) {
+      if (id.starts_with(prefix)) {
+        return std::string(id.substr(prefix.size()));
+      }
+    }
+    return std::string(id);
+  });
+  // A few key names are ids rather than the text on the key.
+  static constexpr std::array<std::pair<std::string_view, std::string_view>, 4> kShownAs{
+      {{"xiegang", "\\"}, {"Caplk", "Caps Lock"}, {"<", ","}, {"BackSpace", "Backspace"}}};
+  for (const auto& [id, shown] : kShownAs) {
+    if (text == id) {
+      text = shown;
+    }
+  }
+  if (text.empty() || text == "close_text" || text == std::to_string(position)) {
+    text = "position " + std::to_string(position);
+  }
+  return "Key: " + text;
+}
+
+Rgb toRgb(lighting::LedColour c) {
+  return Rgb{c.red, c.green, c.blue};
+}
+
+}  // namespace
+
+std::string displayName(std::string_view nameId, std::string_view prefix) {
+  if (nameId.starts_with(prefix)) {
+    nameId.remove_prefix(prefix.size());
+  }
+  std::string text;
+  for (char c : nameId) {
+    text.push_back(c == '_' ? ' ' : c);
+  }
+  if (!text.empty()) {
+    text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+  }
+  return text;
+}
+
+std::vector<Mode> modesFor(const profiles::DefaultLightTable& table) {
+  std::vector<Mode> modes;
+  for (std::size_t i = 0; i < table.modes.size(); ++i) {
+    const profiles::BuiltInLightMode& entry = table.modes[i];
+    if (!entry.visible) {
+      continue;
+    }
+    Mode m;
+    m.name = displayName(entry.nameId, "light_mode_");
+    m.value = static_cast<std::int32_t>(i);
+    const std::string_view id = entry.nameId;
+    const bool off = id.ends_with("_off");
+    const bool fixed = id.ends_with("_static");
+    // Modes that follow a per-key map, the music or their own colours take no colour or speed.
+    const bool ownColours = id.ends_with("_custom") || id.find("music") != std::string_view::npos;
+    if (!off) {
+      m.flags |= mode_flag::kHasBrightness;
+      m.brightnessMin = 0;
+      m.brightnessMax = kLevelMax;
+      m.brightness = kLevelMax;
+    }
+    if (!off && !fixed && !ownColours) {
+      m.flags |= mode_flag::kHasSpeed | mode_flag::kHasDirectionLR;
+      m.speedMin = 0;
+      m.speedMax = kLevelMax;
+      m.speed = kLevelMax / 2;
+      m.direction = 1;
+    }
+    if (!off && !ownColours) {
+      m.flags |= mode_flag::kHasModeSpecificColour | (fixed ? 0U : mode_flag::kHasRandomColour);
+      m.coloursMin = 1;
+      m.coloursMax = 1;
+      m.colourMode = ColourMode::ModeSpecific;
+      m.colours = {Rgb{255, 255, 255}};
+    }
+    modes.push_back(std::move(m));
+  }
+  Mode direct;
+  direct.name = kDirect;
+  direct.value = -1;
+  direct.flags = mode_flag::kHasPerLedColour;
+  direct.colourMode = ColourMode::PerLed;
+  modes.push_back(std::move(direct));
+  return modes;
+}
+
+ModelBackend::ModelBackend(devices::DeviceManager& manager, devices::LightingDriver& driver)
+    : manager_(manager), driver_(driver), keys_(programKeyMatrix()) {}
+
+ModelBackend::~ModelBackend() {
+  releaseAll();
+}
+
+const profiles::DefaultLightTable& ModelBackend::table(DeviceKind kind) {
+  auto it = tables_.find(kind);
+  if (it == tables_.end()) {
+    profiles::DefaultLightTable t;
+    if (const auto file = profiles::defaultLightFilePath()) {
+      t = profiles::loadDefaultLight(*file, lightingRow(kind));
+    }
+    it = tables_.emplace(kind, std::move(t)).first;
+  }
+  return it->second;
+}
+
+std::vector<ModelBackend::Product> ModelBackend::attached() const {
+  std::vector<Product> list;
+  for (devices::CTarvixUSBDevice* model : manager_.models()) {
+    const auto kind = kindFromFolderName(model->kindName());
+    if (kind && model->commandLink().opened() && model->attached()) {
+      list.push_back(Product{model, *kind});
+    }
+  }
+  return list;
+}
+
+std::optional<ModelBackend::Product> ModelBackend::product(std::size_t index) const {
+  if (index >= lastList_.size()) {
+    return std::nullopt;
+  }
+  devices::CTarvixUSBDevice* model = lastList_[index];
+  const auto kind = kindFromFolderName(model->kindName());
+  if (!kind) {
+    return std::nullopt;
+  }
+  return Product{model, *kind};
+}
+
+std::uint64_t ModelBackend::listGeneration() {
+  std::vector<devices::CTarvixUSBDevice*> now;
+  for (const Product& p : attached()) {
+    now.push_back(p.model);
+  }
+  if (now != lastList_) {
+    // A product that left is no longer driven by anyone.
+    for (auto it = driven_.begin(); it != driven_.end();) {
+      if (std::find(now.begin(), now.end(), it->first) == now.end()) {
+        frames_.erase(it->first);
+        it = driven_.erase(it);
+      } else {
+        ++it;
+      }
+    }
+    lastList_ = std::move(now);
+    ++generation_;
+  }
+  return generation_;
+}
+
+std::vector<Controller> ModelBackend::controllers() {
+  listGeneration();
+  std::vector<Controller> list;
+  const auto maker = hid::builtInModelRows().front().maker;
+  for (std::size_t index = 0; index < lastList_.size(); ++index) {
+    const Product p = *product(index);
+    devices::CTarvixUSBDevice& model = *p.model;
+    Controller c;
+    c.type = controllerType(p.kind);
+    c.name = std::string(productName(p.kind));
+    c.vendor = maker;
+    const bool receiver = model.commandLink().receiverMode();
+    const hid::HidAttributes& attributes = receiver
+                                               ? model.commandLink().receiverDevice().attributes()
+                                               : model.commandLink().cableDevice().attributes();
+    char text[64];
+    std::snprintf(text, sizeof text, "%s, USB %04x:%04x%s",
+                  std::string(commandWord(p.kind)).c_str(), attributes.vendorId,
+                  attributes.productId, receiver ? " (2.4 GHz receiver)" : "");
+    c.description = text;
+    std::snprintf(text, sizeof text, "V%04x", attributes.version);
+    c.version = text;
+    const std::string path = model.boundSlot().devicePath;
+    c.location = path.substr(0, path.find('#'));
+
+    c.modes = modesFor(table(p.kind));
+    const profiles::LightInfoRecord light = model.lightInfo();
+    const bool driven = driven_.contains(p.model);
+    c.activeMode = 0;
+    for (std::size_t i = 0; i < c.modes.size(); ++i) {
+      Mode& m = c.modes[i];
+      if (driven ? m.name == kDirect : m.value == light.mode) {
+        c.activeMode = static_cast<std::int32_t>(i);
+      }
+      // Every mode shows the record's current values, so a client that sends back only the
+      // mode keeps them.
+      if ((m.flags & mode_flag::kHasBrightness) != 0U) {
+        m.brightness = std::min<std::uint32_t>(light.brightness, kLevelMax);
+      }
+      if ((m.flags & mode_flag::kHasSpeed) != 0U) {
+        m.speed = std::min<std::uint32_t>(light.speed, kLevelMax);
+        m.direction = light.direction != 0 ? 1 : 0;
+      }
+      if ((m.flags & mode_flag::kHasModeSpecificColour) != 0U) {
+        m.colours = {Rgb{light.red, light.green, light.blue}};
+        if (light.multiColor != 0 && (m.flags & mode_flag::kHasRandomColour) != 0U) {
+          m.colourMode = ColourMode::Random;
+        }
+      }
+    }
+
+    if (p.kind == DeviceKind::Keyboard) {
+      Zone z;
+      z.name = "Keys";
+      z.type = ZoneType::Matrix;
+      z.ledCount = static_cast<std::uint32_t>(keys_.positions.size());
+      z.matrixHeight = keys_.height;
+      z.matrixWidth = keys_.width;
+      z.matrix = keys_.cells;
+      for (std::uint8_t position : keys_.positions) {
+        c.ledNames.push_back(keyName(position));
+        c.colours.push_back(toRgb(lighting::unpackLedColour(model.ledColour(position))));
+      }
+      c.zones.push_back(std::move(z));
+    } else {
+      const auto& areas = table(p.kind).areaNames;
+      Zone z;
+      z.name = areas.empty() ? std::string(productName(p.kind))
+                             : displayName(areas.front(), "light_area_");
+      for (std::size_t i = 1; i < areas.size(); ++i) {
+        std::string more = displayName(areas[i], "light_area_");
+        more[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(more[0])));
+        z.name += " and " + more;
+      }
+      z.type = ZoneType::Linear;
+      const std::size_t count = model.ledCount() > 0 ? static_cast<std::size_t>(model.ledCount())
+                                                     : defaultLedCount(p.kind);
+      z.ledCount = static_cast<std::uint32_t>(count);
+      for (std::size_t i = 0; i < count; ++i) {
+        c.ledNames.push_back("LED " + std::to_string(i + 1));
+        c.colours.push_back(
+            toRgb(lighting::unpackLedColour(model.ledColour(static_cast<std::int32_t>(i)))));
+      }
+      c.zones.push_back(std::move(z));
+    }
+    list.push_back(std::move(c));
+  }
+  return list;
+}
+
+void ModelBackend::updateMode(ClientId /*client*/, std::size_t index, std::int32_t modeIndex,
+                              const Mode& mode, bool save) {
+  const auto p = product(index);
+  if (!p) {
+    return;
+  }
+  const std::vector<Mode> modes = modesFor(table(p->kind));
+  if (modeIndex < 0 || static_cast<std::size_t>(modeIndex) >= modes.size()) {
+    return;
+  }
+  const Mode& known = modes[static_cast<std::size_t>(modeIndex)];
+  if (known.name == kDirect) {
+    setCustomMode(0, index);
+    return;
+  }
+  // A built-in mode ends any client's host-driven colours on the device.
+  const bool wasDriven = driven_.erase(p->model) > 0;
+  frames_.erase(p->model);
+  devices::LightingDriver& driver = driver_;
+  const Mode wanted = mode;
+  const std::uint32_t flags = known.flags;
+  const auto value = static_cast<std::uint8_t>(known.value);
+  p->model->run([&driver, wanted, flags, value, save, wasDriven](devices::CTarvixUSBDevice& m) {
+    if (wasDriven) {
+      driver.releaseHostColours(m);
+    }
+    profiles::LightInfoRecord light = m.lightInfo();
+    light.mode = value;
+    if ((flags & mode_flag::kHasBrightness) != 0U) {
+      light.brightness = static_cast<std::uint8_t>(std::min(wanted.brightness, kLevelMax));
+    }
+    if ((flags & mode_flag::kHasSpeed) != 0U) {
+      light.speed = static_cast<std::uint8_t>(std::min(wanted.speed, kLevelMax));
+      light.direction = wanted.direction == 0 ? 0 : 1;
+    }
+    if ((flags & mode_flag::kHasModeSpecificColour) != 0U) {
+      light.multiColor = wanted.colourMode == ColourMode::Random ? 1 : 0;
+      if (!wanted.colours.empty()) {
+        light.red = wanted.colours.front().red;
+        light.green = wanted.colours.front().green;
+        light.blue = wanted.colours.front().blue;
+      }
+    }
+    const auto words = light.toWords();
+    m.setLightingRecord(words[0], words[1], words[2], words[3]);
+    if (save) {
+      m.saveProfile();
+    }
+    m.applyLighting();
+    m.writeSettings(0, 0, 0, 0, 0);
+    driver.lightingChanged(m);
+  });
+}
+
+void ModelBackend::setCustomMode(ClientId client, std::size_t index) {
+  const auto p = product(index);
+  if (!p) {
+    return;
+  }
+  drive(client, *p, 0, {});
+}
+
+void ModelBackend::drive(ClientId client, const Product& p, std::size_t first,
+                         std::span<const Rgb> colours) {
+  auto [it, firstTime] = driven_.try_emplace(p.model, client);
+  it->second = client;
+  std::vector<lighting::LedColour>& frame = frames_[p.model];
+  if (firstTime) {
+    // Direct starts from the colours shown now.
+    const std::size_t count = p.kind == DeviceKind::Keyboard
+                                  ? devices::keyboard::kKeyPositions
+                                  : static_cast<std::size_t>(std::max(p.model->ledCount(), 0));
+    frame.assign(count, lighting::LedColour{});
+    for (std::size_t i = 0; i < count; ++i) {
+      frame[i] = lighting::unpackLedColour(p.model->ledColour(static_cast<std::int32_t>(i)));
+    }
+    if (p.kind == DeviceKind::Keyboard) {
+      // The keyboard draws its own effects unless it is told to show streamed frames, which it
+      // is in its music modes; the working record says so for the frame path, the profile on
+      // disk keeps the user's mode. A frame that goes out before the switch is written is
+      // repeated by the keep-alive, so none is lost.
+      p.model->run([](devices::CTarvixUSBDevice& m) {
+        profiles::LightInfoRecord light = m.lightInfo();
+        light.mode = lighting::KeyboardAnimation::kMusicColourMode;
+        const auto words = light.toWords();
+        m.setLightingRecord(words[0], words[1], words[2], words[3]);
+        m.writeSettings(0, 0, 0, 0, 0);
+      });
+    }
+  }
+  for (std::size_t i = 0; i < colours.size(); ++i) {
+    // Keyboard LEDs are numbered in grid order, the frame by key position.
+    std::size_t at = first + i;
+    if (p.kind == DeviceKind::Keyboard) {
+      if (at >= keys_.positions.size()) {
+        break;
+      }
+      at = keys_.positions[at];
+    }
+    if (at < frame.size()) {
+      frame[at] = lighting::LedColour{colours[i].red, colours[i].green, colours[i].blue, 255};
+    }
+  }
+  driver_.setHostColours(*p.model, frame, 0);
+}
+
+void ModelBackend::setColours(ClientId client, std::size_t index, std::span<const Rgb> colours) {
+  setColoursAt(client, index, 0, colours);
+}
+
+void ModelBackend::setColoursAt(ClientId client, std::size_t index, std::size_t first,
+                                std::span<const Rgb> colours) {
+  const auto p = product(index);
+  if (!p) {
+    return;
+  }
+  drive(client, *p, first, colours);
+}
+
+void ModelBackend::release(devices::CTarvixUSBDevice* model) {
+  devices::LightingDriver& driver = driver_;
+  model->run([&driver](devices::CTarvixUSBDevice& m) {
+    // The profile's lighting again: reload it (the working record may hold a streamed mode or
+    // a mode a client set without saving), write it and let the animation take over.
+    m.loadProfile();
+    m.applyLighting();
+    m.writeSettings(0, 0, 0, 0, 0);
+    driver.releaseHostColours(m);
+  });
+}
+
+void ModelBackend::clientGone(ClientId client) {
+  for (auto it = driven_.begin(); it != driven_.end();) {
+    if (it->second == client) {
+      release(it->first);
+      frames_.erase(it->first);
+      it = driven_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+void ModelBackend::releaseAll() {
+  for (auto& [model, client] : driven_) {
+    release(model);
+  }
+  driven_.clear();
+  frames_.clear();
+}
+
+}  // namespace zr::sdk
