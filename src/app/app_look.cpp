@@ -5,7 +5,9 @@
 #include <QSvgRenderer>
 
 // The icons are compiled into this static library; its resources must be registered by hand.
-static void initAppResources() { Q_INIT_RESOURCE(app_resources); }
+static void initAppResources() {
+  Q_INIT_RESOURCE(app_resources);
+}
 
 namespace zr::app::look {
 namespace {
@@ -18,7 +20,9 @@ void ensureResources() {
   Q_UNUSED(done);
 }
 
-QString hex(const QColor& c) { return c.name(QColor::HexRgb); }
+QString hex(const QColor& c) {
+  return c.name(QColor::HexRgb);
+}
 
 }  // namespace
 

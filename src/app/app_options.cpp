@@ -7,9 +7,9 @@ std::optional<AppOptions> parseAppOptions(const QStringList& arguments, QString&
   for (const QString& arg : arguments) {
     if (arg == QLatin1String("--demo") || arg.startsWith(QLatin1String("--demo="))) {
       const QString spec =
-          arg == QLatin1String("--demo") ? QString::fromLatin1(sim::kDefaultSimSpec.data(),
-                                                               sim::kDefaultSimSpec.size())
-                                         : arg.mid(7);
+          arg == QLatin1String("--demo")
+              ? QString::fromLatin1(sim::kDefaultSimSpec.data(), sim::kDefaultSimSpec.size())
+              : arg.mid(7);
       std::string problem;
       auto parsed = sim::parseSimSpec(spec.toStdString(), problem);
       if (!parsed) {

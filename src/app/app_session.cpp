@@ -31,8 +31,8 @@ AppSession::AppSession(SessionOptions options, QObject* parent)
   connect(window_.get(), &MainWindow::skinRequested, this, &AppSession::openSkin);
 
   MainWindow* window = window_.get();
-  hostLighting_ = std::make_unique<HostLighting>(runtime_->lighting(),
-                                                 [window] { return window->models(); });
+  hostLighting_ =
+      std::make_unique<HostLighting>(runtime_->lighting(), [window] { return window->models(); });
   connect(window_.get(), &MainWindow::lightControlToggled, hostLighting_.get(),
           [this](bool on) { hostLighting_->setState(on ? 1 : 0, true); });
   connect(hostLighting_.get(), &HostLighting::stateChanged, window_.get(),
@@ -52,9 +52,13 @@ AppSession::AppSession(SessionOptions options, QObject* parent)
   }
 }
 
-AppSession::~AppSession() { stop(); }
+AppSession::~AppSession() {
+  stop();
+}
 
-void AppSession::start() { runtime_->start(); }
+void AppSession::start() {
+  runtime_->start();
+}
 
 void AppSession::stop() {
   if (runtime_) {

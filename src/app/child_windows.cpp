@@ -28,7 +28,9 @@ QDialog* ChildWindows::open(const QString& name, const Factory& factory) {
   return dialog;
 }
 
-bool ChildWindows::isOpen(const QString& name) const { return window(name) != nullptr; }
+bool ChildWindows::isOpen(const QString& name) const {
+  return window(name) != nullptr;
+}
 
 QDialog* ChildWindows::window(const QString& name) const {
   return open_.value(name, nullptr);

@@ -91,7 +91,8 @@ bool DemoDevices::onReceiver(sim::SimProduct cableProduct) {
 
 bool DemoDevices::moveConnection(sim::SimProduct cableProduct) {
   const auto receiver = receiverOf(cableProduct);
-  if (!receiver || simulator_.find(cableProduct) == nullptr || simulator_.find(*receiver) == nullptr) {
+  if (!receiver || simulator_.find(cableProduct) == nullptr ||
+      simulator_.find(*receiver) == nullptr) {
     return false;
   }
   const bool cableOn = attached(cableProduct);
@@ -123,8 +124,10 @@ void DemoDevices::refresh(QMenu* menu) {
   for (std::size_t i = 0; i < count; ++i) {
     const sim::SimProduct product = simulator_.device(i).product();
     QAction* action = menu->addAction(demoProductName(product));
-    action->setObjectName(QStringLiteral("demo_plug_%1").arg(QString::fromLatin1(
-        sim::productName(product).data(), static_cast<qsizetype>(sim::productName(product).size()))));
+    action->setObjectName(
+        QStringLiteral("demo_plug_%1")
+            .arg(QString::fromLatin1(sim::productName(product).data(),
+                                     static_cast<qsizetype>(sim::productName(product).size()))));
     action->setCheckable(true);
     action->setChecked(simulator_.device(i).attached());
     connect(action, &QAction::toggled, this,
@@ -138,21 +141,22 @@ void DemoDevices::refresh(QMenu* menu) {
     }
     const bool wireless = onReceiver(cable);
     QString text;
-    if (cable == sim::SimProduct::Keyboard) {
+    if (cable == sim::SimProduct::Keyboard && wireless) {
       //% "Move the keyboard to its cable"
-      //: demo menu
-      text = wireless ? qtTrId("demo_keyboard_to_cable_text")
-                      //% "Move the keyboard to its receiver"
-                      : qtTrId("demo_keyboard_to_receiver_text");
-    } else {
+      text = qtTrId("demo_keyboard_to_cable_text");
+    } else if (cable == sim::SimProduct::Keyboard) {
+      //% "Move the keyboard to its receiver"
+      text = qtTrId("demo_keyboard_to_receiver_text");
+    } else if (wireless) {
       //% "Move the mouse to its cable"
-      text = wireless ? qtTrId("demo_mouse_to_cable_text")
-                      //% "Move the mouse to its receiver"
-                      : qtTrId("demo_mouse_to_receiver_text");
+      text = qtTrId("demo_mouse_to_cable_text");
+    } else {
+      //% "Move the mouse to its receiver"
+      text = qtTrId("demo_mouse_to_receiver_text");
     }
     QAction* action = menu->addAction(text);
     action->setObjectName(cable == sim::SimProduct::Keyboard ? QStringLiteral("demo_move_keyboard")
-                                                              : QStringLiteral("demo_move_mouse"));
+                                                             : QStringLiteral("demo_move_mouse"));
     action->setEnabled(attached(cable) || attached(*receiver));
     connect(action, &QAction::triggered, this, [this, cable] { moveConnection(cable); });
   }

@@ -37,8 +37,7 @@ void DeviceEventsBridge::onEntryVisibility(devices::CTarvixUSBDevice& model, boo
   post([this, m, shown] { emit entryVisibility(m, shown); });
 }
 
-void DeviceEventsBridge::onLinkState(devices::CTarvixUSBDevice& model, int pageIndex,
-                                     int state) {
+void DeviceEventsBridge::onLinkState(devices::CTarvixUSBDevice& model, int pageIndex, int state) {
   auto* m = &model;
   post([this, m, pageIndex, state] { emit linkState(m, pageIndex, state); });
 }

@@ -4,13 +4,18 @@
 // comes back on the GUI thread, to the callback or as the finished() signal.
 //
 //   operations.request(model, "applyLighting", [](auto& m) { return m.applyLighting(); });
-//   operations.query<Summary>(model, readSummary, this, [this](Summary s) { show(s); });
+//   DeviceOperations::query<Summary>(model, readSummary, this, [this](Summary s) { show(s); });
 //
-// The device runtime is stopped before this object is destroyed, so no worker task outlives it.
+// The receiver may go away while the device is still busy (a stalled device answers seconds
+// later): the result is then dropped. The guard is created and read on the GUI thread only;
+// the worker merely carries it.
 
+#include <QCoreApplication>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <utility>
 
 #include "core/devices/usb_device.h"
@@ -26,29 +31,44 @@ class DeviceOperations : public QObject {
 
   // False when the model's worker has stopped (nothing will be reported).
   bool request(devices::CTarvixUSBDevice* model, const QString& name, Operation operation) {
-    return model->run([this, name, operation = std::move(operation)](auto& m) {
+    auto guard = std::make_shared<QPointer<DeviceOperations>>(this);
+    return model->run([guard, name, operation = std::move(operation)](auto& m) {
       const int result = operation(m);
-      QMetaObject::invokeMethod(
-          this, [this, &m, name, result] { emit finished(&m, name, result); },
-          Qt::QueuedConnection);
+      deliver([guard, &m, name, result] {
+        if (DeviceOperations* self = guard->data()) {
+          emit self->finished(&m, name, result);
+        }
+      });
     });
   }
 
-  // Runs read on the worker and hands its value to done on context's thread. context must live
-  // until the worker has stopped (pages and the window do).
+  // Runs read on the worker and hands its value to done on the GUI thread, unless context is
+  // gone by then.
   template <typename R>
   static bool query(devices::CTarvixUSBDevice* model,
                     std::function<R(devices::CTarvixUSBDevice&)> read, QObject* context,
                     std::function<void(R)> done) {
-    return model->run([read = std::move(read), context, done = std::move(done)](auto& m) {
+    auto guard = std::make_shared<QPointer<QObject>>(context);
+    return model->run([read = std::move(read), guard, done = std::move(done)](auto& m) {
       R value = read(m);
-      QMetaObject::invokeMethod(
-          context, [done, value = std::move(value)] { done(value); }, Qt::QueuedConnection);
+      deliver([guard, done, value = std::move(value)] {
+        if (!guard->isNull()) {
+          done(value);
+        }
+      });
     });
   }
 
- signals:
+ Q_SIGNALS:
   void finished(zr::devices::CTarvixUSBDevice* model, const QString& name, int result);
+
+ private:
+  // Queues f to the GUI thread (the application object lives as long as the event loop).
+  template <typename F>
+  static void deliver(F&& f) {
+    QMetaObject::invokeMethod(QCoreApplication::instance(), std::forward<F>(f),
+                              Qt::QueuedConnection);
+  }
 };
 
 }  // namespace zr::app

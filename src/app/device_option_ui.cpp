@@ -90,27 +90,34 @@ void CDeviceOptionUI::setSelected(bool selected) {
   select_->setChecked(selected);
   if (property("selected").toBool() != selected) {
     setProperty("selected", selected);
-    style()->unpolish(this);
-    style()->polish(this);
-    for (QWidget* child : findChildren<QWidget*>()) {
-      style()->unpolish(child);
-      style()->polish(child);
+    // The style sheet keys on the property: polish the entry and its name again.
+    for (QWidget* w : {static_cast<QWidget*>(this), static_cast<QWidget*>(name_)}) {
+      style()->unpolish(w);
+      style()->polish(w);
     }
   }
 }
 
-bool CDeviceOptionUI::isSelected() const { return property("selected").toBool(); }
+bool CDeviceOptionUI::isSelected() const {
+  return property("selected").toBool();
+}
 
 void CDeviceOptionUI::setSyncMarked(bool marked) {
   const QSignalBlocker blocker(sync_);
   sync_->setChecked(marked);
 }
 
-bool CDeviceOptionUI::syncMarked() const { return sync_->isChecked(); }
+bool CDeviceOptionUI::syncMarked() const {
+  return sync_->isChecked();
+}
 
-void CDeviceOptionUI::setSyncOffered(bool offered) { sync_->setVisible(offered); }
+void CDeviceOptionUI::setSyncOffered(bool offered) {
+  sync_->setVisible(offered);
+}
 
-QString CDeviceOptionUI::nameText() const { return name_->text(); }
+QString CDeviceOptionUI::nameText() const {
+  return name_->text();
+}
 
 void CDeviceOptionUI::changeEvent(QEvent* event) {
   if (event->type() == QEvent::LanguageChange) {

@@ -45,7 +45,9 @@ DevicePage::DevicePage(devices::CTarvixUSBDevice* model, DeviceKind kind, QWidge
   picture_ = new QLabel(this);
   picture_->setObjectName(QStringLiteral("device_picture"));
   picture_->setAlignment(Qt::AlignCenter);
-  picture_->setMinimumSize(240, 240);
+  picture_->setFixedSize(176, 176);
+  picture_->setPixmap(
+      look::iconPixmap(look::kindIconName(kind_), look::kDimText, 160, devicePixelRatioF()));
 
   auto* card = new QFrame(this);
   card->setProperty("role", QStringLiteral("info_card"));
@@ -95,8 +97,8 @@ DevicePage::DevicePage(devices::CTarvixUSBDevice* model, DeviceKind kind, QWidge
 }
 
 void DevicePage::refresh() {
-  DeviceOperations::query<DeviceSummary>(
-      model_, readDeviceSummary, this, [this](DeviceSummary s) { showSummary(s); });
+  DeviceOperations::query<DeviceSummary>(model_, readDeviceSummary, this,
+                                         [this](DeviceSummary s) { showSummary(s); });
 }
 
 void DevicePage::showSummary(const DeviceSummary& summary) {
@@ -115,8 +117,6 @@ void DevicePage::changeEvent(QEvent* event) {
 
 void DevicePage::retranslate() {
   title_->setText(deviceName(kind_, 0));
-  picture_->setPixmap(
-      look::iconPixmap(look::kindIconName(kind_), look::kDimText, 200, devicePixelRatioF()));
   //% "Connection"
   linkName_->setText(qtTrId("page_link_name_text"));
   //% "USB ID"
@@ -147,7 +147,7 @@ void DevicePage::retranslate() {
     link = qtTrId("page_link_cable_text");
   }
   linkValue_->setText(link);
-  //% "Settings for this device come in the next version of the window; zrctl has them today."
+  //% "Lighting, keys and profiles of this device: zrctl sets them today; their pages follow."
   subtitle_->setText(qtTrId("page_placeholder_text"));
   idValue_->setText(usbIdText(summary_.vendorId, summary_.productId));
   firmwareValue_->setText(firmwareText(summary_.firmware));

@@ -33,8 +33,8 @@ void BatteryGauge::paintEvent(QPaintEvent* /*event*/) {
   const QColor fill = level_ <= 10 ? look::kError : level_ <= 20 ? look::kWarning : look::kSuccess;
   const QRectF inner = body.adjusted(2.25, 2.25, -2.25, -2.25);
   p.setBrush(fill);
-  p.drawRoundedRect(QRectF(inner.left(), inner.top(), inner.width() * level_ / 100.0, inner.height()),
-                    1.5, 1.5);
+  p.drawRoundedRect(
+      QRectF(inner.left(), inner.top(), inner.width() * level_ / 100.0, inner.height()), 1.5, 1.5);
 }
 
 CMpDevicePowerUI::CMpDevicePowerUI(int deviceType, QWidget* parent)
@@ -46,8 +46,8 @@ CMpDevicePowerUI::CMpDevicePowerUI(int deviceType, QWidget* parent)
 
   wireless_ = new QLabel(frame);
   wireless_->setObjectName(QStringLiteral("device_wuxian_logo"));
-  wireless_->setPixmap(look::iconPixmap(QStringLiteral("wireless"), look::kFocus, 18,
-                                        devicePixelRatioF()));
+  wireless_->setPixmap(
+      look::iconPixmap(QStringLiteral("wireless"), look::kFocus, 18, devicePixelRatioF()));
   gauge_ = new BatteryGauge(frame);
   value_ = new QLabel(frame);
   value_->setObjectName(QStringLiteral("device_power_value"));

@@ -22,12 +22,14 @@ DeviceRuntime::DeviceRuntime(RuntimeOptions options, devices::DeviceObserver* ob
   devices::DeviceManagerOptions managerOptions;
   managerOptions.scanInterval = options.scanInterval;
   managerOptions.linkTimeouts = options.linkTimeouts;
-  manager_ = std::make_unique<devices::DeviceManager>(*transport_, table_, driver_.get(),
-                                                      managerOptions);
+  manager_ =
+      std::make_unique<devices::DeviceManager>(*transport_, table_, driver_.get(), managerOptions);
   devices::registerBuiltInModels(*manager_);
 }
 
-DeviceRuntime::~DeviceRuntime() { stop(); }
+DeviceRuntime::~DeviceRuntime() {
+  stop();
+}
 
 void DeviceRuntime::start() {
   scheduler_->start();

@@ -1,5 +1,9 @@
 #include "app/game_events.h"
 
+#include <QCoreApplication>
+#include <QPointer>
+#include <memory>
+
 namespace zr::app {
 
 std::optional<profiles::LightInfoRecord> gameEventRecord(const profiles::LightInfoRecord& current,
@@ -39,7 +43,8 @@ void GameEvents::handle(const QString& /*name*/, int wParam, int lParam) {
   if (!enabled_()) {
     return;
   }
-  if (devices::CTarvixUSBDevice* model = current_(); model != nullptr && wParam >= 0 && wParam <= 2) {
+  if (devices::CTarvixUSBDevice* model = current_();
+      model != nullptr && wParam >= 0 && wParam <= 2) {
     apply(model, [wParam, lParam](const profiles::LightInfoRecord& r) {
       return gameEventRecord(r, wParam, lParam);
     });
@@ -57,11 +62,13 @@ void GameEvents::restore() {
 
 void GameEvents::apply(
     devices::CTarvixUSBDevice* model,
-    std::function<std::optional<profiles::LightInfoRecord>(const profiles::LightInfoRecord&)> change) {
+    std::function<std::optional<profiles::LightInfoRecord>(const profiles::LightInfoRecord&)>
+        change) {
   devices::LightingDriver* driver = &driver_;
   const int width = width_;
   const int height = height_;
-  model->run([this, driver, change, width, height](devices::CTarvixUSBDevice& m) {
+  auto guard = std::make_shared<QPointer<GameEvents>>(this);
+  model->run([guard, driver, change, width, height](devices::CTarvixUSBDevice& m) {
     driver->clearSynchronised(m);
     const auto record = change(profiles::LightInfoRecord::fromWords(m.lightingRecord()));
     if (!record) {
@@ -74,7 +81,13 @@ void GameEvents::apply(
     const int result = m.writeSettings(0, 0, 1, width, height);
     driver->lightingChanged(m);
     QMetaObject::invokeMethod(
-        this, [this, &m, result] { emit applied(&m, result); }, Qt::QueuedConnection);
+        QCoreApplication::instance(),
+        [guard, &m, result] {
+          if (GameEvents* self = guard->data()) {
+            emit self->applied(&m, result);
+          }
+        },
+        Qt::QueuedConnection);
   });
 }
 

@@ -37,6 +37,8 @@ class GameEvents : public QObject {
              QObject* parent = nullptr);
 
   void setScreenSize(int width, int height);
+  // The delay of the restore (5000 ms; tests shorten it).
+  void setRestoreDelay(int ms) { restore_.setInterval(ms); }
   const QTimer& restoreTimer() const { return restore_; }
 
  public slots:
@@ -49,9 +51,10 @@ class GameEvents : public QObject {
 
  private:
   void restore();
-  void apply(devices::CTarvixUSBDevice* model,
-             std::function<std::optional<profiles::LightInfoRecord>(const profiles::LightInfoRecord&)>
-                 change);
+  void apply(
+      devices::CTarvixUSBDevice* model,
+      std::function<std::optional<profiles::LightInfoRecord>(const profiles::LightInfoRecord&)>
+          change);
 
   devices::LightingDriver& driver_;
   CurrentDevice current_;

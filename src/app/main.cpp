@@ -17,8 +17,7 @@ int main(int argc, char** argv) {
   QString error;
   const auto options = zr::app::parseAppOptions(QApplication::arguments().mid(1), error);
   if (!options) {
-    std::fprintf(stderr, "zr-keyboard: %s\n%s", qPrintable(error),
-                 qPrintable(zr::app::appUsage()));
+    std::fprintf(stderr, "zr-keyboard: %s\n%s", qPrintable(error), qPrintable(zr::app::appUsage()));
     return 2;
   }
   if (options->help) {

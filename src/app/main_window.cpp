@@ -142,8 +142,8 @@ QWidget* MainWindow::buildContent() {
   noDevice_->setObjectName(QStringLiteral("No_device_Link"));
   auto* picture = new QLabel(noDevice_);
   picture->setAlignment(Qt::AlignCenter);
-  picture->setPixmap(look::iconPixmap(QStringLiteral("plug"), look::kDisabled, 64,
-                                      devicePixelRatioF()));
+  picture->setPixmap(
+      look::iconPixmap(QStringLiteral("plug"), look::kDisabled, 64, devicePixelRatioF()));
   noDeviceTitle_ = new QLabel(noDevice_);
   noDeviceTitle_->setObjectName(QStringLiteral("no_device_title"));
   noDeviceTitle_->setAlignment(Qt::AlignCenter);
@@ -196,14 +196,14 @@ void MainWindow::buildProduct(devices::CTarvixUSBDevice* model) {
   entriesLayout_->addWidget(p.entry);
   const int index = state_.add();
   connect(p.entry, &CDeviceOptionUI::selectRequested, this, [this, index] { userSelect(index); });
-  connect(p.entry, &CDeviceOptionUI::syncMarkToggled, this, [this, index](bool marked) {
-    state_.setSyncMark(index, marked);
-  });
+  connect(p.entry, &CDeviceOptionUI::syncMarkToggled, this,
+          [this, index](bool marked) { state_.setSyncMark(index, marked); });
   products_.push_back(p);
   // Keep the keyboard order of the selector: prev, entries, next.
   QWidget::setTabOrder(prev_, products_.front().entry->selectButton());
   for (std::size_t i = 1; i < products_.size(); ++i) {
-    QWidget::setTabOrder(products_[i - 1].entry->selectButton(), products_[i].entry->selectButton());
+    QWidget::setTabOrder(products_[i - 1].entry->selectButton(),
+                         products_[i].entry->selectButton());
   }
   QWidget::setTabOrder(products_.back().entry->selectButton(), next_);
   applyState();

@@ -12,8 +12,8 @@ enum class ChargeState { OnBattery, Charging, WirelessCharging, Full, Unknown };
 enum class PhoneOnPad { None, IPhone, Samsung, Other };
 
 struct PowerDisplay {
-  int level = 0;            // percent, clamped to 0-100
-  bool levelShown = true;   // the battery bar (hidden while charging wirelessly)
+  int level = 0;           // percent, clamped to 0-100
+  bool levelShown = true;  // the battery bar (hidden while charging wirelessly)
   ChargeState charge = ChargeState::Unknown;
   bool wirelessShown = false;  // mouse panel: connected through the receiver
   bool phoneShown = false;     // mouse pad panel

@@ -79,9 +79,13 @@ void SelectorState::setSyncMark(int i, bool marked) {
   }
 }
 
-bool SelectorState::syncMark(int i) const { return valid(i) && entries_[i].marked; }
+bool SelectorState::syncMark(int i) const {
+  return valid(i) && entries_[i].marked;
+}
 
-bool SelectorState::shown(int i) const { return valid(i) && entries_[i].shown; }
+bool SelectorState::shown(int i) const {
+  return valid(i) && entries_[i].shown;
+}
 
 int SelectorState::shownCount() const {
   int count = 0;

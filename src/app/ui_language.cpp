@@ -35,15 +35,16 @@ void applyFallbackLook(QApplication& app) {
     p.setColor(QPalette::Disabled, role, look::kDisabled);
   }
   QApplication::setPalette(p);
-  app.setStyleSheet(app.styleSheet() + QStringLiteral(
-      "QMenu { background: %1; color: %2; border: 1px solid %3; padding: 4px; }"
-      "QMenu::item { padding: 6px 24px 6px 24px; border-radius: 4px; }"
-      "QMenu::item:selected { background: %4; }"
-      "QMenu::item:disabled { color: %5; }"
-      "QMenu::separator { height: 1px; background: %3; margin: 4px 8px; }"
-      "QToolTip { background: %4; color: %2; border: 1px solid %3; }")
-      .arg(look::kPanel.name(), look::kText.name(), look::kBorder.name(), look::kRaised.name(),
-           look::kDisabled.name()));
+  app.setStyleSheet(
+      app.styleSheet() +
+      QStringLiteral("QMenu { background: %1; color: %2; border: 1px solid %3; padding: 4px; }"
+                     "QMenu::item { padding: 6px 24px 6px 24px; border-radius: 4px; }"
+                     "QMenu::item:selected { background: %4; }"
+                     "QMenu::item:disabled { color: %5; }"
+                     "QMenu::separator { height: 1px; background: %3; margin: 4px 8px; }"
+                     "QToolTip { background: %4; color: %2; border: 1px solid %3; }")
+          .arg(look::kPanel.name(), look::kText.name(), look::kBorder.name(), look::kRaised.name(),
+               look::kDisabled.name()));
 }
 
 }  // namespace
