@@ -97,7 +97,7 @@ QIcon programIcon() {
 
 QString windowStyleSheet() {
   return QStringLiteral(R"(
-QWidget#main_root { background: %1; }
+QWidget#root { background: %1; }
 QFrame#title_bar { background: %1; }
 QLabel#title_label { color: %5; font-size: 15px; font-weight: 600; }
 QFrame#selector_bar { background: %2; border: 1px solid %4; border-radius: 6px; }
@@ -111,12 +111,11 @@ QToolButton#synchro_device_select { border: none; border-radius: 4px; background
 QToolButton#synchro_device_select:checked { background: %4; }
 QToolButton#device_select:focus, QToolButton#synchro_device_select:focus,
 QToolButton#device_select_prev:focus, QToolButton#device_select_next:focus,
-QToolButton#setbtn:focus, QToolButton#skinbtn:focus, QPushButton#nodevice_ok_btn:focus,
+QToolButton#skinbtn:focus, QPushButton#nodevice_ok_btn:focus,
 QToolButton#control_light_status:focus { border: 1px solid %9; }
-QToolButton#device_select_prev, QToolButton#device_select_next, QToolButton#setbtn,
-QToolButton#skinbtn { background: transparent; border: 1px solid transparent; border-radius: 4px; padding: 4px; }
+QToolButton#device_select_prev, QToolButton#device_select_next, QToolButton#skinbtn { background: transparent; border: 1px solid transparent; border-radius: 4px; padding: 4px; }
 QToolButton#device_select_prev:hover, QToolButton#device_select_next:hover,
-QToolButton#setbtn:hover, QToolButton#skinbtn:hover { background: %3; }
+QToolButton#skinbtn:hover { background: %3; }
 QToolButton#control_light_status { color: %6; background: %2; border: 1px solid %4; border-radius: 4px; padding: 4px 10px; }
 QToolButton#control_light_status:checked { color: %5; }
 QToolButton#control_light_status:hover { background: %3; }

@@ -10,6 +10,12 @@
 #include "app/host_lighting.h"
 #include "app/main_window.h"
 #include "app/tray_controller.h"
+#include "shell/about_window.h"
+#include "shell/dbus_service.h"
+#include "shell/device_table_block.h"
+#include "shell/skin_choice.h"
+#include "shell/skin_frame.h"
+#include "shell/sleep_watcher.h"
 
 namespace zr::app {
 
@@ -26,8 +32,6 @@ AppSession::AppSession(SessionOptions options, QObject* parent)
   }
   tray_ = std::make_unique<TrayController>(*window_, demo_.get());
   connect(tray_.get(), &TrayController::aboutRequested, this, &AppSession::openAbout);
-  connect(tray_.get(), &TrayController::settingsRequested, this, &AppSession::openSettings);
-  connect(window_.get(), &MainWindow::settingsRequested, this, &AppSession::openSettings);
   connect(window_.get(), &MainWindow::skinRequested, this, &AppSession::openSkin);
 
   MainWindow* window = window_.get();
@@ -45,6 +49,29 @@ AppSession::AppSession(SessionOptions options, QObject* parent)
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     const QSize size = screen->size() * screen->devicePixelRatio();
     gameEvents_->setScreenSize(size.width(), size.height());
+  }
+  // Outside messages: the D-Bus service stands for the window messages of other programs.
+  dbus_ = std::make_unique<shell::DbusService>();
+  const hid::DeviceTable* table = &runtime_->table();
+  dbus_->setDeviceTableProvider([table] { return shell::deviceTableBlock(table->pageRows()); });
+  connect(dbus_.get(), &shell::DbusService::activateRequested, window_.get(),
+          &MainWindow::showAndRaise);
+  connect(dbus_.get(), &shell::DbusService::lightControlRequested, hostLighting_.get(),
+          [host](int state) { host->setState(state, false); });
+  connect(dbus_.get(), &shell::DbusService::gameEventReceived, gameEvents_.get(),
+          &GameEvents::handle);
+  connect(hostLighting_.get(), &HostLighting::lightControlNotice, dbus_.get(),
+          &shell::DbusService::announceLightControl);
+  sleep_ = std::make_unique<shell::SleepWatcher>();
+  connect(sleep_.get(), &shell::SleepWatcher::aboutToSleep, hostLighting_.get(),
+          &HostLighting::suspend);
+  connect(sleep_.get(), &shell::SleepWatcher::resumed, hostLighting_.get(), &HostLighting::resume);
+
+  const shell::SkinRecord record = options_.skinRecordPath.isEmpty()
+                                       ? shell::SkinRecord()
+                                       : shell::SkinRecord(options_.skinRecordPath);
+  if (const auto skin = record.read()) {
+    applySkin(*skin);
   }
   if (options_.startHidden) {
     // The first scan does not show the window; the tray (or a second start) does.
@@ -70,11 +97,21 @@ void AppSession::stop() {
 }
 
 void AppSession::openAbout() {
-  // The about window comes from the shell; without it there is nothing to open.
+  childWindows_->open(QStringLiteral("about"),
+                      [](QWidget* owner) { return new shell::AboutWindow(owner); });
 }
 
-void AppSession::openSettings() {}
+void AppSession::openSkin() {
+  QWidget* button = window_->findChild<QWidget*>(QStringLiteral("skinbtn"));
+  shell::SkinFrame* frame = shell::SkinFrame::open(button);
+  if (!options_.skinRecordPath.isEmpty()) {
+    frame->setRecord(shell::SkinRecord(options_.skinRecordPath));
+  }
+  connect(frame, &shell::SkinFrame::skinChanged, this, &AppSession::applySkin);
+}
 
-void AppSession::openSkin() {}
+void AppSession::applySkin(const shell::SkinChoice& choice) {
+  window_->setSkinStyleSheet(shell::skinStyleSheet(choice));
+}
 
 }  // namespace zr::app

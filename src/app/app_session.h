@@ -8,9 +8,16 @@
 // it reports to goes away; the destructor does that first.
 
 #include <QObject>
+#include <QString>
 #include <memory>
 
 #include "app/device_runtime.h"
+
+namespace zr::shell {
+class DbusService;
+class SleepWatcher;
+struct SkinChoice;
+}  // namespace zr::shell
 
 namespace zr::app {
 
@@ -26,6 +33,10 @@ struct SessionOptions {
   RuntimeOptions runtime;
   bool demo = false;  // the tray's "Demo devices" submenu (needs runtime.simulate)
   bool startHidden = false;
+  // The D-Bus session service and the logind sleep watcher (off in most tests).
+  bool busServices = true;
+  // Where the skin choice is recorded; empty: "main.ini" in the user data folder.
+  QString skinRecordPath;
 };
 
 class AppSession : public QObject {
@@ -46,11 +57,12 @@ class AppSession : public QObject {
   GameEvents& gameEvents() { return *gameEvents_; }
   ChildWindows& childWindows() { return *childWindows_; }
   DemoDevices* demo() { return demo_.get(); }
+  shell::DbusService& dbus() { return *dbus_; }
 
-  // Opens the about / settings window (once at a time).
+  // Opens the about window (once at a time) and the skin frame under "skinbtn".
   void openAbout();
-  void openSettings();
   void openSkin();
+  void applySkin(const shell::SkinChoice& choice);
 
  private:
   SessionOptions options_;
@@ -62,6 +74,8 @@ class AppSession : public QObject {
   std::unique_ptr<TrayController> tray_;
   std::unique_ptr<HostLighting> hostLighting_;
   std::unique_ptr<GameEvents> gameEvents_;
+  std::unique_ptr<shell::DbusService> dbus_;
+  std::unique_ptr<shell::SleepWatcher> sleep_;
 };
 
 }  // namespace zr::app

@@ -6,41 +6,12 @@
 #include <QStyle>
 
 #include "app/app_look.h"
+#include "shell/text_ids.h"
 
 namespace zr::app {
 
-const char* deviceNameTextId(DeviceKind kind, int subKind) {
-  switch (kind) {
-    case DeviceKind::Keyboard:
-      return "kb_device_name_text";
-    case DeviceKind::Mouse:
-      return "ms_device_name_text";
-    case DeviceKind::MousePad:
-      return subKind == 1 ? "soft_mp_device_name_text" : "hard_mp_device_name_text";
-    case DeviceKind::Headset:
-      return "hd_device_name_text";
-  }
-  return "unknow_device_name_text";
-}
-
 QString deviceName(DeviceKind kind, int subKind) {
-  // The ids are listed here so that the translation tools see them with their English text.
-  //% "Keyboard"
-  static const char* const keyboard = QT_TRID_NOOP("kb_device_name_text");
-  //% "Mouse"
-  static const char* const mouse = QT_TRID_NOOP("ms_device_name_text");
-  //% "Mouse pad"
-  static const char* const hardPad = QT_TRID_NOOP("hard_mp_device_name_text");
-  //% "Soft mouse pad"
-  static const char* const softPad = QT_TRID_NOOP("soft_mp_device_name_text");
-  //% "Headset"
-  static const char* const headset = QT_TRID_NOOP("hd_device_name_text");
-  Q_UNUSED(keyboard);
-  Q_UNUSED(mouse);
-  Q_UNUSED(hardPad);
-  Q_UNUSED(softPad);
-  Q_UNUSED(headset);
-  return qtTrId(deviceNameTextId(kind, subKind));
+  return qtTrId(shell::texts::deviceNameTextId(kindCode(kind), subKind));
 }
 
 CDeviceOptionUI::CDeviceOptionUI(devices::CTarvixUSBDevice* model, DeviceKind kind, int subKind,

@@ -60,9 +60,7 @@ class CDeviceOptionUI : public QWidget {
   QLabel* name_;
 };
 
-// The text id of a kind's name ("kb_device_name_text", ...).
-const char* deviceNameTextId(DeviceKind kind, int subKind);
-// The kind's translated name.
+// The kind's translated name ("kb_device_name_text", ...).
 QString deviceName(DeviceKind kind, int subKind);
 
 }  // namespace zr::app

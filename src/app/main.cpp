@@ -6,9 +6,18 @@
 
 #include "app/app_options.h"
 #include "app/app_session.h"
+#include "app/app_theme.h"
+#include "app/main_window.h"
+#include "shell/language.h"
+#include "shell/single_instance.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
+  // One copy per user: a second start shows the first copy's window and ends here.
+  zr::shell::SingleInstance guard;
+  if (!guard.tryBecomePrimary()) {
+    return 0;
+  }
   QApplication::setApplicationName(QStringLiteral("ZR Keyboard"));
   QApplication::setApplicationVersion(QStringLiteral(ZR_VERSION));
   QApplication::setDesktopFileName(QStringLiteral("zr-keyboard"));
@@ -25,11 +34,17 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  zr::app::applyLook(app);
+  zr::shell::Language language;
+  language.apply(language.storedIndex());
+
   zr::app::SessionOptions sessionOptions;
   sessionOptions.runtime.simulate = options->demo;
   sessionOptions.demo = options->demo.has_value();
   sessionOptions.startHidden = options->startHidden;
   zr::app::AppSession session(std::move(sessionOptions));
+  QObject::connect(&guard, &zr::shell::SingleInstance::activationRequested, &session.window(),
+                   &zr::app::MainWindow::showAndRaise);
   session.start();
   const int code = QApplication::exec();
   session.stop();

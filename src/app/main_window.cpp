@@ -37,7 +37,8 @@ MainWindow::MainWindow(DeviceEventsBridge& events, QWidget* parent)
   resize(800, 572);
 
   auto* root = new QWidget(this);
-  root->setObjectName(QStringLiteral("main_root"));
+  root_ = root;
+  root->setObjectName(QStringLiteral("root"));
   root->setAttribute(Qt::WA_StyledBackground);
   root->setStyleSheet(look::windowStyleSheet());
   auto* layout = new QVBoxLayout(root);
@@ -87,9 +88,7 @@ QWidget* MainWindow::buildTitleBar() {
   });
 
   skinButton_ = iconButton(bar, "skinbtn", QStringLiteral("skin"), 18);
-  settingsButton_ = iconButton(bar, "setbtn", QStringLiteral("settings"), 18);
   connect(skinButton_, &QToolButton::clicked, this, &MainWindow::skinRequested);
-  connect(settingsButton_, &QToolButton::clicked, this, &MainWindow::settingsRequested);
 
   auto* row = new QHBoxLayout(bar);
   row->setContentsMargins(0, 0, 0, 0);
@@ -101,7 +100,6 @@ QWidget* MainWindow::buildTitleBar() {
   row->addSpacing(8);
   row->addWidget(lightControl_);
   row->addWidget(skinButton_);
-  row->addWidget(settingsButton_);
   return bar;
 }
 
@@ -356,6 +354,10 @@ void MainWindow::showAndRaise() {
   }
   raise();
   activateWindow();
+  // Keyboard focus starts on the selected device, not on the first button of the title bar.
+  if (const int selected = state_.selected(); selected >= 0) {
+    products_[selected].entry->selectButton()->setFocus(Qt::ActiveWindowFocusReason);
+  }
 }
 
 void MainWindow::toggleVisible() {
@@ -384,6 +386,10 @@ void MainWindow::requestExit() {
   }
   close();
   QApplication::quit();
+}
+
+void MainWindow::setSkinStyleSheet(const QString& sheet) {
+  root_->setStyleSheet(look::windowStyleSheet() + sheet);
 }
 
 void MainWindow::setLightControlState(int state) {
@@ -438,8 +444,6 @@ void MainWindow::retranslate() {
   next_->setToolTip(qtTrId("device_select_next_tip"));
   //% "Skin"
   skinButton_->setToolTip(qtTrId("skinbtn_tip"));
-  //% "Settings"
-  settingsButton_->setToolTip(qtTrId("setbtn_tip"));
   //% "Lighting: this program"
   const QString on = qtTrId("control_light_on_text");
   //% "Lighting: another program"

@@ -62,17 +62,19 @@ class MainWindow : public QMainWindow {
   void selectPrevious();
   void selectNext();
 
+  // The skin's style sheet, laid over the window's own (it paints the widget named "root").
+  void setSkinStyleSheet(const QString& sheet);
+
   // Called before a child window closes with the selected entry hidden (wired by the app).
   void setCloseChildWindows(std::function<void()> close) { closeChildWindows_ = std::move(close); }
 
- signals:
-  void settingsRequested();
+ Q_SIGNALS:
   void skinRequested();
   void lightControlToggled(bool on);
   // The selected device changed (null: none).
   void currentDeviceChanged(zr::devices::CTarvixUSBDevice* model);
 
- public slots:
+ public Q_SLOTS:
   void setLightControlState(int state);
 
  protected:
@@ -117,7 +119,7 @@ class MainWindow : public QMainWindow {
   QLabel* title_ = nullptr;
   QToolButton* lightControl_ = nullptr;
   QToolButton* skinButton_ = nullptr;
-  QToolButton* settingsButton_ = nullptr;
+  QWidget* root_ = nullptr;
   QToolButton* prev_ = nullptr;
   QToolButton* next_ = nullptr;
   QHBoxLayout* entriesLayout_ = nullptr;

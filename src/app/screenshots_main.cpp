@@ -8,16 +8,20 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QMenu>
+#include <QTemporaryDir>
 #include <QThread>
 #include <cstdio>
 
 #include "app/app_session.h"
+#include "app/app_theme.h"
+#include "app/child_windows.h"
 #include "app/demo_devices.h"
 #include "app/device_option_ui.h"
 #include "app/device_page.h"
 #include "app/main_window.h"
 #include "app/tray_controller.h"
-#include "app/ui_language.h"
+#include "shell/language.h"
+#include "shell/skin_frame.h"
 
 namespace {
 
@@ -67,12 +71,30 @@ int main(int argc, char** argv) {
     }
   }
   QDir().mkpath(out);
-  zr::app::applyUiLanguage(app, lang);
+  zr::app::applyLook(app);
+  // The language is chosen in a throw-away settings file, never the user's.
+  QTemporaryDir scratch;
+  qputenv("XDG_DATA_HOME", scratch.filePath(QStringLiteral("data")).toUtf8());
+  zr::shell::Language::Paths paths = zr::shell::Language::defaultPaths();
+  paths.settingsFile = scratch.filePath(QStringLiteral("settings.ini"));
+  zr::shell::Language language(paths);
+  const auto languages = language.languages();
+  int index = 0;
+  for (std::size_t i = 0; i < languages.size(); ++i) {
+    const bool chinese = languages[i].file.find("zh") != std::string::npos;
+    if (chinese == (lang != QLatin1String("en"))) {
+      index = static_cast<int>(i);
+      break;
+    }
+  }
+  language.apply(index);
 
   zr::app::SessionOptions options;
   std::string problem;
   options.runtime.simulate = zr::sim::parseSimSpec(zr::sim::kDefaultSimSpec, problem);
   options.demo = true;
+  options.busServices = false;
+  options.skinRecordPath = scratch.filePath(QStringLiteral("main.ini"));
   zr::app::AppSession session(std::move(options));
   zr::app::MainWindow& window = session.window();
   session.start();
@@ -91,6 +113,25 @@ int main(int argc, char** argv) {
     const QString kind = page->objectName().section(QLatin1Char('_'), 0, 0);
     failures += save(&window, prefix + QStringLiteral("main-%1.png").arg(kind)) ? 0 : 1;
   }
+  // The child windows over the keyboard page.
+  window.entryFor(models[1])->selectButton()->click();
+  settle();
+  session.openAbout();
+  settle();
+  if (QDialog* about = session.childWindows().window(QStringLiteral("about"))) {
+    failures += save(about, prefix + QStringLiteral("about.png")) ? 0 : 1;
+  }
+  session.childWindows().closeAll();
+  session.openSkin();
+  settle();
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (auto* frame = qobject_cast<zr::shell::SkinFrame*>(w);
+        frame != nullptr && frame->isVisible()) {
+      failures += save(frame, prefix + QStringLiteral("skin-frame.png")) ? 0 : 1;
+      frame->close();
+    }
+  }
+  settle();
   // The tray menu with the demo submenu.
   QMenu* menu = session.tray().menu();
   menu->adjustSize();

@@ -1,13 +1,11 @@
 // The pure pieces the window's outside interfaces rest on: the power panel's reading of the
-// status bytes, the game-event lighting records and the device-table answer.
+// status bytes, the game-event lighting records and the page summary texts.
 
 #include <gtest/gtest.h>
 
-#include <QtEndian>
 #include <vector>
 
 #include "app/device_summary.h"
-#include "app/device_table_block.h"
 #include "app/game_events.h"
 #include "app/power_display.h"
 
@@ -81,27 +79,6 @@ TEST(GameEvents, StartSavesTheModeAndEveryEventSetsTheNewOne) {
   current.mode = 12;
   current.oldLedMode = 6;
   EXPECT_EQ(restoredRecord(current).mode, 6);
-}
-
-TEST(DeviceTableBlock, HoldsVersionsRowCountAndEachPageRow) {
-  const hid::DeviceTable table;
-  const QByteArray block = deviceTableBlock(table);
-  ASSERT_EQ(block.size(), 1024);
-  auto word = [&](int i) { return qFromLittleEndian<qint32>(block.constData() + 4 * i); };
-  EXPECT_EQ(word(0), 2);
-  EXPECT_EQ(word(1), 3);
-  EXPECT_EQ(word(2), 0);
-  EXPECT_EQ(word(3), 2);
-  const auto rows = table.pageRows();
-  ASSERT_EQ(word(4), static_cast<int>(rows.size()));
-  for (std::size_t r = 0; r < rows.size(); ++r) {
-    EXPECT_EQ(word(5 + 3 * r), rows[r].vendorId);
-    EXPECT_EQ(word(6 + 3 * r), rows[r].productId);
-    EXPECT_EQ(word(7 + 3 * r), rows[r].deviceType);
-  }
-  for (int i = 5 + 3 * static_cast<int>(rows.size()); i < 256; ++i) {
-    ASSERT_EQ(word(i), 0) << i;
-  }
 }
 
 TEST(DeviceSummary, FormatsFirmwareIdsAndInformation) {

@@ -1,11 +1,7 @@
-#include "app/ui_language.h"
+#include "app/app_theme.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
 #include <QFont>
 #include <QPalette>
-#include <QTranslator>
 
 #include "app/app_look.h"
 
@@ -49,37 +45,8 @@ void applyFallbackLook(QApplication& app) {
 
 }  // namespace
 
-QString translationsFolder() {
-  const QString appDir = QCoreApplication::applicationDirPath();
-  const QStringList candidates = {
-      qEnvironmentVariable("ZR_DATA_DIR") + QStringLiteral("/translations"),
-      QStringLiteral(ZR_APP_BUILD_DATA_DIR "/translations"),
-      appDir + QStringLiteral("/../share/zr-keyboard/translations"),
-  };
-  for (const QString& folder : candidates) {
-    if (QFileInfo(folder + QStringLiteral("/zr_en.qm")).isFile()) {
-      return QDir(folder).absolutePath();
-    }
-  }
-  return {};
-}
-
-void applyUiLanguage(QApplication& app, const QString& lang) {
+void applyLook(QApplication& app) {
   applyFallbackLook(app);
-  const QString folder = translationsFolder();
-  if (folder.isEmpty()) {
-    return;
-  }
-  auto* english = new QTranslator(&app);
-  if (english->load(QStringLiteral("zr_en"), folder)) {
-    QCoreApplication::installTranslator(english);
-  }
-  if (lang != QLatin1String("en")) {
-    auto* chosen = new QTranslator(&app);
-    if (chosen->load(QStringLiteral("zr_") + lang, folder)) {
-      QCoreApplication::installTranslator(chosen);
-    }
-  }
 }
 
 }  // namespace zr::app
