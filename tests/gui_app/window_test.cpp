@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QLabel>
+#include <QTemporaryDir>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTest>
@@ -24,6 +26,9 @@
 #include "app/tray_controller.h"
 #include "common/data_home.h"
 #include "core/profiles/records.h"
+#include "shell/dbus_service.h"
+#include "shell/device_table_block.h"
+#include "shell/language.h"
 
 namespace zr::app {
 namespace {
@@ -354,6 +359,81 @@ TEST_F(WindowTest, AnUnresponsiveDeviceNeverFreezesTheWindow) {
   EXPECT_LT(worstGap, 1000) << "the GUI thread stalled for " << worstGap << " ms";
   // The device really was stalling: the power request was not answered meanwhile.
   EXPECT_TRUE(answeredAt < 0 || answeredAt >= 2500) << "answered after " << answeredAt << " ms";
+}
+
+}  // namespace
+}  // namespace zr::app
+
+namespace zr::app {
+namespace {
+
+// The outside messages reach the window through the D-Bus service object (called directly here;
+// the service's own tests run it on a private bus).
+TEST_F(WindowTest, OutsideMessagesDriveTheWindowAndItsLighting) {
+  AppSession& s = start("keyboard,mouse");
+  ASSERT_TRUE(waitShown(2));
+  shell::DbusService& dbus = s.dbus();
+  QSignalSpy notices(&dbus, &shell::DbusService::LightControlNotice);
+
+  dbus.SetLightControl(0);  // another program takes the lighting: no announcement back
+  EXPECT_EQ(s.hostLighting().state(), 0);
+  EXPECT_FALSE(child<QToolButton>("control_light_status")->isChecked());
+  EXPECT_EQ(notices.size(), 0);
+  child<QToolButton>("control_light_status")->click();  // the user takes it back: announced
+  ASSERT_EQ(notices.size(), 1);
+  EXPECT_EQ(notices.at(0).at(0).toInt(), 1);
+
+  // The device table lists the simulated products' rows (the mouse's IDs come from the
+  // simulator's table extension, not the built-in zeros).
+  const QByteArray table = dbus.DeviceTable();
+  ASSERT_EQ(table.size(), 1024);
+  const QByteArray expected = shell::deviceTableBlock(s.runtime().table().pageRows());
+  EXPECT_EQ(table, expected);
+
+  QSignalSpy applied(&s.gameEvents(), &GameEvents::applied);
+  s.gameEvents().setRestoreDelay(60000);
+  dbus.GameEvent(QStringLiteral("Game_Kill"), 1, 4);
+  ASSERT_TRUE(applied.wait(3000));
+  EXPECT_EQ(applied.at(0).at(0).value<devices::CTarvixUSBDevice*>(), window().currentDevice());
+  EXPECT_TRUE(s.gameEvents().restoreTimer().isActive());
+
+  window().hideToTray();
+  dbus.Activate();
+  EXPECT_TRUE(window().isVisible());
+}
+
+TEST_F(WindowTest, LanguageSwitchRelabelsTheOpenWindowAndTheTray) {
+  QTemporaryDir dir;
+  shell::Language::Paths paths = shell::Language::defaultPaths();
+  paths.settingsFile = dir.filePath(QStringLiteral("settings.ini"));
+  shell::Language language(paths);
+  const auto languages = language.languages();
+  int chinese = -1;
+  for (std::size_t i = 0; i < languages.size(); ++i) {
+    if (languages[i].file.find("zh") != std::string::npos) {
+      chinese = static_cast<int>(i);
+    }
+  }
+  ASSERT_GE(chinese, 0);
+  ASSERT_TRUE(language.apply(chinese == 0 ? 1 : 0));  // English first
+
+  AppSession& s = start("keyboard");
+  ASSERT_TRUE(waitShown(1));
+  CDeviceOptionUI* entry = window().entryFor(modelOf(DeviceKind::Keyboard));
+  EXPECT_EQ(entry->nameText(), QStringLiteral("Keyboard"));
+  EXPECT_EQ(s.tray().action(QStringLiteral("exit"))->text(), QStringLiteral("Exit"));
+
+  ASSERT_TRUE(language.apply(chinese));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return entry->nameText() == QStringLiteral("键盘"); }, 2000));
+  EXPECT_EQ(s.tray().action(QStringLiteral("exit"))->text(), QStringLiteral("退出"));
+  auto* toggle = child<QToolButton>("control_light_status");
+  EXPECT_EQ(toggle->text(), QStringLiteral("灯光：由本程序控制"));
+  // No text of the window is left as a bare id.
+  for (QLabel* label : window().findChildren<QLabel*>()) {
+    EXPECT_FALSE(label->text().endsWith(QStringLiteral("_text"))) << label->text().toStdString();
+  }
+  ASSERT_TRUE(language.apply(chinese == 0 ? 1 : 0));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return entry->nameText() == QStringLiteral("Keyboard"); }, 2000));
 }
 
 }  // namespace
