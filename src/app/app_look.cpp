@@ -101,6 +101,7 @@ QWidget#root { background: %1; }
 QFrame#title_bar { background: %1; }
 QLabel#title_label { color: %5; font-size: 15px; font-weight: 600; }
 QFrame#selector_bar { background: %2; border: 1px solid %4; border-radius: 6px; }
+QWidget#device_select_layout { background: transparent; }
 zr--app--CDeviceOptionUI { background: transparent; border: 1px solid transparent; border-radius: 6px; }
 zr--app--CDeviceOptionUI[selected="true"] { background: %3; border: 1px solid %8; }
 zr--app--CDeviceOptionUI:hover { background: %3; }

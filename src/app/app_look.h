@@ -7,23 +7,25 @@
 #include <QPixmap>
 #include <QString>
 
+#include "controls/palette.h"
 #include "core/util/device_kind.h"
 
 namespace zr::app::look {
 
-inline const QColor kWindow{0x14, 0x16, 0x1b};
-inline const QColor kPanel{0x1b, 0x1e, 0x25};
-inline const QColor kRaised{0x23, 0x27, 0x31};
-inline const QColor kBorder{0x2e, 0x33, 0x40};
-inline const QColor kText{0xe7, 0xe9, 0xee};
-inline const QColor kDimText{0x98, 0xa0, 0xae};
-inline const QColor kDisabled{0x5b, 0x62, 0x70};
-inline const QColor kAccent{0xe8, 0x42, 0x4f};
-inline const QColor kAccentHover{0xff, 0x5a, 0x66};
-inline const QColor kFocus{0x2f, 0xb3, 0xc4};
-inline const QColor kSuccess{0x3c, 0xc4, 0x7c};
-inline const QColor kWarning{0xf0, 0xb4, 0x29};
-inline const QColor kError{0xf0, 0x52, 0x5d};
+// The theme's colours (controls/palette.h) as QColor.
+inline const QColor kWindow = controls::palette::color(controls::palette::kWindow);
+inline const QColor kPanel = controls::palette::color(controls::palette::kPanel);
+inline const QColor kRaised = controls::palette::color(controls::palette::kRaised);
+inline const QColor kBorder = controls::palette::color(controls::palette::kBorder);
+inline const QColor kText = controls::palette::color(controls::palette::kText);
+inline const QColor kDimText = controls::palette::color(controls::palette::kDimText);
+inline const QColor kDisabled = controls::palette::color(controls::palette::kDisabled);
+inline const QColor kAccent = controls::palette::color(controls::palette::kAccent);
+inline const QColor kAccentHover = controls::palette::color(controls::palette::kAccentHover);
+inline const QColor kFocus = controls::palette::color(controls::palette::kFocus);
+inline const QColor kSuccess = controls::palette::color(controls::palette::kSuccess);
+inline const QColor kWarning = controls::palette::color(controls::palette::kWarning);
+inline const QColor kError = controls::palette::color(controls::palette::kError);
 
 // One icon of the window's set (":/zr-app/icons/<name>.svg") in one colour, logical size
 // `size` pixels, rendered for 1x and 2x.

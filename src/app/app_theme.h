@@ -1,6 +1,6 @@
 #pragma once
-// The look of the whole application, set once at start-up before any window exists: the dark
-// palette, the fonts (Latin and CJK) and the style of menus and tool tips.
+// The look of the whole application, set once at start-up before any window exists: the one
+// dark theme of the controls library (palette, fonts of both languages, style sheet).
 
 #include <QApplication>
 

@@ -9,6 +9,8 @@
 #include "app/app_look.h"
 #include "app/device_operations.h"
 #include "app/device_option_ui.h"
+#include "controls/device_picture.h"
+#include "controls/keyboard_picture.h"
 
 namespace zr::app {
 namespace {
@@ -42,12 +44,17 @@ DevicePage::DevicePage(devices::CTarvixUSBDevice* model, DeviceKind kind, QWidge
   title_ = label(this, "page_title");
   subtitle_ = label(this, "page_subtitle");
 
-  picture_ = new QLabel(this);
+  if (kind == DeviceKind::Keyboard) {
+    auto* keyboard = new controls::KeyboardPicture(this);
+    keyboard->setFocusPolicy(Qt::NoFocus);  // nothing to pick on this page yet
+    picture_ = keyboard;
+  } else {
+    auto* device = new controls::DevicePicture(this);
+    device->setKind(kind);
+    device->setFocusPolicy(Qt::NoFocus);
+    picture_ = device;
+  }
   picture_->setObjectName(QStringLiteral("device_picture"));
-  picture_->setAlignment(Qt::AlignCenter);
-  picture_->setFixedSize(176, 176);
-  picture_->setPixmap(
-      look::iconPixmap(look::kindIconName(kind_), look::kDimText, 160, devicePixelRatioF()));
 
   auto* card = new QFrame(this);
   card->setProperty("role", QStringLiteral("info_card"));
@@ -80,19 +87,27 @@ DevicePage::DevicePage(devices::CTarvixUSBDevice* model, DeviceKind kind, QWidge
   grid->addWidget(infoValue_, 3, 1);
   grid->setColumnStretch(1, 1);
 
-  auto* text = new QVBoxLayout;
-  text->setSpacing(8);
-  text->addWidget(title_);
-  text->addWidget(subtitle_);
-  text->addSpacing(16);
-  text->addWidget(card);
-  text->addStretch(1);
+  auto* header = new QVBoxLayout;
+  header->setSpacing(8);
+  header->addWidget(title_);
+  header->addWidget(subtitle_);
 
-  auto* layout = new QHBoxLayout(this);
+  auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(24, 24, 24, 24);
-  layout->setSpacing(24);
-  layout->addWidget(picture_, 0, Qt::AlignTop);
-  layout->addLayout(text, 1);
+  layout->setSpacing(16);
+  layout->addLayout(header);
+  if (kind == DeviceKind::Keyboard) {
+    // The keyboard is wide: its drawing spans the page above the information.
+    layout->addWidget(picture_, 1);
+    layout->addWidget(card);
+  } else {
+    auto* body = new QHBoxLayout;
+    body->setSpacing(24);
+    picture_->setFixedWidth(232);
+    body->addWidget(picture_);
+    body->addWidget(card, 1, Qt::AlignTop);
+    layout->addLayout(body, 1);
+  }
   retranslate();
 }
 

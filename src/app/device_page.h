@@ -22,6 +22,8 @@ class DevicePage : public QWidget {
 
   devices::CTarvixUSBDevice* model() const { return model_; }
   DeviceKind kind() const { return kind_; }
+  // The drawing of the device (KeyboardPicture or DevicePicture).
+  QWidget* picture() const { return picture_; }
   // Reads the summary again (on the worker); the page updates when it arrives.
   void refresh();
   void showSummary(const DeviceSummary& summary);
@@ -42,7 +44,7 @@ class DevicePage : public QWidget {
   bool hasSummary_ = false;
   QLabel* title_;
   QLabel* subtitle_;
-  QLabel* picture_;
+  QWidget* picture_;
   QLabel* linkName_;
   QLabel* linkValue_;
   QLabel* idName_;

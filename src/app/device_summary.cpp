@@ -60,7 +60,7 @@ QString infoHexText(const std::vector<uint8_t>& info) {
   QString text;
   for (std::size_t i = 0; i < info.size(); ++i) {
     if (i > 0) {
-      text += (i % 12 == 0) ? QLatin1Char('\n') : QLatin1Char(' ');
+      text += (i % 17 == 0) ? QLatin1Char('\n') : QLatin1Char(' ');
     }
     text += QStringLiteral("%1").arg(info[i], 2, 16, QLatin1Char('0')).toUpper();
   }

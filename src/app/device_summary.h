@@ -28,7 +28,7 @@ DeviceSummary readDeviceSummary(devices::CTarvixUSBDevice& model);
 QString firmwareText(uint16_t bcd);
 // "294B:2004".
 QString usbIdText(uint16_t vendorId, uint16_t productId);
-// The bytes in hex, 12 per line.
+// The bytes in hex, 17 per line.
 QString infoHexText(const std::vector<uint8_t>& info);
 
 }  // namespace zr::app

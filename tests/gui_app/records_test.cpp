@@ -86,9 +86,10 @@ TEST(DeviceSummary, FormatsFirmwareIdsAndInformation) {
   EXPECT_EQ(firmwareText(0x1A2B), QStringLiteral("1A.2B"));
   EXPECT_EQ(firmwareText(0), QStringLiteral("—"));
   EXPECT_EQ(usbIdText(0x294B, 0x2004), QStringLiteral("294B:2004"));
-  std::vector<uint8_t> info(13, 0xAB);
-  info[12] = 0x01;
-  EXPECT_EQ(infoHexText(info), QStringLiteral("AB AB AB AB AB AB AB AB AB AB AB AB\n01"));
+  std::vector<uint8_t> info(18, 0xAB);
+  info[17] = 0x01;
+  EXPECT_EQ(infoHexText(info),
+            QStringLiteral("AB AB AB AB AB AB AB AB AB AB AB AB AB AB AB AB AB\n01"));
 }
 
 }  // namespace

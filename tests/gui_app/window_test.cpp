@@ -5,9 +5,9 @@
 
 #include <QElapsedTimer>
 #include <QLabel>
-#include <QTemporaryDir>
 #include <QSignalSpy>
 #include <QStackedWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -433,7 +433,8 @@ TEST_F(WindowTest, LanguageSwitchRelabelsTheOpenWindowAndTheTray) {
     EXPECT_FALSE(label->text().endsWith(QStringLiteral("_text"))) << label->text().toStdString();
   }
   ASSERT_TRUE(language.apply(chinese == 0 ? 1 : 0));
-  EXPECT_TRUE(QTest::qWaitFor([&] { return entry->nameText() == QStringLiteral("Keyboard"); }, 2000));
+  EXPECT_TRUE(
+      QTest::qWaitFor([&] { return entry->nameText() == QStringLiteral("Keyboard"); }, 2000));
 }
 
 }  // namespace
