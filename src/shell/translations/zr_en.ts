@@ -139,5 +139,169 @@
         <source>The name cannot be empty.</source>
         <translation>The name cannot be empty.</translation>
     </message>
+    <message id="demo_keyboard_text">
+        <source>Keyboard (cable)</source>
+        <translation>Keyboard (cable)</translation>
+    </message>
+    <message id="demo_keyboard_receiver_text">
+        <source>Keyboard receiver (2.4 GHz)</source>
+        <translation>Keyboard receiver (2.4 GHz)</translation>
+    </message>
+    <message id="demo_mouse_text">
+        <source>Mouse (cable)</source>
+        <translation>Mouse (cable)</translation>
+    </message>
+    <message id="demo_mouse_receiver_text">
+        <source>Mouse receiver (2.4 GHz)</source>
+        <translation>Mouse receiver (2.4 GHz)</translation>
+    </message>
+    <message id="demo_pad_text">
+        <source>Mouse pad</source>
+        <translation>Mouse pad</translation>
+    </message>
+    <message id="demo_headset_text">
+        <source>Headset</source>
+        <translation>Headset</translation>
+    </message>
+    <message id="demo_devices_menu_text">
+        <source>Demo devices</source>
+        <translation>Demo devices</translation>
+    </message>
+    <message id="demo_keyboard_to_cable_text">
+        <source>Move the keyboard to its cable</source>
+        <translation>Move the keyboard to its cable</translation>
+    </message>
+    <message id="demo_keyboard_to_receiver_text">
+        <source>Move the keyboard to its receiver</source>
+        <translation>Move the keyboard to its receiver</translation>
+    </message>
+    <message id="demo_mouse_to_cable_text">
+        <source>Move the mouse to its cable</source>
+        <translation>Move the mouse to its cable</translation>
+    </message>
+    <message id="demo_mouse_to_receiver_text">
+        <source>Move the mouse to its receiver</source>
+        <translation>Move the mouse to its receiver</translation>
+    </message>
+    <message id="synchro_device_select_tip">
+        <source>Include in synchronised lighting</source>
+        <translation>Include in synchronised lighting</translation>
+    </message>
+    <message id="page_link_name_text">
+        <source>Connection</source>
+        <translation>Connection</translation>
+    </message>
+    <message id="page_usb_id_name_text">
+        <source>USB ID</source>
+        <translation>USB ID</translation>
+    </message>
+    <message id="page_firmware_name_text">
+        <source>Firmware</source>
+        <translation>Firmware</translation>
+    </message>
+    <message id="page_device_info_name_text">
+        <source>Device information</source>
+        <translation>Device information</translation>
+    </message>
+    <message id="page_reading_text">
+        <source>Reading the device…</source>
+        <translation>Reading the device…</translation>
+    </message>
+    <message id="page_link_none_text">
+        <source>Not connected</source>
+        <translation>Not connected</translation>
+    </message>
+    <message id="page_link_receiver_text">
+        <source>2.4 GHz receiver</source>
+        <translation>2.4 GHz receiver</translation>
+    </message>
+    <message id="page_link_cable_text">
+        <source>USB cable</source>
+        <translation>USB cable</translation>
+    </message>
+    <message id="page_placeholder_text">
+        <source>Lighting, keys and profiles of this device: zrctl sets them today; their pages follow.</source>
+        <translation>Lighting, keys and profiles of this device: zrctl sets them today; their pages follow.</translation>
+    </message>
+    <message id="page_device_info_none_text">
+        <source>Not available</source>
+        <translation>Not available</translation>
+    </message>
+    <message id="device_wireless_tip">
+        <source>Wireless (2.4 GHz receiver)</source>
+        <translation>Wireless (2.4 GHz receiver)</translation>
+    </message>
+    <message id="device_power_charging_tip">
+        <source>Charging</source>
+        <translation>Charging</translation>
+    </message>
+    <message id="device_power_full_tip">
+        <source>Fully charged</source>
+        <translation>Fully charged</translation>
+    </message>
+    <message id="Phone_type_iphone">
+        <source>iPhone charging</source>
+        <translation>iPhone charging</translation>
+    </message>
+    <message id="Phone_type_samsung">
+        <source>Samsung phone charging</source>
+        <translation>Samsung phone charging</translation>
+    </message>
+    <message id="Phone_type_other">
+        <source>Phone charging</source>
+        <translation>Phone charging</translation>
+    </message>
+    <message id="Phone_type_no_device">
+        <source>No phone on the pad</source>
+        <translation>No phone on the pad</translation>
+    </message>
+    <message id="no_device_title_text">
+        <source>No device connected</source>
+        <translation>No device connected</translation>
+    </message>
+    <message id="no_device_hint_text">
+        <source>Plug in a keyboard, mouse, mouse pad or headset. It appears here as soon as it is found.</source>
+        <translation>Plug in a keyboard, mouse, mouse pad or headset. It appears here as soon as it is found.</translation>
+    </message>
+    <message id="nodevice_ok_btn_text">
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message id="device_select_prev_tip">
+        <source>Previous device</source>
+        <translation>Previous device</translation>
+    </message>
+    <message id="device_select_next_tip">
+        <source>Next device</source>
+        <translation>Next device</translation>
+    </message>
+    <message id="skinbtn_tip">
+        <source>Skin</source>
+        <translation>Skin</translation>
+    </message>
+    <message id="control_light_on_text">
+        <source>Lighting: this program</source>
+        <translation>Lighting: this program</translation>
+    </message>
+    <message id="control_light_off_text">
+        <source>Lighting: another program</source>
+        <translation>Lighting: another program</translation>
+    </message>
+    <message id="control_light_status_tip">
+        <source>Whether this program drives the device lighting or leaves it to another program</source>
+        <translation>Whether this program drives the device lighting or leaves it to another program</translation>
+    </message>
+    <message id="setwnd_menu_text">
+        <source>Settings</source>
+        <translation>Settings</translation>
+    </message>
+    <message id="about_menu_text">
+        <source>About</source>
+        <translation>About</translation>
+    </message>
+    <message id="exit_menu_text">
+        <source>Exit</source>
+        <translation>Exit</translation>
+    </message>
 </context>
 </TS>

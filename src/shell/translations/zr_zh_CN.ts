@@ -139,5 +139,169 @@
         <source>The name cannot be empty.</source>
         <translation>名称不能为空。</translation>
     </message>
+    <message id="demo_keyboard_text">
+        <source>Keyboard (cable)</source>
+        <translation>键盘（有线）</translation>
+    </message>
+    <message id="demo_keyboard_receiver_text">
+        <source>Keyboard receiver (2.4 GHz)</source>
+        <translation>键盘接收器（2.4 GHz）</translation>
+    </message>
+    <message id="demo_mouse_text">
+        <source>Mouse (cable)</source>
+        <translation>鼠标（有线）</translation>
+    </message>
+    <message id="demo_mouse_receiver_text">
+        <source>Mouse receiver (2.4 GHz)</source>
+        <translation>鼠标接收器（2.4 GHz）</translation>
+    </message>
+    <message id="demo_pad_text">
+        <source>Mouse pad</source>
+        <translation>鼠标垫</translation>
+    </message>
+    <message id="demo_headset_text">
+        <source>Headset</source>
+        <translation>耳机</translation>
+    </message>
+    <message id="demo_devices_menu_text">
+        <source>Demo devices</source>
+        <translation>演示设备</translation>
+    </message>
+    <message id="demo_keyboard_to_cable_text">
+        <source>Move the keyboard to its cable</source>
+        <translation>把键盘改为有线连接</translation>
+    </message>
+    <message id="demo_keyboard_to_receiver_text">
+        <source>Move the keyboard to its receiver</source>
+        <translation>把键盘改为接收器连接</translation>
+    </message>
+    <message id="demo_mouse_to_cable_text">
+        <source>Move the mouse to its cable</source>
+        <translation>把鼠标改为有线连接</translation>
+    </message>
+    <message id="demo_mouse_to_receiver_text">
+        <source>Move the mouse to its receiver</source>
+        <translation>把鼠标改为接收器连接</translation>
+    </message>
+    <message id="synchro_device_select_tip">
+        <source>Include in synchronised lighting</source>
+        <translation>加入同步灯光</translation>
+    </message>
+    <message id="page_link_name_text">
+        <source>Connection</source>
+        <translation>连接方式</translation>
+    </message>
+    <message id="page_usb_id_name_text">
+        <source>USB ID</source>
+        <translation>USB ID</translation>
+    </message>
+    <message id="page_firmware_name_text">
+        <source>Firmware</source>
+        <translation>固件版本</translation>
+    </message>
+    <message id="page_device_info_name_text">
+        <source>Device information</source>
+        <translation>设备信息</translation>
+    </message>
+    <message id="page_reading_text">
+        <source>Reading the device…</source>
+        <translation>正在读取设备…</translation>
+    </message>
+    <message id="page_link_none_text">
+        <source>Not connected</source>
+        <translation>未连接</translation>
+    </message>
+    <message id="page_link_receiver_text">
+        <source>2.4 GHz receiver</source>
+        <translation>2.4 GHz 接收器</translation>
+    </message>
+    <message id="page_link_cable_text">
+        <source>USB cable</source>
+        <translation>USB 有线</translation>
+    </message>
+    <message id="page_placeholder_text">
+        <source>Lighting, keys and profiles of this device: zrctl sets them today; their pages follow.</source>
+        <translation>此设备的灯光、按键和配置文件目前可用 zrctl 设置；对应页面即将推出。</translation>
+    </message>
+    <message id="page_device_info_none_text">
+        <source>Not available</source>
+        <translation>无</translation>
+    </message>
+    <message id="device_wireless_tip">
+        <source>Wireless (2.4 GHz receiver)</source>
+        <translation>无线（2.4 GHz 接收器）</translation>
+    </message>
+    <message id="device_power_charging_tip">
+        <source>Charging</source>
+        <translation>正在充电</translation>
+    </message>
+    <message id="device_power_full_tip">
+        <source>Fully charged</source>
+        <translation>已充满</translation>
+    </message>
+    <message id="Phone_type_iphone">
+        <source>iPhone charging</source>
+        <translation>iPhone 正在充电</translation>
+    </message>
+    <message id="Phone_type_samsung">
+        <source>Samsung phone charging</source>
+        <translation>三星手机正在充电</translation>
+    </message>
+    <message id="Phone_type_other">
+        <source>Phone charging</source>
+        <translation>手机正在充电</translation>
+    </message>
+    <message id="Phone_type_no_device">
+        <source>No phone on the pad</source>
+        <translation>鼠标垫上没有手机</translation>
+    </message>
+    <message id="no_device_title_text">
+        <source>No device connected</source>
+        <translation>未连接设备</translation>
+    </message>
+    <message id="no_device_hint_text">
+        <source>Plug in a keyboard, mouse, mouse pad or headset. It appears here as soon as it is found.</source>
+        <translation>请连接键盘、鼠标、鼠标垫或耳机，设备一被找到就会显示在这里。</translation>
+    </message>
+    <message id="nodevice_ok_btn_text">
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message id="device_select_prev_tip">
+        <source>Previous device</source>
+        <translation>上一个设备</translation>
+    </message>
+    <message id="device_select_next_tip">
+        <source>Next device</source>
+        <translation>下一个设备</translation>
+    </message>
+    <message id="skinbtn_tip">
+        <source>Skin</source>
+        <translation>皮肤</translation>
+    </message>
+    <message id="control_light_on_text">
+        <source>Lighting: this program</source>
+        <translation>灯光：由本程序控制</translation>
+    </message>
+    <message id="control_light_off_text">
+        <source>Lighting: another program</source>
+        <translation>灯光：交给其他程序</translation>
+    </message>
+    <message id="control_light_status_tip">
+        <source>Whether this program drives the device lighting or leaves it to another program</source>
+        <translation>由本程序控制设备灯光，或把灯光交给其他程序</translation>
+    </message>
+    <message id="setwnd_menu_text">
+        <source>Settings</source>
+        <translation>设置</translation>
+    </message>
+    <message id="about_menu_text">
+        <source>About</source>
+        <translation>关于</translation>
+    </message>
+    <message id="exit_menu_text">
+        <source>Exit</source>
+        <translation>退出</translation>
+    </message>
 </context>
 </TS>

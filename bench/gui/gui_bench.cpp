@@ -1,0 +1,165 @@
+// What the window costs, on the four demo devices (simulated, through the real transport):
+//   - start:   from the process's start (as the kernel recorded it) to the window shown with
+//              all four devices in the selector;
+//   - RSS:     resident memory one second after that;
+//   - wake-ups per second of the whole process (every thread's context switches) while the
+//              window is hidden in the tray and every device shows static lighting, over
+//              SECONDS (default 5).
+//   QT_QPA_PLATFORM=offscreen build/dev/bench/gui/zr_gui_bench [SECONDS]
+
+#include <unistd.h>
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+#include <cstdio>
+#include <ctime>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+
+#include "app/app_session.h"
+#include "app/app_theme.h"
+#include "app/main_window.h"
+#include "core/devices/lighting_driver.h"
+#include "core/profiles/records.h"
+
+namespace {
+
+double bootSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_BOOTTIME, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// The process's start time in seconds since boot (field 22 of /proc/self/stat, in clock ticks).
+double processStartSeconds() {
+  std::ifstream stat("/proc/self/stat");
+  std::string text;
+  std::getline(stat, text);
+  std::istringstream rest(text.substr(text.rfind(')') + 2));
+  std::string field;
+  for (int i = 3; i <= 22; ++i) {
+    rest >> field;
+  }
+  return std::stod(field) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+long statusValue(const std::string& path, const std::string& key) {
+  std::ifstream in(path);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.rfind(key, 0) == 0) {
+      return std::stol(line.substr(key.size()));
+    }
+  }
+  return 0;
+}
+
+// Per thread name: context switches so far.
+std::map<std::string, long> switchesByThread() {
+  std::map<std::string, long> result;
+  for (const QString& task :
+       QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+    const std::string dir = "/proc/self/task/" + task.toStdString();
+    // The GUI thread is the process's first thread; the core's threads are not named.
+    const std::string name =
+        task.toLongLong() == getpid() ? "GUI thread" : "core and simulator threads";
+    result[name] += statusValue(dir + "/status", "voluntary_ctxt_switches:") +
+                    statusValue(dir + "/status", "nonvoluntary_ctxt_switches:");
+  }
+  return result;
+}
+
+long contextSwitches() {
+  long total = 0;
+  for (const QString& task :
+       QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+    const std::string status = "/proc/self/task/" + task.toStdString() + "/status";
+    total += statusValue(status, "voluntary_ctxt_switches:") +
+             statusValue(status, "nonvoluntary_ctxt_switches:");
+  }
+  return total;
+}
+
+void pump(int ms) {
+  QElapsedTimer t;
+  t.start();
+  while (t.elapsed() < ms) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QThread::msleep(2);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  const double seconds = argc > 1 ? std::atof(argv[1]) : 5.0;
+  QTemporaryDir data;
+  qputenv("XDG_DATA_HOME", data.path().toUtf8());
+  zr::app::applyLook(app);
+
+  zr::app::SessionOptions options;
+  std::string problem;
+  options.runtime.simulate = zr::sim::parseSimSpec(zr::sim::kDefaultSimSpec, problem);
+  options.demo = true;
+  options.busServices = false;
+  zr::app::AppSession session(std::move(options));
+  zr::app::MainWindow& window = session.window();
+  session.start();
+  while (!(window.isVisible() && window.selector().shownCount() == 4)) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    QThread::usleep(500);
+  }
+  const double startMs = (bootSeconds() - processStartSeconds()) * 1000.0;
+
+  pump(1000);
+  const long rssKb = statusValue("/proc/self/status", "VmRSS:");
+
+  // Static lighting everywhere, then hidden in the tray.
+  for (zr::devices::CTarvixUSBDevice* model : window.models()) {
+    zr::devices::LightingDriver* driver = &session.runtime().lighting();
+    model->run([driver](zr::devices::CTarvixUSBDevice& m) {
+      auto record = zr::profiles::LightInfoRecord::fromWords(m.lightingRecord());
+      record.mode = 3;
+      const auto w = record.toWords();
+      m.setLightingRecord(w[0], w[1], w[2], w[3]);
+      m.applyLighting();
+      driver->lightingChanged(m);
+    });
+  }
+  window.hideToTray();
+  pump(1500);
+  const long before = contextSwitches();
+  const auto beforeByThread = switchesByThread();
+  const double t0 = bootSeconds();
+  // The event loop idles as it does in the tray: wait on events only.
+  QEventLoop idle;
+  QTimer::singleShot(static_cast<int>(seconds * 1000), &idle, &QEventLoop::quit);
+  idle.exec();
+  const double elapsed = bootSeconds() - t0;
+  const double wakeups = static_cast<double>(contextSwitches() - before) / elapsed;
+  const auto afterByThread = switchesByThread();
+
+  std::printf("start to window with 4 demo devices: %.0f ms (goal <= 400)\n", startMs);
+  std::printf("resident memory after start:          %.1f MB (goal <= 60)\n", rssKb / 1024.0);
+  std::printf("wake-ups hidden, static lighting:     %.1f /s (goal <= 10, the device scan's own)\n",
+              wakeups);
+  std::printf("  by thread (/s):");
+  for (const auto& [name, count] : afterByThread) {
+    const auto it = beforeByThread.find(name);
+    const double rate =
+        static_cast<double>(count - (it != beforeByThread.end() ? it->second : 0)) / elapsed;
+    if (rate >= 0.5) {
+      std::printf(" %s %.1f;", name.c_str(), rate);
+    }
+  }
+  std::printf("\n");
+  session.stop();
+  return 0;
+}

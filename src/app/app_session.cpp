@@ -1,0 +1,117 @@
+#include "app/app_session.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+#include "app/child_windows.h"
+#include "app/demo_devices.h"
+#include "app/device_events_bridge.h"
+#include "app/game_events.h"
+#include "app/host_lighting.h"
+#include "app/main_window.h"
+#include "app/tray_controller.h"
+#include "shell/about_window.h"
+#include "shell/dbus_service.h"
+#include "shell/device_table_block.h"
+#include "shell/skin_choice.h"
+#include "shell/skin_frame.h"
+#include "shell/sleep_watcher.h"
+
+namespace zr::app {
+
+AppSession::AppSession(SessionOptions options, QObject* parent)
+    : QObject(parent), options_(std::move(options)) {
+  events_ = std::make_unique<DeviceEventsBridge>();
+  runtime_ = std::make_unique<DeviceRuntime>(options_.runtime, events_.get());
+  window_ = std::make_unique<MainWindow>(*events_);
+  childWindows_ = std::make_unique<ChildWindows>(window_.get());
+  window_->setCloseChildWindows([this] { childWindows_->closeAll(); });
+  if (options_.demo && runtime_->simulator() != nullptr) {
+    DemoDevices::prepare(*runtime_->simulator());
+    demo_ = std::make_unique<DemoDevices>(*runtime_->simulator());
+  }
+  tray_ = std::make_unique<TrayController>(*window_, demo_.get());
+  connect(tray_.get(), &TrayController::aboutRequested, this, &AppSession::openAbout);
+  connect(window_.get(), &MainWindow::skinRequested, this, &AppSession::openSkin);
+
+  MainWindow* window = window_.get();
+  hostLighting_ =
+      std::make_unique<HostLighting>(runtime_->lighting(), [window] { return window->models(); });
+  connect(window_.get(), &MainWindow::lightControlToggled, hostLighting_.get(),
+          [this](bool on) { hostLighting_->setState(on ? 1 : 0, true); });
+  connect(hostLighting_.get(), &HostLighting::stateChanged, window_.get(),
+          &MainWindow::setLightControlState);
+
+  HostLighting* host = hostLighting_.get();
+  gameEvents_ = std::make_unique<GameEvents>(
+      runtime_->lighting(), [window] { return window->currentDevice(); },
+      [host] { return host->handlingEvents(); });
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    const QSize size = screen->size() * screen->devicePixelRatio();
+    gameEvents_->setScreenSize(size.width(), size.height());
+  }
+  // Outside messages: the D-Bus service stands for the window messages of other programs.
+  dbus_ = std::make_unique<shell::DbusService>();
+  const hid::DeviceTable* table = &runtime_->table();
+  dbus_->setDeviceTableProvider([table] { return shell::deviceTableBlock(table->pageRows()); });
+  connect(dbus_.get(), &shell::DbusService::activateRequested, window_.get(),
+          &MainWindow::showAndRaise);
+  connect(dbus_.get(), &shell::DbusService::lightControlRequested, hostLighting_.get(),
+          [host](int state) { host->setState(state, false); });
+  connect(dbus_.get(), &shell::DbusService::gameEventReceived, gameEvents_.get(),
+          &GameEvents::handle);
+  connect(hostLighting_.get(), &HostLighting::lightControlNotice, dbus_.get(),
+          &shell::DbusService::announceLightControl);
+  sleep_ = std::make_unique<shell::SleepWatcher>();
+  connect(sleep_.get(), &shell::SleepWatcher::aboutToSleep, hostLighting_.get(),
+          &HostLighting::suspend);
+  connect(sleep_.get(), &shell::SleepWatcher::resumed, hostLighting_.get(), &HostLighting::resume);
+
+  const shell::SkinRecord record = options_.skinRecordPath.isEmpty()
+                                       ? shell::SkinRecord()
+                                       : shell::SkinRecord(options_.skinRecordPath);
+  if (const auto skin = record.read()) {
+    applySkin(*skin);
+  }
+  if (options_.startHidden) {
+    // The first scan does not show the window; the tray (or a second start) does.
+    disconnect(events_.get(), &DeviceEventsBridge::firstScanDone, window_.get(), nullptr);
+  }
+}
+
+AppSession::~AppSession() {
+  stop();
+}
+
+void AppSession::start() {
+  runtime_->start();
+}
+
+void AppSession::stop() {
+  if (runtime_) {
+    runtime_->stop();
+  }
+  if (childWindows_) {
+    childWindows_->closeAll();
+  }
+}
+
+void AppSession::openAbout() {
+  childWindows_->open(QStringLiteral("about"),
+                      [](QWidget* owner) { return new shell::AboutWindow(owner); });
+}
+
+void AppSession::openSkin() {
+  QWidget* button = window_->findChild<QWidget*>(QStringLiteral("skinbtn"));
+  shell::SkinFrame* frame = shell::SkinFrame::open(button);
+  if (!options_.skinRecordPath.isEmpty()) {
+    frame->setRecord(shell::SkinRecord(options_.skinRecordPath));
+  }
+  connect(frame, &shell::SkinFrame::skinChanged, this, &AppSession::applySkin);
+}
+
+void AppSession::applySkin(const shell::SkinChoice& choice) {
+  window_->setSkinStyleSheet(shell::skinStyleSheet(choice));
+}
+
+}  // namespace zr::app

@@ -1,0 +1,81 @@
+#pragma once
+// AppSession: the running program put together — the events bridge, the device runtime, the
+// main window, the tray, the demo devices, the lighting hand-over, game events and the child
+// windows — wired to each other. main() makes one; the tests and the screenshot tool make
+// theirs the same way.
+//
+// Destruction order matters: the runtime (every core thread) stops before any widget or bridge
+// it reports to goes away; the destructor does that first.
+
+#include <QObject>
+#include <QString>
+#include <memory>
+
+#include "app/device_runtime.h"
+
+namespace zr::shell {
+class DbusService;
+class SleepWatcher;
+struct SkinChoice;
+}  // namespace zr::shell
+
+namespace zr::app {
+
+class ChildWindows;
+class DemoDevices;
+class DeviceEventsBridge;
+class GameEvents;
+class HostLighting;
+class MainWindow;
+class TrayController;
+
+struct SessionOptions {
+  RuntimeOptions runtime;
+  bool demo = false;  // the tray's "Demo devices" submenu (needs runtime.simulate)
+  bool startHidden = false;
+  // The D-Bus session service and the logind sleep watcher (off in most tests).
+  bool busServices = true;
+  // Where the skin choice is recorded; empty: "main.ini" in the user data folder.
+  QString skinRecordPath;
+};
+
+class AppSession : public QObject {
+  Q_OBJECT
+ public:
+  explicit AppSession(SessionOptions options, QObject* parent = nullptr);
+  ~AppSession() override;
+
+  // Starts the devices; the window shows itself after the first scan (unless startHidden).
+  void start();
+  void stop();
+
+  MainWindow& window() { return *window_; }
+  DeviceEventsBridge& events() { return *events_; }
+  DeviceRuntime& runtime() { return *runtime_; }
+  TrayController& tray() { return *tray_; }
+  HostLighting& hostLighting() { return *hostLighting_; }
+  GameEvents& gameEvents() { return *gameEvents_; }
+  ChildWindows& childWindows() { return *childWindows_; }
+  DemoDevices* demo() { return demo_.get(); }
+  shell::DbusService& dbus() { return *dbus_; }
+
+  // Opens the about window (once at a time) and the skin frame under "skinbtn".
+  void openAbout();
+  void openSkin();
+  void applySkin(const shell::SkinChoice& choice);
+
+ private:
+  SessionOptions options_;
+  std::unique_ptr<DeviceEventsBridge> events_;
+  std::unique_ptr<DeviceRuntime> runtime_;
+  std::unique_ptr<MainWindow> window_;
+  std::unique_ptr<ChildWindows> childWindows_;
+  std::unique_ptr<DemoDevices> demo_;
+  std::unique_ptr<TrayController> tray_;
+  std::unique_ptr<HostLighting> hostLighting_;
+  std::unique_ptr<GameEvents> gameEvents_;
+  std::unique_ptr<shell::DbusService> dbus_;
+  std::unique_ptr<shell::SleepWatcher> sleep_;
+};
+
+}  // namespace zr::app

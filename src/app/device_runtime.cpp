@@ -1,0 +1,51 @@
+#include "app/device_runtime.h"
+
+#include "core/devices/device_manager.h"
+#include "core/devices/model_factories.h"
+#include "platform/linux/hidraw_transport.h"
+
+namespace zr::app {
+
+DeviceRuntime::DeviceRuntime(RuntimeOptions options, devices::DeviceObserver* observer) {
+  if (options.simulate) {
+    auto simulator = std::make_unique<sim::SimTransport>(*options.simulate);
+    simulator_ = simulator.get();
+    transport_ = std::move(simulator);
+    table_ = hid::DeviceTable::fromExtensionText(sim::extensionText(), tableMessages_,
+                                                 "simulated devices");
+  } else {
+    transport_ = std::make_unique<platform::HidrawTransport>();
+    table_ = hid::DeviceTable::loadDefault(tableMessages_);
+  }
+  scheduler_ = std::make_unique<lighting::LightingScheduler>(clock_);
+  driver_ = std::make_unique<devices::LightingDriver>(*scheduler_, clock_, observer);
+  devices::DeviceManagerOptions managerOptions;
+  managerOptions.scanInterval = options.scanInterval;
+  managerOptions.linkTimeouts = options.linkTimeouts;
+  manager_ =
+      std::make_unique<devices::DeviceManager>(*transport_, table_, driver_.get(), managerOptions);
+  devices::registerBuiltInModels(*manager_);
+}
+
+DeviceRuntime::~DeviceRuntime() {
+  stop();
+}
+
+void DeviceRuntime::start() {
+  scheduler_->start();
+  manager_->start();
+}
+
+void DeviceRuntime::stop() {
+  if (stopped_) {
+    return;
+  }
+  stopped_ = true;
+  // No more events or worker tasks first; then the lighting registrations, which refer to the
+  // models the manager still owns.
+  manager_->stop();
+  driver_->detachAll();
+  scheduler_->stop();
+}
+
+}  // namespace zr::app

@@ -1,0 +1,76 @@
+#pragma once
+// DeviceRuntime: the core the window is a view of — the HID transport (hidraw, or the
+// simulator in demo mode), the device table, the lighting scheduler and driver, and the device
+// manager with the four product models. The window owns one; tests build one on simulated
+// devices.
+//
+// Events: the manager reports to the lighting driver, which passes every event on to the
+// observer given here (the window's event bridge).
+//
+// The device manager's header is kept out of this one: it declares a member named like a Qt
+// keyword, and this header is included by Qt code.
+//
+// Threads: construct, start and stop on one thread (the GUI thread). stop() ends the device
+// manager (watch thread, workers, listeners), then the lighting; it is bounded because every
+// blocking call of the core is.
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/devices/lighting_driver.h"
+#include "core/hid/device_table.h"
+#include "core/hid/hid_transport.h"
+#include "core/lighting/clock.h"
+#include "core/lighting/lighting_scheduler.h"
+#include "core/protocol/command_link.h"
+#include "sim/sim_transport.h"
+
+namespace zr::devices {
+class DeviceManager;
+}  // namespace zr::devices
+
+namespace zr::app {
+
+struct RuntimeOptions {
+  // Simulated products (demo mode); nullopt: the machine's hidraw devices.
+  std::optional<sim::SimSpec> simulate;
+  std::chrono::milliseconds scanInterval{100};
+  // Link time-outs of every model (tests shorten them); nullopt: the devices' own.
+  std::optional<protocol::LinkTimeouts> linkTimeouts;
+};
+
+class DeviceRuntime {
+ public:
+  // observer receives every device event (on core threads); it must outlive the runtime.
+  DeviceRuntime(RuntimeOptions options, devices::DeviceObserver* observer);
+  ~DeviceRuntime();
+  DeviceRuntime(const DeviceRuntime&) = delete;
+  DeviceRuntime& operator=(const DeviceRuntime&) = delete;
+
+  void start();
+  void stop();
+
+  devices::DeviceManager& manager() { return *manager_; }
+  devices::LightingDriver& lighting() { return *driver_; }
+  const hid::DeviceTable& table() const { return table_; }
+  // The simulator in demo mode, else null.
+  sim::SimTransport* simulator() { return simulator_; }
+  // Problems found in the device table's extension file (for a one-time notice).
+  const std::vector<std::string>& tableMessages() const { return tableMessages_; }
+
+ private:
+  std::unique_ptr<hid::HidTransport> transport_;
+  sim::SimTransport* simulator_ = nullptr;
+  hid::DeviceTable table_;
+  std::vector<std::string> tableMessages_;
+  lighting::SteadyClock clock_;
+  std::unique_ptr<lighting::LightingScheduler> scheduler_;
+  std::unique_ptr<devices::LightingDriver> driver_;
+  std::unique_ptr<devices::DeviceManager> manager_;
+  bool stopped_ = false;
+};
+
+}  // namespace zr::app

@@ -1,0 +1,70 @@
+#pragma once
+// DragCoalescer: sends a stream of values (a slider being dragged) through a device worker so
+// that the device gets the last value, not every step. While one send runs on the worker, new
+// values only replace the pending one; when the send ends, the worker takes the newest pending
+// value, if any. At most one drain task is queued at a time, so a fast drag never floods the
+// worker's queue.
+//
+// Plain C++ (no Qt), safe from any thread: submit() from the GUI thread, the sends on the
+// worker. The coalescer must outlive the tasks it posted (stop the worker first).
+
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <utility>
+
+namespace zr::app {
+
+template <typename T>
+class DragCoalescer {
+ public:
+  // post hands a task to the worker (false when it has stopped); send runs there per value.
+  DragCoalescer(std::function<bool(std::function<void()>)> post, std::function<void(const T&)> send)
+      : post_(std::move(post)), send_(std::move(send)) {}
+
+  void submit(T value) {
+    std::unique_lock lock(mutex_);
+    pending_ = std::move(value);
+    if (draining_) {
+      return;
+    }
+    draining_ = true;
+    lock.unlock();
+    if (!post_([this] { drain(); })) {
+      std::lock_guard again(mutex_);
+      draining_ = false;
+      pending_.reset();
+    }
+  }
+
+  // True while a value waits or is being sent.
+  bool busy() const {
+    std::lock_guard lock(mutex_);
+    return draining_;
+  }
+
+ private:
+  void drain() {
+    for (;;) {
+      T value;
+      {
+        std::lock_guard lock(mutex_);
+        if (!pending_) {
+          draining_ = false;
+          return;
+        }
+        value = std::move(*pending_);
+        pending_.reset();
+      }
+      send_(value);
+    }
+  }
+
+  std::function<bool(std::function<void()>)> post_;
+  std::function<void(const T&)> send_;
+  mutable std::mutex mutex_;
+  std::optional<T> pending_;
+  bool draining_ = false;
+};
+
+}  // namespace zr::app

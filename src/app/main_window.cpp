@@ -1,0 +1,456 @@
+#include "app/main_window.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "app/app_look.h"
+#include "app/device_option_ui.h"
+#include "app/device_page.h"
+#include "app/device_power_ui.h"
+
+namespace zr::app {
+namespace {
+
+QToolButton* iconButton(QWidget* parent, const char* name, const QString& icon, int size) {
+  auto* b = new QToolButton(parent);
+  b->setObjectName(QString::fromLatin1(name));
+  b->setIcon(look::icon(icon, look::kDimText, size));
+  b->setIconSize(QSize(size, size));
+  b->setFixedSize(size + 12, size + 12);
+  b->setCursor(Qt::PointingHandCursor);
+  b->setFocusPolicy(Qt::StrongFocus);
+  return b;
+}
+
+}  // namespace
+
+MainWindow::MainWindow(DeviceEventsBridge& events, QWidget* parent)
+    : QMainWindow(parent), events_(events) {
+  setWindowTitle(QStringLiteral("ZR Keyboard"));
+  setWindowIcon(look::programIcon());
+  setMinimumSize(800, 572);
+  resize(800, 572);
+
+  auto* root = new QWidget(this);
+  root_ = root;
+  root->setObjectName(QStringLiteral("root"));
+  root->setAttribute(Qt::WA_StyledBackground);
+  root->setStyleSheet(look::windowStyleSheet());
+  auto* layout = new QVBoxLayout(root);
+  layout->setContentsMargins(16, 8, 16, 16);
+  layout->setSpacing(8);
+  layout->addWidget(buildTitleBar());
+  layout->addWidget(buildSelectorBar());
+  layout->addWidget(buildContent(), 1);
+  setCentralWidget(root);
+
+  connect(&events_, &DeviceEventsBridge::modelCreated, this, &MainWindow::buildProduct);
+  connect(&events_, &DeviceEventsBridge::entryVisibility, this, &MainWindow::onEntryVisibility);
+  connect(&events_, &DeviceEventsBridge::powerStatus, this, &MainWindow::onPowerStatus);
+  connect(&events_, &DeviceEventsBridge::modelRefreshed, this,
+          [this](devices::CTarvixUSBDevice* m, int) { onRefresh(m); });
+  connect(&events_, &DeviceEventsBridge::connectionChanged, this,
+          [this](devices::CTarvixUSBDevice* m, bool) { onRefresh(m); });
+  connect(&events_, &DeviceEventsBridge::firstScanDone, this, &MainWindow::onFirstScanDone);
+  retranslate();
+  applyState();
+}
+
+MainWindow::~MainWindow() = default;
+
+QWidget* MainWindow::buildTitleBar() {
+  auto* bar = new QFrame(this);
+  bar->setObjectName(QStringLiteral("title_bar"));
+  bar->setFixedHeight(48);
+  auto* logo = new QLabel(bar);
+  logo->setPixmap(look::programIcon().pixmap(QSize(28, 28), devicePixelRatioF()));
+  title_ = new QLabel(QStringLiteral("ZR Keyboard"), bar);
+  title_->setObjectName(QStringLiteral("title_label"));
+
+  powers_ = new QStackedWidget(bar);
+  powers_->setObjectName(QStringLiteral("device_power_switch"));
+  powers_->addWidget(new QWidget(powers_));  // index 0: no panel
+  powers_->setFixedHeight(32);
+
+  lightControl_ = new QToolButton(bar);
+  lightControl_->setObjectName(QStringLiteral("control_light_status"));
+  lightControl_->setCheckable(true);
+  lightControl_->setChecked(true);
+  lightControl_->setCursor(Qt::PointingHandCursor);
+  connect(lightControl_, &QToolButton::toggled, this, [this](bool on) {
+    retranslate();
+    emit lightControlToggled(on);
+  });
+
+  skinButton_ = iconButton(bar, "skinbtn", QStringLiteral("skin"), 18);
+  connect(skinButton_, &QToolButton::clicked, this, &MainWindow::skinRequested);
+
+  auto* row = new QHBoxLayout(bar);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(8);
+  row->addWidget(logo);
+  row->addWidget(title_);
+  row->addStretch(1);
+  row->addWidget(powers_);
+  row->addSpacing(8);
+  row->addWidget(lightControl_);
+  row->addWidget(skinButton_);
+  return bar;
+}
+
+QWidget* MainWindow::buildSelectorBar() {
+  auto* bar = new QFrame(this);
+  bar->setObjectName(QStringLiteral("selector_bar"));
+  bar->setFixedHeight(64);
+  prev_ = iconButton(bar, "device_select_prev", QStringLiteral("chevron-left"), 18);
+  next_ = iconButton(bar, "device_select_next", QStringLiteral("chevron-right"), 18);
+  connect(prev_, &QToolButton::clicked, this, &MainWindow::selectPrevious);
+  connect(next_, &QToolButton::clicked, this, &MainWindow::selectNext);
+
+  auto* entries = new QWidget(bar);
+  entries->setObjectName(QStringLiteral("device_select_layout"));
+  entriesLayout_ = new QHBoxLayout(entries);
+  entriesLayout_->setContentsMargins(0, 0, 0, 0);
+  entriesLayout_->setSpacing(8);
+
+  auto* row = new QHBoxLayout(bar);
+  row->setContentsMargins(8, 8, 8, 8);
+  row->setSpacing(8);
+  row->addWidget(prev_);
+  row->addStretch(1);
+  row->addWidget(entries);
+  row->addStretch(1);
+  row->addWidget(next_);
+  return bar;
+}
+
+QWidget* MainWindow::buildContent() {
+  auto* panel = new QFrame(this);
+  panel->setObjectName(QStringLiteral("content_panel"));
+  pages_ = new QStackedWidget(panel);
+  pages_->setObjectName(QStringLiteral("device_switch"));
+  pages_->addWidget(new QWidget(pages_));  // index 0: nothing selected
+
+  noDevice_ = new QFrame(panel);
+  noDevice_->setObjectName(QStringLiteral("No_device_Link"));
+  auto* picture = new QLabel(noDevice_);
+  picture->setAlignment(Qt::AlignCenter);
+  picture->setPixmap(
+      look::iconPixmap(QStringLiteral("plug"), look::kDisabled, 64, devicePixelRatioF()));
+  noDeviceTitle_ = new QLabel(noDevice_);
+  noDeviceTitle_->setObjectName(QStringLiteral("no_device_title"));
+  noDeviceTitle_->setAlignment(Qt::AlignCenter);
+  noDeviceHint_ = new QLabel(noDevice_);
+  noDeviceHint_->setObjectName(QStringLiteral("no_device_hint"));
+  noDeviceHint_->setAlignment(Qt::AlignCenter);
+  noDeviceHint_->setWordWrap(true);
+  noDeviceOk_ = new QPushButton(noDevice_);
+  noDeviceOk_->setObjectName(QStringLiteral("nodevice_ok_btn"));
+  noDeviceOk_->setCursor(Qt::PointingHandCursor);
+  connect(noDeviceOk_, &QPushButton::clicked, this, &MainWindow::hideToTray);
+  auto* notice = new QVBoxLayout(noDevice_);
+  notice->setContentsMargins(48, 48, 48, 48);
+  notice->setSpacing(16);
+  notice->addStretch(1);
+  notice->addWidget(picture);
+  notice->addWidget(noDeviceTitle_);
+  notice->addWidget(noDeviceHint_);
+  notice->addSpacing(8);
+  notice->addWidget(noDeviceOk_, 0, Qt::AlignHCenter);
+  notice->addStretch(1);
+
+  auto* layout = new QVBoxLayout(panel);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(pages_);
+  layout->addWidget(noDevice_);
+  return panel;
+}
+
+void MainWindow::buildProduct(devices::CTarvixUSBDevice* model) {
+  if (indexOf(model) >= 0) {
+    return;
+  }
+  const auto kind = kindFromDeviceType(model->deviceType());
+  if (!kind) {
+    return;
+  }
+  Product p;
+  p.model = model;
+  p.kind = *kind;
+  p.page = new DevicePage(model, *kind, pages_);
+  const int pageIndex = pages_->addWidget(p.page);
+  p.entry = new CDeviceOptionUI(model, *kind, 0, this);
+  p.entry->setPageIndex(pageIndex);
+  p.entry->setVisible(false);
+  if (model->showsPower()) {
+    p.power = new CMpDevicePowerUI(model->deviceType(), powers_);
+    p.entry->setPowerIndex(powers_->addWidget(p.power));
+  }
+  entriesLayout_->addWidget(p.entry);
+  const int index = state_.add();
+  connect(p.entry, &CDeviceOptionUI::selectRequested, this, [this, index] { userSelect(index); });
+  connect(p.entry, &CDeviceOptionUI::syncMarkToggled, this,
+          [this, index](bool marked) { state_.setSyncMark(index, marked); });
+  products_.push_back(p);
+  // Keep the keyboard order of the selector: prev, entries, next.
+  QWidget::setTabOrder(prev_, products_.front().entry->selectButton());
+  for (std::size_t i = 1; i < products_.size(); ++i) {
+    QWidget::setTabOrder(products_[i - 1].entry->selectButton(),
+                         products_[i].entry->selectButton());
+  }
+  QWidget::setTabOrder(products_.back().entry->selectButton(), next_);
+  applyState();
+}
+
+void MainWindow::onEntryVisibility(devices::CTarvixUSBDevice* model, bool shown) {
+  const int index = indexOf(model);
+  if (index < 0) {
+    return;
+  }
+  if (shown) {
+    state_.arrive(index);
+    products_[index].page->refresh();
+  } else {
+    hideEntry(index);
+  }
+  applyState();
+}
+
+void MainWindow::hideEntry(int index) {
+  if (!state_.shown(index)) {
+    return;
+  }
+  if (state_.selected() == index && closeChildWindows_) {
+    closeChildWindows_();
+  }
+  state_.hide(index);
+}
+
+void MainWindow::onPowerStatus(devices::CTarvixUSBDevice* model, const QByteArray& status) {
+  const int index = indexOf(model);
+  if (index >= 0 && products_[index].power != nullptr) {
+    products_[index].power->setStatus(status);
+  }
+}
+
+void MainWindow::onRefresh(devices::CTarvixUSBDevice* model) {
+  const int index = indexOf(model);
+  if (index >= 0) {
+    products_[index].page->refresh();
+  }
+}
+
+void MainWindow::onFirstScanDone() {
+  if (firstScanDone_) {
+    return;
+  }
+  firstScanDone_ = true;
+  showAndRaise();
+}
+
+void MainWindow::userSelect(int index) {
+  state_.select(index);
+  applyState();
+}
+
+void MainWindow::selectPrevious() {
+  if (state_.selectPrevious()) {
+    applyState();
+  }
+}
+
+void MainWindow::selectNext() {
+  if (state_.selectNext()) {
+    applyState();
+  }
+}
+
+void MainWindow::applyState() {
+  const int selected = state_.selected();
+  const bool offerSync = state_.syncOffered();
+  for (int i = 0; i < static_cast<int>(products_.size()); ++i) {
+    Product& p = products_[i];
+    p.entry->setVisible(state_.shown(i));
+    p.entry->setSelected(i == selected);
+    p.entry->setSyncOffered(offerSync && state_.shown(i));
+    p.entry->setSyncMarked(state_.syncMark(i));
+    if (!offerSync) {
+      p.model->setSynchronised(false);
+    }
+  }
+  const bool any = state_.anyShown();
+  noDevice_->setVisible(!any);
+  pages_->setVisible(any);
+  if (selected >= 0) {
+    const Product& p = products_[selected];
+    pages_->setCurrentIndex(p.entry->pageIndex());
+    powers_->setCurrentIndex(p.entry->powerIndex() >= 0 ? p.entry->powerIndex() : 0);
+  } else {
+    pages_->setCurrentIndex(0);
+    powers_->setCurrentIndex(0);
+  }
+  // Nearest shown entry on either side; the buttons are disabled at the ends.
+  bool before = false;
+  bool after = false;
+  for (int i = 0; i < static_cast<int>(products_.size()); ++i) {
+    if (state_.shown(i) && selected >= 0) {
+      before = before || i < selected;
+      after = after || i > selected;
+    }
+  }
+  prev_->setEnabled(before);
+  next_->setEnabled(after);
+  devices::CTarvixUSBDevice* current = currentDevice();
+  if (current != lastCurrent_) {
+    lastCurrent_ = current;
+    emit currentDeviceChanged(current);
+  }
+}
+
+devices::CTarvixUSBDevice* MainWindow::currentDevice() const {
+  const int selected = state_.selected();
+  return selected >= 0 && state_.shown(selected) ? products_[selected].model : nullptr;
+}
+
+std::vector<devices::CTarvixUSBDevice*> MainWindow::models() const {
+  std::vector<devices::CTarvixUSBDevice*> result;
+  for (const Product& p : products_) {
+    result.push_back(p.model);
+  }
+  return result;
+}
+
+CDeviceOptionUI* MainWindow::entryFor(const devices::CTarvixUSBDevice* model) const {
+  const int index = indexOf(model);
+  return index >= 0 ? products_[index].entry : nullptr;
+}
+
+DevicePage* MainWindow::pageFor(const devices::CTarvixUSBDevice* model) const {
+  const int index = indexOf(model);
+  return index >= 0 ? products_[index].page : nullptr;
+}
+
+int MainWindow::indexOf(const devices::CTarvixUSBDevice* model) const {
+  for (int i = 0; i < static_cast<int>(products_.size()); ++i) {
+    if (products_[i].model == model) {
+      return i;
+    }
+  }
+  return -1;
+}
+
+void MainWindow::showAndRaise() {
+  applyState();
+  setModelsWindowHidden(false);
+  if (isMinimized()) {
+    showNormal();
+  } else {
+    show();
+  }
+  raise();
+  activateWindow();
+  // Keyboard focus starts on the selected device, not on the first button of the title bar.
+  if (const int selected = state_.selected(); selected >= 0) {
+    products_[selected].entry->selectButton()->setFocus(Qt::ActiveWindowFocusReason);
+  }
+}
+
+void MainWindow::toggleVisible() {
+  if (closeChildWindows_) {
+    closeChildWindows_();
+  }
+  if (isVisible() && !isMinimized()) {
+    hideToTray();
+  } else {
+    showAndRaise();
+  }
+}
+
+void MainWindow::hideToTray() {
+  if (closeChildWindows_) {
+    closeChildWindows_();
+  }
+  hide();
+  setModelsWindowHidden(true);
+}
+
+void MainWindow::requestExit() {
+  exiting_ = true;
+  if (closeChildWindows_) {
+    closeChildWindows_();
+  }
+  close();
+  QApplication::quit();
+}
+
+void MainWindow::setSkinStyleSheet(const QString& sheet) {
+  root_->setStyleSheet(look::windowStyleSheet() + sheet);
+}
+
+void MainWindow::setLightControlState(int state) {
+  const QSignalBlocker blocker(lightControl_);
+  lightControl_->setChecked(state != 0);
+  retranslate();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  if (exiting_) {
+    event->accept();
+    return;
+  }
+  event->ignore();
+  if (hidesToTray_) {
+    hideToTray();
+  } else {
+    showMinimized();
+  }
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::LanguageChange) {
+    retranslate();
+  } else if (event->type() == QEvent::ActivationChange) {
+    const bool active = isActiveWindow();
+    for (const Product& p : products_) {
+      p.model->setWindowActive(active);
+    }
+  }
+  QMainWindow::changeEvent(event);
+}
+
+void MainWindow::setModelsWindowHidden(bool hidden) {
+  for (const Product& p : products_) {
+    if (p.kind == DeviceKind::Keyboard || p.kind == DeviceKind::Mouse) {
+      p.model->setWindowHidden(hidden);
+    }
+  }
+}
+
+void MainWindow::retranslate() {
+  //% "No device connected"
+  noDeviceTitle_->setText(qtTrId("no_device_title_text"));
+  //% "Plug in a keyboard, mouse, mouse pad or headset. It appears here as soon as it is found."
+  noDeviceHint_->setText(qtTrId("no_device_hint_text"));
+  //% "OK"
+  noDeviceOk_->setText(qtTrId("nodevice_ok_btn_text"));
+  //% "Previous device"
+  prev_->setToolTip(qtTrId("device_select_prev_tip"));
+  //% "Next device"
+  next_->setToolTip(qtTrId("device_select_next_tip"));
+  //% "Skin"
+  skinButton_->setToolTip(qtTrId("skinbtn_tip"));
+  //% "Lighting: this program"
+  const QString on = qtTrId("control_light_on_text");
+  //% "Lighting: another program"
+  const QString off = qtTrId("control_light_off_text");
+  lightControl_->setText(lightControl_->isChecked() ? on : off);
+  //% "Whether this program drives the device lighting or leaves it to another program"
+  lightControl_->setToolTip(qtTrId("control_light_status_tip"));
+}
+
+}  // namespace zr::app

@@ -1,0 +1,134 @@
+#pragma once
+// MainWindow: the one top-level window — the device selector (one CDeviceOptionUI per
+// product), the power panels ("device_power_switch"), the device pages ("device_switch") and
+// the "No_device_Link" notice shown while no device is attached.
+//
+// It is a view of the device runtime: the events bridge tells it about new models (a page is
+// built, once per product, and kept), entries to show or hide, power reports and refreshes;
+// the selector rules live in SelectorState and the widgets mirror it.
+//
+// Closing hides the window to the tray (or minimises it when the desktop has no tray); only
+// requestExit() ends the program. The window stays hidden until the first device scan is done.
+
+#include <QMainWindow>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <functional>
+#include <vector>
+
+#include "app/device_events_bridge.h"
+#include "app/selector_state.h"
+#include "core/devices/usb_device.h"
+#include "core/util/device_kind.h"
+
+class QFrame;
+class QHBoxLayout;
+class QLabel;
+class QPushButton;
+
+namespace zr::app {
+
+class CDeviceOptionUI;
+class CMpDevicePowerUI;
+class DevicePage;
+
+class MainWindow : public QMainWindow {
+  Q_OBJECT
+ public:
+  explicit MainWindow(DeviceEventsBridge& events, QWidget* parent = nullptr);
+  ~MainWindow() override;
+
+  // The model of the selected entry; null when none is selected.
+  devices::CTarvixUSBDevice* currentDevice() const;
+  std::vector<devices::CTarvixUSBDevice*> models() const;
+  const SelectorState& selector() const { return state_; }
+  CDeviceOptionUI* entryFor(const devices::CTarvixUSBDevice* model) const;
+  DevicePage* pageFor(const devices::CTarvixUSBDevice* model) const;
+
+  // Whether closing hides to the tray (true) or minimises (false: the desktop has no tray).
+  void setHidesToTray(bool hides) { hidesToTray_ = hides; }
+  bool hidesToTray() const { return hidesToTray_; }
+
+  // Shows the window and brings it to the front (second start, tray, first scan done).
+  void showAndRaise();
+  // Tray left click: hides a visible window, shows a hidden or minimised one.
+  void toggleVisible();
+  // Hides to the tray (models learn that nobody watches their pages).
+  void hideToTray();
+  // Ends the program: the next close is accepted and the application quits.
+  void requestExit();
+  bool exiting() const { return exiting_; }
+
+  void selectPrevious();
+  void selectNext();
+
+  // The skin's style sheet, laid over the window's own (it paints the widget named "root").
+  void setSkinStyleSheet(const QString& sheet);
+
+  // Called before a child window closes with the selected entry hidden (wired by the app).
+  void setCloseChildWindows(std::function<void()> close) { closeChildWindows_ = std::move(close); }
+
+ Q_SIGNALS:
+  void skinRequested();
+  void lightControlToggled(bool on);
+  // The selected device changed (null: none).
+  void currentDeviceChanged(zr::devices::CTarvixUSBDevice* model);
+
+ public Q_SLOTS:
+  void setLightControlState(int state);
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void changeEvent(QEvent* event) override;
+
+ private:
+  struct Product {
+    devices::CTarvixUSBDevice* model = nullptr;
+    DeviceKind kind = DeviceKind::Keyboard;
+    CDeviceOptionUI* entry = nullptr;
+    DevicePage* page = nullptr;
+    CMpDevicePowerUI* power = nullptr;
+  };
+
+  void buildProduct(devices::CTarvixUSBDevice* model);
+  void onEntryVisibility(devices::CTarvixUSBDevice* model, bool shown);
+  void onPowerStatus(devices::CTarvixUSBDevice* model, const QByteArray& status);
+  void onRefresh(devices::CTarvixUSBDevice* model);
+  void onFirstScanDone();
+  void userSelect(int index);
+  // Hides entry i; closes the child windows first when it is the selected one.
+  void hideEntry(int index);
+  // Mirrors SelectorState into the widgets.
+  void applyState();
+  void setModelsWindowHidden(bool hidden);
+  void retranslate();
+  int indexOf(const devices::CTarvixUSBDevice* model) const;
+  QWidget* buildTitleBar();
+  QWidget* buildSelectorBar();
+  QWidget* buildContent();
+
+  DeviceEventsBridge& events_;
+  SelectorState state_;
+  std::vector<Product> products_;
+  bool hidesToTray_ = false;
+  bool exiting_ = false;
+  bool firstScanDone_ = false;
+  devices::CTarvixUSBDevice* lastCurrent_ = nullptr;
+  std::function<void()> closeChildWindows_;
+
+  QLabel* title_ = nullptr;
+  QToolButton* lightControl_ = nullptr;
+  QToolButton* skinButton_ = nullptr;
+  QWidget* root_ = nullptr;
+  QToolButton* prev_ = nullptr;
+  QToolButton* next_ = nullptr;
+  QHBoxLayout* entriesLayout_ = nullptr;
+  QStackedWidget* powers_ = nullptr;
+  QStackedWidget* pages_ = nullptr;
+  QFrame* noDevice_ = nullptr;
+  QLabel* noDeviceTitle_ = nullptr;
+  QLabel* noDeviceHint_ = nullptr;
+  QPushButton* noDeviceOk_ = nullptr;
+};
+
+}  // namespace zr::app

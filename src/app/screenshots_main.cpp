@@ -1,0 +1,159 @@
+// zr-keyboard-screenshots: renders the window offscreen to PNG files, for looking at the window
+// without a display and for the README. One run renders one language at the scale factor of
+// the environment (QT_SCALE_FACTOR); scripts/screenshots.sh runs it for every combination.
+//
+//   zr-keyboard-screenshots --out DIR --lang en|zh_CN --tag 1x
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QThread>
+#include <cstdio>
+
+#include "app/app_session.h"
+#include "app/app_theme.h"
+#include "app/child_windows.h"
+#include "app/demo_devices.h"
+#include "app/device_option_ui.h"
+#include "app/device_page.h"
+#include "app/main_window.h"
+#include "app/tray_controller.h"
+#include "shell/language.h"
+#include "shell/skin_frame.h"
+
+namespace {
+
+// Runs the event loop until done() or the time-out.
+bool waitFor(const std::function<bool()>& done, int timeoutMs) {
+  QElapsedTimer timer;
+  timer.start();
+  while (!done()) {
+    if (timer.elapsed() > timeoutMs) {
+      return false;
+    }
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QThread::msleep(5);
+  }
+  return true;
+}
+
+void settle() {
+  for (int i = 0; i < 10; ++i) {
+    QCoreApplication::processEvents();
+    QThread::msleep(10);
+  }
+}
+
+bool save(QWidget* widget, const QString& file) {
+  const bool ok = widget->grab().save(file);
+  std::fprintf(stderr, "%s %s\n", ok ? "wrote" : "could not write", qPrintable(file));
+  return ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("ZR Keyboard"));
+  QString out = QStringLiteral("build/screenshots");
+  QString lang = QStringLiteral("en");
+  QString tag = QStringLiteral("1x");
+  const QStringList args = QApplication::arguments();
+  for (int i = 1; i + 1 < args.size(); i += 2) {
+    if (args[i] == QLatin1String("--out")) {
+      out = args[i + 1];
+    } else if (args[i] == QLatin1String("--lang")) {
+      lang = args[i + 1];
+    } else if (args[i] == QLatin1String("--tag")) {
+      tag = args[i + 1];
+    }
+  }
+  QDir().mkpath(out);
+  zr::app::applyLook(app);
+  // The language is chosen in a throw-away settings file, never the user's.
+  QTemporaryDir scratch;
+  qputenv("XDG_DATA_HOME", scratch.filePath(QStringLiteral("data")).toUtf8());
+  zr::shell::Language::Paths paths = zr::shell::Language::defaultPaths();
+  paths.settingsFile = scratch.filePath(QStringLiteral("settings.ini"));
+  zr::shell::Language language(paths);
+  const auto languages = language.languages();
+  int index = 0;
+  for (std::size_t i = 0; i < languages.size(); ++i) {
+    const bool chinese = languages[i].file.find("zh") != std::string::npos;
+    if (chinese == (lang != QLatin1String("en"))) {
+      index = static_cast<int>(i);
+      break;
+    }
+  }
+  language.apply(index);
+
+  zr::app::SessionOptions options;
+  std::string problem;
+  options.runtime.simulate = zr::sim::parseSimSpec(zr::sim::kDefaultSimSpec, problem);
+  options.demo = true;
+  options.busServices = false;
+  options.skinRecordPath = scratch.filePath(QStringLiteral("main.ini"));
+  zr::app::AppSession session(std::move(options));
+  zr::app::MainWindow& window = session.window();
+  session.start();
+  int failures = 0;
+  if (!waitFor([&] { return window.isVisible() && window.selector().shownCount() == 4; }, 10000)) {
+    std::fprintf(stderr, "the demo devices did not appear in time\n");
+    return 1;
+  }
+  const QString prefix = QStringLiteral("%1/%2-%3-").arg(out, lang, tag);
+  const auto models = window.models();
+  for (zr::devices::CTarvixUSBDevice* model : models) {
+    window.entryFor(model)->selectButton()->click();
+    zr::app::DevicePage* page = window.pageFor(model);
+    waitFor([&] { return page->summary().opened && !page->summary().info.empty(); }, 3000);
+    settle();
+    const QString kind = page->objectName().section(QLatin1Char('_'), 0, 0);
+    failures += save(&window, prefix + QStringLiteral("main-%1.png").arg(kind)) ? 0 : 1;
+  }
+  // The child windows over the keyboard page.
+  window.entryFor(models[1])->selectButton()->click();
+  settle();
+  session.openAbout();
+  settle();
+  if (QDialog* about = session.childWindows().window(QStringLiteral("about"))) {
+    failures += save(about, prefix + QStringLiteral("about.png")) ? 0 : 1;
+  }
+  session.childWindows().closeAll();
+  session.openSkin();
+  settle();
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (auto* frame = qobject_cast<zr::shell::SkinFrame*>(w);
+        frame != nullptr && frame->isVisible()) {
+      failures += save(frame, prefix + QStringLiteral("skin-frame.png")) ? 0 : 1;
+      frame->close();
+    }
+  }
+  settle();
+  // The tray menu with the demo submenu.
+  QMenu* menu = session.tray().menu();
+  menu->adjustSize();
+  failures += save(menu, prefix + QStringLiteral("tray-menu.png")) ? 0 : 1;
+  for (QAction* action : menu->actions()) {
+    if (action->menu() != nullptr) {
+      action->menu()->adjustSize();
+      emit action->menu()->aboutToShow();
+      action->menu()->adjustSize();
+      failures += save(action->menu(), prefix + QStringLiteral("tray-demo-menu.png")) ? 0 : 1;
+    }
+  }
+  // Every device unplugged: the notice.
+  if (zr::app::DemoDevices* demo = session.demo()) {
+    for (auto product : {zr::sim::SimProduct::Keyboard, zr::sim::SimProduct::Mouse,
+                         zr::sim::SimProduct::Pad, zr::sim::SimProduct::Headset}) {
+      demo->setAttached(product, false);
+    }
+    waitFor([&] { return !window.selector().anyShown(); }, 5000);
+    settle();
+    failures += save(&window, prefix + QStringLiteral("main-no-device.png")) ? 0 : 1;
+  }
+  session.stop();
+  return failures == 0 ? 0 : 1;
+}

@@ -1,0 +1,441 @@
+// The window end to end: AppSession on simulated devices (the real device manager, models,
+// workers and simulator firmware), driven through the widgets by their object names.
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <memory>
+
+#include "app/app_session.h"
+#include "app/child_windows.h"
+#include "app/demo_devices.h"
+#include "app/device_events_bridge.h"
+#include "app/device_operations.h"
+#include "app/device_option_ui.h"
+#include "app/device_page.h"
+#include "app/game_events.h"
+#include "app/host_lighting.h"
+#include "app/main_window.h"
+#include "app/tray_controller.h"
+#include "common/data_home.h"
+#include "core/profiles/records.h"
+#include "shell/dbus_service.h"
+#include "shell/device_table_block.h"
+#include "shell/language.h"
+
+namespace zr::app {
+namespace {
+
+using sim::SimProduct;
+
+class WindowTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    if (session_) {
+      session_->stop();
+    }
+    session_.reset();
+  }
+
+  AppSession& start(std::string_view spec,
+                    const std::function<void(sim::SimTransport&)>& beforeStart = {}) {
+    SessionOptions options;
+    std::string problem;
+    options.runtime.simulate = sim::parseSimSpec(spec, problem);
+    EXPECT_TRUE(options.runtime.simulate) << problem;
+    options.demo = true;
+    session_ = std::make_unique<AppSession>(std::move(options));
+    if (beforeStart) {
+      beforeStart(*session_->runtime().simulator());
+    }
+    session_->start();
+    return *session_;
+  }
+
+  MainWindow& window() { return session_->window(); }
+  template <typename T>
+  T* child(const char* name) {
+    return window().findChild<T*>(QString::fromLatin1(name));
+  }
+  devices::CTarvixUSBDevice* modelOf(DeviceKind kind) {
+    for (auto* m : window().models()) {
+      if (kindFromDeviceType(m->deviceType()) == kind) {
+        return m;
+      }
+    }
+    return nullptr;
+  }
+  int indexOf(DeviceKind kind) {
+    const auto models = window().models();
+    for (int i = 0; i < static_cast<int>(models.size()); ++i) {
+      if (kindFromDeviceType(models[i]->deviceType()) == kind) {
+        return i;
+      }
+    }
+    return -1;
+  }
+  bool waitShown(int count, int ms = 5000) {
+    return QTest::qWaitFor([&] { return window().selector().shownCount() == count; }, ms);
+  }
+
+  testing::DataHome home_;
+  std::unique_ptr<AppSession> session_;
+};
+
+TEST_F(WindowTest, ShowsAfterTheFirstScanWithEveryDemoDeviceInTheSelector) {
+  AppSession& s = start(sim::kDefaultSimSpec);
+  EXPECT_FALSE(window().isVisible());  // hidden until the first scan is done
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window().isVisible(); }, 5000));
+  ASSERT_TRUE(waitShown(4));
+  EXPECT_EQ(window().windowTitle(), QStringLiteral("ZR Keyboard"));
+  EXPECT_EQ(window().size(), QSize(800, 572));
+  EXPECT_FALSE(child<QWidget>("No_device_Link")->isVisibleTo(&window()));
+
+  // One entry per product, named by its kind; the first to arrive is the selected one.
+  const QList<CDeviceOptionUI*> entries = window().findChildren<CDeviceOptionUI*>();
+  ASSERT_EQ(entries.size(), 4);
+  int selected = 0;
+  for (CDeviceOptionUI* e : entries) {
+    EXPECT_TRUE(e->isVisibleTo(&window()));
+    EXPECT_NE(e->findChild<QToolButton*>(QStringLiteral("device_select")), nullptr);
+    EXPECT_NE(e->findChild<QWidget*>(QStringLiteral("device_select_name")), nullptr);
+    selected += e->isSelected() ? 1 : 0;
+  }
+  EXPECT_EQ(selected, 1);
+  ASSERT_NE(window().currentDevice(), nullptr);
+
+  // Each page learns its device's connection and information from the model's worker.
+  DevicePage* keyboardPage = window().pageFor(modelOf(DeviceKind::Keyboard));
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return keyboardPage->summary().opened && !keyboardPage->summary().info.empty(); },
+      5000));
+  EXPECT_FALSE(keyboardPage->summary().receiver);
+  EXPECT_EQ(keyboardPage->summary().vendorId, 0x294B);
+  EXPECT_NE(keyboardPage->summary().firmware, 0);
+  EXPECT_NE(s.demo(), nullptr);
+}
+
+TEST_F(WindowTest, KeyboardAndMousePagesExistFromTheStartWithHiddenEntries) {
+  start("pad");
+  ASSERT_TRUE(waitShown(1));
+  ASSERT_NE(modelOf(DeviceKind::Keyboard), nullptr);
+  ASSERT_NE(modelOf(DeviceKind::Mouse), nullptr);
+  EXPECT_FALSE(window().entryFor(modelOf(DeviceKind::Keyboard))->isVisibleTo(&window()));
+  EXPECT_FALSE(window().entryFor(modelOf(DeviceKind::Mouse))->isVisibleTo(&window()));
+  EXPECT_EQ(window().currentDevice(), modelOf(DeviceKind::MousePad));
+  EXPECT_EQ(modelOf(DeviceKind::Headset), nullptr);  // built when one first arrives
+}
+
+TEST_F(WindowTest, UnpluggingTheOpenPageMovesTheSelectionAndTheLastShowsTheNotice) {
+  AppSession& s = start(sim::kDefaultSimSpec);
+  ASSERT_TRUE(waitShown(4));
+  auto* headset = modelOf(DeviceKind::Headset);
+  DevicePage* headsetPage = window().pageFor(headset);
+  window().entryFor(headset)->selectButton()->click();
+  ASSERT_EQ(window().currentDevice(), headset);
+  auto* pages = child<QStackedWidget>("device_switch");
+  EXPECT_EQ(pages->currentWidget(), headsetPage);
+
+  s.demo()->setAttached(SimProduct::Headset, false);
+  ASSERT_TRUE(waitShown(3));
+  // The first remaining entry in selector order, not the neighbour.
+  EXPECT_EQ(window().selector().selected(), 0);
+  EXPECT_NE(window().currentDevice(), headset);
+  EXPECT_NE(pages->currentWidget(), headsetPage);
+  EXPECT_EQ(window().pageFor(headset), headsetPage);  // kept for the next arrival
+
+  for (SimProduct p : {SimProduct::Keyboard, SimProduct::Mouse, SimProduct::Pad}) {
+    s.demo()->setAttached(p, false);
+  }
+  ASSERT_TRUE(waitShown(0));
+  EXPECT_TRUE(child<QWidget>("No_device_Link")->isVisibleTo(&window()));
+  EXPECT_EQ(pages->currentIndex(), 0);
+  EXPECT_EQ(child<QStackedWidget>("device_power_switch")->currentIndex(), 0);
+  EXPECT_EQ(window().currentDevice(), nullptr);
+
+  // Plugged in again: the entry comes back and, being the only one, is selected.
+  s.demo()->setAttached(SimProduct::Headset, true);
+  ASSERT_TRUE(waitShown(1));
+  EXPECT_EQ(window().currentDevice(), headset);
+  EXPECT_FALSE(child<QWidget>("No_device_Link")->isVisibleTo(&window()));
+}
+
+TEST_F(WindowTest, PreviousAndNextStopAtTheEnds) {
+  start(sim::kDefaultSimSpec);
+  ASSERT_TRUE(waitShown(4));
+  auto* prev = child<QToolButton>("device_select_prev");
+  auto* next = child<QToolButton>("device_select_next");
+  const auto models = window().models();
+  window().entryFor(models.front())->selectButton()->click();
+  EXPECT_FALSE(prev->isEnabled());
+  window().selectPrevious();  // also when called directly: nothing at the first entry
+  EXPECT_EQ(window().currentDevice(), models.front());
+  for (std::size_t i = 1; i < models.size(); ++i) {
+    next->click();
+    EXPECT_EQ(window().currentDevice(), models[i]);
+  }
+  EXPECT_FALSE(next->isEnabled());
+  window().selectNext();
+  EXPECT_EQ(window().currentDevice(), models.back());
+  prev->click();
+  EXPECT_EQ(window().currentDevice(), models[models.size() - 2]);
+}
+
+TEST_F(WindowTest, MovingTheKeyboardToItsReceiverKeepsItsEntryAndShowsTheNewLink) {
+  AppSession& s = start("keyboard,mouse");
+  ASSERT_TRUE(waitShown(2));
+  auto* keyboard = modelOf(DeviceKind::Keyboard);
+  DevicePage* page = window().pageFor(keyboard);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return page->summary().opened; }, 5000));
+  ASSERT_FALSE(page->summary().receiver);
+
+  ASSERT_TRUE(s.demo()->moveConnection(SimProduct::Keyboard));
+  EXPECT_TRUE(s.demo()->onReceiver(SimProduct::Keyboard));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return page->summary().receiver; }, 5000));
+  EXPECT_TRUE(window().selector().shown(indexOf(DeviceKind::Keyboard)));
+
+  ASSERT_TRUE(s.demo()->moveConnection(SimProduct::Keyboard));
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return page->summary().opened && !page->summary().receiver; }, 5000));
+  EXPECT_EQ(window().selector().shownCount(), 2);
+}
+
+TEST_F(WindowTest, CloseHidesToTheTrayOrMinimisesAndOnlyExitEnds) {
+  AppSession& s = start("pad");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window().isVisible(); }, 5000));
+  window().setHidesToTray(true);
+  window().close();
+  EXPECT_FALSE(window().isVisible());
+  EXPECT_FALSE(window().exiting());
+  s.tray().activate(QSystemTrayIcon::Trigger);  // left click shows it again
+  EXPECT_TRUE(window().isVisible());
+  s.tray().activate(QSystemTrayIcon::Trigger);  // and hides it
+  EXPECT_FALSE(window().isVisible());
+  s.tray().activate(QSystemTrayIcon::Context);  // right click: the menu, no toggle
+  EXPECT_FALSE(window().isVisible());
+
+  window().showAndRaise();
+  window().setHidesToTray(false);  // no tray on this desktop
+  window().close();
+  EXPECT_TRUE(window().isVisible());
+  EXPECT_TRUE(window().isMinimized());
+
+  for (const char* name : {"exit", "about_menu", "setwnd_menu"}) {
+    EXPECT_NE(s.tray().action(QString::fromLatin1(name)), nullptr) << name;
+  }
+  QSignalSpy quit(qApp, &QCoreApplication::aboutToQuit);
+  s.tray().action(QStringLiteral("exit"))->trigger();
+  EXPECT_TRUE(window().exiting());
+  EXPECT_FALSE(window().isVisible());
+}
+
+TEST_F(WindowTest, ChildWindowsOpenOnceAndCloseWithTheTrayToggle) {
+  AppSession& s = start("pad");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window().isVisible(); }, 5000));
+  int made = 0;
+  auto factory = [&made](QWidget* owner) {
+    ++made;
+    return new QDialog(owner);
+  };
+  QDialog* first = s.childWindows().open(QStringLiteral("about"), factory);
+  QDialog* second = s.childWindows().open(QStringLiteral("about"), factory);
+  EXPECT_EQ(first, second);
+  EXPECT_EQ(made, 1);
+  window().setHidesToTray(true);
+  s.tray().activate(QSystemTrayIcon::Trigger);
+  EXPECT_FALSE(s.childWindows().isOpen(QStringLiteral("about")));
+  EXPECT_FALSE(window().isVisible());
+  s.childWindows().open(QStringLiteral("about"), factory);
+  EXPECT_EQ(made, 2);
+}
+
+TEST_F(WindowTest, GameEventShowsItsModeThenTheDeviceGetsItsOwnBack) {
+  AppSession& s = start("keyboard");
+  ASSERT_TRUE(waitShown(1));
+  auto* keyboard = modelOf(DeviceKind::Keyboard);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return keyboard->attached(); }, 5000));
+  const auto before = profiles::LightInfoRecord::fromWords(keyboard->lightingRecord());
+  const uint8_t game = before.mode == 3 ? 4 : 3;
+  s.gameEvents().setRestoreDelay(300);
+  QSignalSpy applied(&s.gameEvents(), &GameEvents::applied);
+  s.gameEvents().handle(QStringLiteral("Game_Start"), 0, game);
+  ASSERT_TRUE(applied.wait(3000));
+  EXPECT_EQ(applied.at(0).at(1).toInt(), 1);  // written to the device
+  auto during = profiles::LightInfoRecord::fromWords(keyboard->lightingRecord());
+  EXPECT_EQ(during.mode, game);
+  EXPECT_EQ(during.oldLedMode, (before.mode == 0 || before.mode > 20) ? 1 : before.mode);
+  ASSERT_TRUE(applied.wait(3000));  // the restore timer
+  EXPECT_EQ(profiles::LightInfoRecord::fromWords(keyboard->lightingRecord()).mode,
+            during.oldLedMode);
+
+  // While suspended, game events are ignored (no timer either).
+  s.hostLighting().suspend();
+  s.gameEvents().handle(QStringLiteral("Game_Death"), 1, 9);
+  EXPECT_FALSE(s.gameEvents().restoreTimer().isActive());
+  s.hostLighting().resume();
+  EXPECT_TRUE(s.hostLighting().handlingEvents());
+}
+
+TEST_F(WindowTest, LightControlToggleAnnouncesAndAnOutsideRequestDoesNot) {
+  AppSession& s = start("keyboard");
+  ASSERT_TRUE(waitShown(1));
+  auto* keyboard = modelOf(DeviceKind::Keyboard);
+  QSignalSpy notices(&s.hostLighting(), &HostLighting::lightControlNotice);
+  auto* toggle = child<QToolButton>("control_light_status");
+  ASSERT_NE(toggle, nullptr);
+  toggle->click();
+  toggle->click();
+  ASSERT_EQ(notices.size(), 2);
+  EXPECT_EQ(notices.at(0).at(0).toInt(), 0);
+  EXPECT_EQ(notices.at(1).at(0).toInt(), 1);
+  s.hostLighting().setState(0, false);
+  EXPECT_EQ(notices.size(), 2);
+  EXPECT_FALSE(toggle->isChecked());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return keyboard->lightingControl() == 0; }, 3000));
+}
+
+// A device that stalls every reply for seconds keeps its worker busy, never the GUI thread:
+// a 5 ms GUI timer keeps firing within 50 ms while the user clicks around and page, power,
+// game-event and lighting requests to the stalled device are pending.
+TEST_F(WindowTest, AnUnresponsiveDeviceNeverFreezesTheWindow) {
+  AppSession& s = start("keyboard,pad");
+  ASSERT_TRUE(waitShown(2));
+  auto* keyboard = modelOf(DeviceKind::Keyboard);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return keyboard->attached(); }, 5000));
+  s.runtime().simulator()->find(SimProduct::Keyboard)->updateFaults([](sim::FaultKnobs& f) {
+    f.replyDelay = std::chrono::milliseconds(3000);
+  });
+
+  DeviceOperations operations;
+  QElapsedTimer sinceRequest;
+  sinceRequest.start();
+  qint64 answeredAt = -1;
+  QObject::connect(&operations, &DeviceOperations::finished,
+                   [&] { answeredAt = sinceRequest.elapsed(); });
+  ASSERT_TRUE(operations.request(keyboard, QStringLiteral("power"),
+                                 [](devices::CTarvixUSBDevice& m) { return m.readPowerStatus(); }));
+
+  auto* pad = modelOf(DeviceKind::MousePad);
+  // Both pages shown once first: their first layout is GUI work, not waiting on a device.
+  window().entryFor(pad)->selectButton()->click();
+  window().entryFor(keyboard)->selectButton()->click();
+  QTest::qWait(20);
+
+  QElapsedTimer clock;
+  clock.start();
+  qint64 last = 0;
+  qint64 worstGap = 0;
+  int ticks = 0;
+  int late = 0;
+  QTimer tick;
+  tick.setInterval(5);
+  QObject::connect(&tick, &QTimer::timeout, [&] {
+    const qint64 now = clock.elapsed();
+    worstGap = std::max(worstGap, now - last);
+    ++ticks;
+    late += (now - last) >= 50 ? 1 : 0;
+    last = now;
+  });
+  tick.start();
+  for (int round = 0; round < 15; ++round) {
+    window().entryFor(round % 2 == 0 ? keyboard : pad)->selectButton()->click();
+    window().pageFor(keyboard)->refresh();
+    s.gameEvents().handle(QStringLiteral("Game_Start"), 0, 5);
+    s.hostLighting().setState(round % 2, true);
+    QTest::qWait(100);
+  }
+  tick.stop();
+  // Served within 50 ms, but for the odd tick a loaded machine's scheduler takes away: a wait
+  // on the device would stall for its full 3 s delay.
+  ASSERT_GT(ticks, 50);
+  EXPECT_LE(late * 20, ticks) << late << " of " << ticks << " ticks came 50 ms or more late";
+  EXPECT_LT(worstGap, 1000) << "the GUI thread stalled for " << worstGap << " ms";
+  // The device really was stalling: the power request was not answered meanwhile.
+  EXPECT_TRUE(answeredAt < 0 || answeredAt >= 2500) << "answered after " << answeredAt << " ms";
+}
+
+}  // namespace
+}  // namespace zr::app
+
+namespace zr::app {
+namespace {
+
+// The outside messages reach the window through the D-Bus service object (called directly here;
+// the service's own tests run it on a private bus).
+TEST_F(WindowTest, OutsideMessagesDriveTheWindowAndItsLighting) {
+  AppSession& s = start("keyboard,mouse");
+  ASSERT_TRUE(waitShown(2));
+  shell::DbusService& dbus = s.dbus();
+  QSignalSpy notices(&dbus, &shell::DbusService::LightControlNotice);
+
+  dbus.SetLightControl(0);  // another program takes the lighting: no announcement back
+  EXPECT_EQ(s.hostLighting().state(), 0);
+  EXPECT_FALSE(child<QToolButton>("control_light_status")->isChecked());
+  EXPECT_EQ(notices.size(), 0);
+  child<QToolButton>("control_light_status")->click();  // the user takes it back: announced
+  ASSERT_EQ(notices.size(), 1);
+  EXPECT_EQ(notices.at(0).at(0).toInt(), 1);
+
+  // The device table lists the simulated products' rows (the mouse's IDs come from the
+  // simulator's table extension, not the built-in zeros).
+  const QByteArray table = dbus.DeviceTable();
+  ASSERT_EQ(table.size(), 1024);
+  const QByteArray expected = shell::deviceTableBlock(s.runtime().table().pageRows());
+  EXPECT_EQ(table, expected);
+
+  QSignalSpy applied(&s.gameEvents(), &GameEvents::applied);
+  s.gameEvents().setRestoreDelay(60000);
+  dbus.GameEvent(QStringLiteral("Game_Kill"), 1, 4);
+  ASSERT_TRUE(applied.wait(3000));
+  EXPECT_EQ(applied.at(0).at(0).value<devices::CTarvixUSBDevice*>(), window().currentDevice());
+  EXPECT_TRUE(s.gameEvents().restoreTimer().isActive());
+
+  window().hideToTray();
+  dbus.Activate();
+  EXPECT_TRUE(window().isVisible());
+}
+
+TEST_F(WindowTest, LanguageSwitchRelabelsTheOpenWindowAndTheTray) {
+  QTemporaryDir dir;
+  shell::Language::Paths paths = shell::Language::defaultPaths();
+  paths.settingsFile = dir.filePath(QStringLiteral("settings.ini"));
+  shell::Language language(paths);
+  const auto languages = language.languages();
+  int chinese = -1;
+  for (std::size_t i = 0; i < languages.size(); ++i) {
+    if (languages[i].file.find("zh") != std::string::npos) {
+      chinese = static_cast<int>(i);
+    }
+  }
+  ASSERT_GE(chinese, 0);
+  ASSERT_TRUE(language.apply(chinese == 0 ? 1 : 0));  // English first
+
+  AppSession& s = start("keyboard");
+  ASSERT_TRUE(waitShown(1));
+  CDeviceOptionUI* entry = window().entryFor(modelOf(DeviceKind::Keyboard));
+  EXPECT_EQ(entry->nameText(), QStringLiteral("Keyboard"));
+  EXPECT_EQ(s.tray().action(QStringLiteral("exit"))->text(), QStringLiteral("Exit"));
+
+  ASSERT_TRUE(language.apply(chinese));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return entry->nameText() == QStringLiteral("键盘"); }, 2000));
+  EXPECT_EQ(s.tray().action(QStringLiteral("exit"))->text(), QStringLiteral("退出"));
+  auto* toggle = child<QToolButton>("control_light_status");
+  EXPECT_EQ(toggle->text(), QStringLiteral("灯光：由本程序控制"));
+  // No text of the window is left as a bare id.
+  for (QLabel* label : window().findChildren<QLabel*>()) {
+    EXPECT_FALSE(label->text().endsWith(QStringLiteral("_text"))) << label->text().toStdString();
+  }
+  ASSERT_TRUE(language.apply(chinese == 0 ? 1 : 0));
+  EXPECT_TRUE(
+      QTest::qWaitFor([&] { return entry->nameText() == QStringLiteral("Keyboard"); }, 2000));
+}
+
+}  // namespace
+}  // namespace zr::app
