@@ -139,5 +139,181 @@
         <source>The name cannot be empty.</source>
         <translation>The name cannot be empty.</translation>
     </message>
+    <message id="update_no_server_text">
+        <source>No update server is set; nothing is sent. Name one as &quot;server&quot; in %1</source>
+        <translation>No update server is set; nothing is sent. Name one as &quot;server&quot; in %1</translation>
+    </message>
+    <message id="update_server_text">
+        <source>Update server: %1</source>
+        <translation>Update server: %1</translation>
+    </message>
+    <message id="update_empty_text">
+        <source>There is nothing to check.</source>
+        <translation>There is nothing to check.</translation>
+    </message>
+    <message id="setwnd_title_text">
+        <source>Settings</source>
+        <translation>Settings</translation>
+    </message>
+    <message id="setwnd_language_heading_text">
+        <source>LANGUAGE</source>
+        <translation>LANGUAGE</translation>
+    </message>
+    <message id="setwnd_language_text">
+        <source>Language of the program</source>
+        <translation>Language of the program</translation>
+    </message>
+    <message id="setwnd_updates_heading_text">
+        <source>UPDATES AND VERSIONS</source>
+        <translation>UPDATES AND VERSIONS</translation>
+    </message>
+    <message id="update_check_btn_text">
+        <source>Check again</source>
+        <translation>Check again</translation>
+    </message>
+    <message id="update_name_column_text">
+        <source>Item</source>
+        <translation>Item</translation>
+    </message>
+    <message id="update_installed_column_text">
+        <source>Installed</source>
+        <translation>Installed</translation>
+    </message>
+    <message id="update_available_column_text">
+        <source>Available</source>
+        <translation>Available</translation>
+    </message>
+    <message id="update_state_column_text">
+        <source>State</source>
+        <translation>State</translation>
+    </message>
+    <message id="update_confirm_title_text">
+        <source>Update the ticked items?</source>
+        <translation>Update the ticked items?</translation>
+    </message>
+    <message id="update_confirm_text">
+        <source>The application&apos;s download page opens in your browser; this program downloads and runs nothing. Firmware updates come through the desktop&apos;s firmware service.</source>
+        <translation>The application&apos;s download page opens in your browser; this program downloads and runs nothing. Firmware updates come through the desktop&apos;s firmware service.</translation>
+    </message>
+    <message id="update_ok_btn_text">
+        <source>Continue</source>
+        <translation>Continue</translation>
+    </message>
+    <message id="update_back_btn_text">
+        <source>Back</source>
+        <translation>Back</translation>
+    </message>
+    <message id="update_fw_and_ap_text">
+        <source>Update ticked items</source>
+        <translation>Update ticked items</translation>
+    </message>
+    <message id="update_application_text">
+        <source>Application</source>
+        <translation>Application</translation>
+    </message>
+    <message id="update_page_opened_text">
+        <source>The download page was opened in your browser</source>
+        <translation>The download page was opened in your browser</translation>
+    </message>
+    <message id="LessUpdateText">
+        <source>Older than the installed version</source>
+        <translation>Older than the installed version</translation>
+    </message>
+    <message id="NeedUpdateText">
+        <source>A newer version is available</source>
+        <translation>A newer version is available</translation>
+    </message>
+    <message id="DownloadWaitText">
+        <source>Waiting</source>
+        <translation>Waiting</translation>
+    </message>
+    <message id="DownloadIngText">
+        <source>Downloading</source>
+        <translation>Downloading</translation>
+    </message>
+    <message id="DownloadOkText">
+        <source>Downloaded</source>
+        <translation>Downloaded</translation>
+    </message>
+    <message id="UpdateIngText">
+        <source>Updating</source>
+        <translation>Updating</translation>
+    </message>
+    <message id="UpdateOkText">
+        <source>Up to date</source>
+        <translation>Up to date</translation>
+    </message>
+    <message id="UpdateFailText">
+        <source>The update failed</source>
+        <translation>The update failed</translation>
+    </message>
+    <message id="UpdateCheckFailText">
+        <source>The check failed</source>
+        <translation>The check failed</translation>
+    </message>
+    <message id="UpdateNoServerText">
+        <source>No update server is configured</source>
+        <translation>No update server is configured</translation>
+    </message>
+    <message id="UpdateNoLinkText">
+        <source>The update server could not be reached</source>
+        <translation>The update server could not be reached</translation>
+    </message>
+    <message id="UpdateInsecureText">
+        <source>The update server is not reached over a secure (https) address</source>
+        <translation>The update server is not reached over a secure (https) address</translation>
+    </message>
+    <message id="UpdateCertificateText">
+        <source>The update server&apos;s certificate was refused</source>
+        <translation>The update server&apos;s certificate was refused</translation>
+    </message>
+    <message id="UpdateServerErrorText">
+        <source>The update server answered with an error</source>
+        <translation>The update server answered with an error</translation>
+    </message>
+    <message id="UpdateBadReplyText">
+        <source>The update server&apos;s answer could not be read</source>
+        <translation>The update server&apos;s answer could not be read</translation>
+    </message>
+    <message id="UpdateTooLargeText">
+        <source>The update server&apos;s answer was too large</source>
+        <translation>The update server&apos;s answer was too large</translation>
+    </message>
+    <message id="UpdateTimeoutText">
+        <source>The update server stopped answering</source>
+        <translation>The update server stopped answering</translation>
+    </message>
+    <message id="UpdateCancelledText">
+        <source>The check was stopped</source>
+        <translation>The check was stopped</translation>
+    </message>
+    <message id="UpdateFirmwareServiceText">
+        <source>Firmware updates come through the desktop&apos;s firmware service</source>
+        <translation>Firmware updates come through the desktop&apos;s firmware service</translation>
+    </message>
+    <message id="GetUpdateInfoText">
+        <source>Checking for updates</source>
+        <translation>Checking for updates</translation>
+    </message>
+    <message id="HaveUpdateInfoText">
+        <source>Updates are available</source>
+        <translation>Updates are available</translation>
+    </message>
+    <message id="NoUpdateInfoText">
+        <source>No update information could be found</source>
+        <translation>No update information could be found</translation>
+    </message>
+    <message id="ISUpdateINGText">
+        <source>An update is being installed</source>
+        <translation>An update is being installed</translation>
+    </message>
+    <message id="UpdateIsLastText">
+        <source>Everything is up to date. Last check: </source>
+        <translation>Everything is up to date. Last check: </translation>
+    </message>
+    <message id="UpdateOpenPageText">
+        <source>Open the download page</source>
+        <translation>Open the download page</translation>
+    </message>
 </context>
 </TS>

@@ -139,5 +139,181 @@
         <source>The name cannot be empty.</source>
         <translation>名称不能为空。</translation>
     </message>
+    <message id="update_no_server_text">
+        <source>No update server is set; nothing is sent. Name one as &quot;server&quot; in %1</source>
+        <translation>未设置更新服务器，不会发送任何请求。请在 %1 中以 &quot;server&quot; 指定</translation>
+    </message>
+    <message id="update_server_text">
+        <source>Update server: %1</source>
+        <translation>更新服务器：%1</translation>
+    </message>
+    <message id="update_empty_text">
+        <source>There is nothing to check.</source>
+        <translation>没有可检查的项目。</translation>
+    </message>
+    <message id="setwnd_title_text">
+        <source>Settings</source>
+        <translation>设置</translation>
+    </message>
+    <message id="setwnd_language_heading_text">
+        <source>LANGUAGE</source>
+        <translation>语言</translation>
+    </message>
+    <message id="setwnd_language_text">
+        <source>Language of the program</source>
+        <translation>程序语言</translation>
+    </message>
+    <message id="setwnd_updates_heading_text">
+        <source>UPDATES AND VERSIONS</source>
+        <translation>更新与版本</translation>
+    </message>
+    <message id="update_check_btn_text">
+        <source>Check again</source>
+        <translation>重新检查</translation>
+    </message>
+    <message id="update_name_column_text">
+        <source>Item</source>
+        <translation>项目</translation>
+    </message>
+    <message id="update_installed_column_text">
+        <source>Installed</source>
+        <translation>已安装</translation>
+    </message>
+    <message id="update_available_column_text">
+        <source>Available</source>
+        <translation>可用版本</translation>
+    </message>
+    <message id="update_state_column_text">
+        <source>State</source>
+        <translation>状态</translation>
+    </message>
+    <message id="update_confirm_title_text">
+        <source>Update the ticked items?</source>
+        <translation>更新已勾选的项目？</translation>
+    </message>
+    <message id="update_confirm_text">
+        <source>The application&apos;s download page opens in your browser; this program downloads and runs nothing. Firmware updates come through the desktop&apos;s firmware service.</source>
+        <translation>应用程序的下载页面将在浏览器中打开；本程序不会下载或运行任何内容。固件更新通过桌面的固件服务进行。</translation>
+    </message>
+    <message id="update_ok_btn_text">
+        <source>Continue</source>
+        <translation>继续</translation>
+    </message>
+    <message id="update_back_btn_text">
+        <source>Back</source>
+        <translation>返回</translation>
+    </message>
+    <message id="update_fw_and_ap_text">
+        <source>Update ticked items</source>
+        <translation>更新勾选项</translation>
+    </message>
+    <message id="update_application_text">
+        <source>Application</source>
+        <translation>应用程序</translation>
+    </message>
+    <message id="update_page_opened_text">
+        <source>The download page was opened in your browser</source>
+        <translation>已在浏览器中打开下载页面</translation>
+    </message>
+    <message id="LessUpdateText">
+        <source>Older than the installed version</source>
+        <translation>低于已安装的版本</translation>
+    </message>
+    <message id="NeedUpdateText">
+        <source>A newer version is available</source>
+        <translation>有新版本可用</translation>
+    </message>
+    <message id="DownloadWaitText">
+        <source>Waiting</source>
+        <translation>等待中</translation>
+    </message>
+    <message id="DownloadIngText">
+        <source>Downloading</source>
+        <translation>正在下载</translation>
+    </message>
+    <message id="DownloadOkText">
+        <source>Downloaded</source>
+        <translation>已下载</translation>
+    </message>
+    <message id="UpdateIngText">
+        <source>Updating</source>
+        <translation>正在更新</translation>
+    </message>
+    <message id="UpdateOkText">
+        <source>Up to date</source>
+        <translation>已是最新</translation>
+    </message>
+    <message id="UpdateFailText">
+        <source>The update failed</source>
+        <translation>更新失败</translation>
+    </message>
+    <message id="UpdateCheckFailText">
+        <source>The check failed</source>
+        <translation>检查失败</translation>
+    </message>
+    <message id="UpdateNoServerText">
+        <source>No update server is configured</source>
+        <translation>未配置更新服务器</translation>
+    </message>
+    <message id="UpdateNoLinkText">
+        <source>The update server could not be reached</source>
+        <translation>无法连接更新服务器</translation>
+    </message>
+    <message id="UpdateInsecureText">
+        <source>The update server is not reached over a secure (https) address</source>
+        <translation>更新服务器未使用安全的 (https) 地址</translation>
+    </message>
+    <message id="UpdateCertificateText">
+        <source>The update server&apos;s certificate was refused</source>
+        <translation>更新服务器的证书被拒绝</translation>
+    </message>
+    <message id="UpdateServerErrorText">
+        <source>The update server answered with an error</source>
+        <translation>更新服务器返回了错误</translation>
+    </message>
+    <message id="UpdateBadReplyText">
+        <source>The update server&apos;s answer could not be read</source>
+        <translation>无法读取更新服务器的应答</translation>
+    </message>
+    <message id="UpdateTooLargeText">
+        <source>The update server&apos;s answer was too large</source>
+        <translation>更新服务器的应答过大</translation>
+    </message>
+    <message id="UpdateTimeoutText">
+        <source>The update server stopped answering</source>
+        <translation>更新服务器停止了响应</translation>
+    </message>
+    <message id="UpdateCancelledText">
+        <source>The check was stopped</source>
+        <translation>检查已停止</translation>
+    </message>
+    <message id="UpdateFirmwareServiceText">
+        <source>Firmware updates come through the desktop&apos;s firmware service</source>
+        <translation>固件更新通过桌面的固件服务进行</translation>
+    </message>
+    <message id="GetUpdateInfoText">
+        <source>Checking for updates</source>
+        <translation>正在检查更新</translation>
+    </message>
+    <message id="HaveUpdateInfoText">
+        <source>Updates are available</source>
+        <translation>有可用的更新</translation>
+    </message>
+    <message id="NoUpdateInfoText">
+        <source>No update information could be found</source>
+        <translation>未能获取更新信息</translation>
+    </message>
+    <message id="ISUpdateINGText">
+        <source>An update is being installed</source>
+        <translation>正在安装更新</translation>
+    </message>
+    <message id="UpdateIsLastText">
+        <source>Everything is up to date. Last check: </source>
+        <translation>所有项目均为最新。上次检查：</translation>
+    </message>
+    <message id="UpdateOpenPageText">
+        <source>Open the download page</source>
+        <translation>打开下载页面</translation>
+    </message>
 </context>
 </TS>
