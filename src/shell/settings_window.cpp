@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QDir>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -10,6 +11,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
+#include <QStringList>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -93,11 +95,17 @@ QString windowStyleSheet(const QString& w) {
              "#%1 QFrame#UpdateInfoListItemUI { background: %5; border: 1px solid %4;"
              "  border-radius: 6px; }"
              "#%1 QFrame#UpdateInfoListItemUI:hover { border-color: %2; }"
-             "#%1 QScrollArea, #%1 QScrollArea > QWidget > QWidget { background: transparent;"
-             "  border: none; }"
+             "#%1 QWidget[role=\"plain\"], #%1 QStackedWidget, #%1 QScrollArea,"
+             " #%1 QWidget#qt_scrollarea_viewport, #%1 QWidget#device_update_list_info,"
+             " #%1 QWidget#update_status_image, #%1 QWidget#update_status_ring"
+             " { background: transparent; border: none; }"
+             "#%1 QCheckBox#check_name_select:disabled { color: %2; }"
+             "#%1 QPushButton[role=\"primary\"]:disabled { background: %4; border-color: %4;"
+             "  color: %7; }"
              "#%1 QProgressBar { background: %4; border: none; border-radius: 2px; }"
              "#%1 QProgressBar::chunk { background: %6; border-radius: 2px; }")
-             .arg(w, dimText.name(), panel.name(), border.name(), raised.name(), focus.name());
+             .arg(w, dimText.name(), panel.name(), border.name(), raised.name(), focus.name(),
+                  disabled.name());
 }
 
 QLabel* sectionHeading(QWidget* parent) {
@@ -233,6 +241,7 @@ void SettingsWindow::buildLayout() {
 
   // Page 0: the list with its column headers.
   auto* listPage = new QWidget(pages_);
+  listPage->setProperty("role", QStringLiteral("plain"));
   auto* listPageLayout = new QVBoxLayout(listPage);
   listPageLayout->setContentsMargins(0, 0, 0, 0);
   listPageLayout->setSpacing(4);
@@ -278,6 +287,10 @@ void SettingsWindow::buildLayout() {
   confirmText_->setObjectName(QStringLiteral("update_confirm_text"));
   confirmText_->setWordWrap(true);
   confirmText_->setProperty("role", QStringLiteral("dim"));
+  confirmItems_ = new QLabel(confirmPage);
+  confirmItems_->setObjectName(QStringLiteral("update_confirm_items"));
+  confirmItems_->setTextFormat(Qt::PlainText);
+  confirmItems_->setWordWrap(true);
   auto* confirmButtons = new QHBoxLayout;
   confirmButtons->setSpacing(8);
   confirmButtons->addStretch(1);
@@ -292,6 +305,8 @@ void SettingsWindow::buildLayout() {
   confirmButtons->addWidget(confirmOk_);
   confirmLayout->addWidget(confirmTitle_);
   confirmLayout->addWidget(confirmText_);
+  confirmLayout->addSpacing(8);
+  confirmLayout->addWidget(confirmItems_);
   confirmLayout->addStretch(1);
   confirmLayout->addLayout(confirmButtons);
   pages_->addWidget(confirmPage);
@@ -318,6 +333,7 @@ void SettingsWindow::buildLayout() {
   connect(languageCombo_, &QComboBox::activated, this,
           [this](int index) { language_.apply(index); });
   connect(updateButton_, &QPushButton::clicked, this, [this] {
+    fillConfirmation();
     pages_->setCurrentIndex(1);
     refreshButtons();
     confirmOk_->setFocus();
@@ -490,6 +506,26 @@ void SettingsWindow::onFinished(int generation, const update::CheckSummary& summ
   emit checkFinished();
 }
 
+void SettingsWindow::fillConfirmation() {
+  QStringList lines;
+  for (const UpdateListRow* row : rows_) {
+    if (!row->isTicked()) {
+      continue;
+    }
+    const update::UpdateItem& item = row->item();
+    QString what = updateItemKindText(item);
+    if (item.kind) {
+      what += QStringLiteral(" ") + fromStd(item.name);
+    }
+    const QString where = item.action() == UpdateAction::FirmwareService
+                              ? updateText("UpdateFirmwareServiceText")
+                              : updateText("UpdateOpenPageText");
+    lines << QStringLiteral("\u2022  %1   %2 \u2192 %3   (%4)")
+                 .arg(what, fromStd(item.currentVersionText), fromStd(item.newVersionText), where);
+  }
+  confirmItems_->setText(lines.join(QLatin1Char('\n')));
+}
+
 void SettingsWindow::confirmUpdates() {
   for (UpdateListRow* row : rows_) {
     if (!row->isTicked()) {
@@ -537,8 +573,13 @@ void SettingsWindow::refreshStatus() {
 
   if (config_.baseUrl.empty()) {
     //% "No update server is set; nothing is sent. Name one as \"server\" in %1"
-    serverText_->setText(qtTrId("update_no_server_text")
-                             .arg(QString::fromStdString(update::updateSettingsPath().string())));
+    // The settings file's place, with the home folder written as "~" to keep the line short.
+    QString path = QString::fromStdString(update::updateSettingsPath().string());
+    const QString home = QDir::homePath();
+    if (!home.isEmpty() && home != QLatin1String("/") && path.startsWith(home + QLatin1Char('/'))) {
+      path = QStringLiteral("~") + path.mid(home.size());
+    }
+    serverText_->setText(qtTrId("update_no_server_text").arg(path));
   } else {
     //% "Update server: %1"
     serverText_->setText(qtTrId("update_server_text").arg(fromStd(config_.baseUrl)));
@@ -595,7 +636,7 @@ void SettingsWindow::retranslate() {
   //% "Update the ticked items?"
   confirmTitle_->setText(qtTrId("update_confirm_title_text"));
   //% "The application's download page opens in your browser; this program downloads and runs
-  //nothing. Firmware updates come through the desktop's firmware service."
+  // nothing. Firmware updates come through the desktop's firmware service."
   confirmText_->setText(qtTrId("update_confirm_text"));
   //% "Continue"
   confirmOk_->setText(qtTrId("update_ok_btn_text"));

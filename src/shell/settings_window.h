@@ -92,6 +92,7 @@ class SettingsWindow : public QDialog {
   void refreshButtons();
   void stopCheck();
   void clearRows();
+  void fillConfirmation();
   void confirmUpdates();
 
   void onStatus(int generation, int status);
@@ -125,6 +126,7 @@ class SettingsWindow : public QDialog {
   QLabel* emptyText_ = nullptr;
   QLabel* confirmTitle_ = nullptr;
   QLabel* confirmText_ = nullptr;
+  QLabel* confirmItems_ = nullptr;
   QPushButton* confirmOk_ = nullptr;
   QPushButton* confirmBack_ = nullptr;
   QPushButton* updateButton_ = nullptr;

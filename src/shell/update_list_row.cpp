@@ -2,10 +2,11 @@
 
 #include <QCheckBox>
 #include <QEvent>
-#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
 #include <QStyle>
+#include <QVBoxLayout>
 #include <algorithm>
 
 #include "shell/shell_palette.h"
@@ -94,25 +95,36 @@ UpdateListRow::UpdateListRow(const update::UpdateItem& item, QWidget* parent)
   progress_->setTextVisible(false);
   progress_->setFixedHeight(4);
   progress_->setRange(0, 0);
+  // A long model name is cut at the column's edge; its tool tip has it whole.
+  model_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   for (QLabel* label : {model_, oldRev_, newRev_, status_}) {
     label->setTextFormat(Qt::PlainText);
   }
 
-  auto* grid = new QGridLayout(this);
-  grid->setContentsMargins(12, 8, 12, 8);
-  grid->setHorizontalSpacing(8);
-  grid->setVerticalSpacing(2);
-  tick_->setFixedWidth(kUpdateNameColumnWidth);
+  // One line: what the item is, the two versions, the state (with the transfer bar beneath it
+  // while the item is asked about).
+  auto* line = new QHBoxLayout(this);
+  line->setContentsMargins(12, 6, 12, 6);
+  line->setSpacing(8);
+  auto* nameCell = new QWidget(this);
+  nameCell->setProperty("role", QStringLiteral("plain"));
+  nameCell->setFixedWidth(kUpdateNameColumnWidth);
+  auto* nameLayout = new QHBoxLayout(nameCell);
+  nameLayout->setContentsMargins(0, 0, 0, 0);
+  nameLayout->setSpacing(8);
+  nameLayout->addWidget(tick_);
+  nameLayout->addWidget(model_, 1);
   oldRev_->setFixedWidth(kUpdateVersionColumnWidth);
   newRev_->setFixedWidth(kUpdateVersionColumnWidth);
-  model_->setContentsMargins(24, 0, 0, 0);
-  grid->addWidget(tick_, 0, 0);
-  grid->addWidget(model_, 1, 0);
-  grid->addWidget(oldRev_, 0, 1);
-  grid->addWidget(newRev_, 0, 2);
-  grid->addWidget(status_, 0, 3);
-  grid->addWidget(progress_, 1, 3);
-  grid->setColumnStretch(3, 1);
+  auto* statusCell = new QVBoxLayout;
+  statusCell->setSpacing(4);
+  statusCell->addWidget(status_);
+  statusCell->addWidget(progress_);
+  line->addWidget(nameCell, 0, Qt::AlignVCenter);
+  line->addWidget(oldRev_, 0, Qt::AlignVCenter);
+  line->addWidget(newRev_, 0, Qt::AlignVCenter);
+  line->addLayout(statusCell, 1);
+  setMinimumHeight(40);
 
   connect(tick_, &QCheckBox::toggled, this, &UpdateListRow::tickChanged);
   refresh();
@@ -164,7 +176,9 @@ void UpdateListRow::changeEvent(QEvent* event) {
 
 void UpdateListRow::refresh() {
   tick_->setText(updateItemKindText(item_));
-  model_->setText(item_.kind ? fromStd(item_.name) : QStringLiteral("ZR Keyboard"));
+  // The application's line needs no model name; a product's shows its own.
+  model_->setText(item_.kind ? fromStd(item_.name) : QString());
+  model_->setToolTip(model_->text());
   oldRev_->setText(fromStd(item_.currentVersionText));
   newRev_->setText(item_.newVersionText.empty()
                        ? QStringLiteral("\u2014")

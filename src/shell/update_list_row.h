@@ -1,7 +1,7 @@
 #pragma once
 // One line of the settings window's update list ("UpdateInfoListItemUI"): a tick box carrying
 // what the item is ("check_name_select"; the application or the product's kind, with the model
-// name beneath), the installed version ("OldRev"), the newer version ("updateRev", empty unless
+// name beside it), the installed version ("OldRev"), the newer version ("updateRev", empty unless
 // there is one), the state text ("update_status_text", with the plain-words reason of a failure
 // as its tool tip) and a thin transfer bar ("update_status_ing") while the item is being asked
 // about. The tick box is enabled only for an item that can be updated.
@@ -17,8 +17,8 @@ class QProgressBar;
 namespace zr::shell {
 
 // Column widths of the list, shared by its header row.
-inline constexpr int kUpdateNameColumnWidth = 184;
-inline constexpr int kUpdateVersionColumnWidth = 88;
+inline constexpr int kUpdateNameColumnWidth = 200;
+inline constexpr int kUpdateVersionColumnWidth = 80;
 
 class UpdateListRow : public QFrame {
   Q_OBJECT
