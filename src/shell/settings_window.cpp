@@ -330,8 +330,13 @@ void SettingsWindow::buildLayout() {
   connect(close_, &QToolButton::clicked, this, &QDialog::reject);
   connect(laterButton_, &QPushButton::clicked, this, &QDialog::reject);
   connect(checkButton_, &QPushButton::clicked, this, &SettingsWindow::startCheck);
-  connect(languageCombo_, &QComboBox::activated, this,
-          [this](int index) { language_.apply(index); });
+  connect(languageCombo_, &QComboBox::activated, this, [this](int index) {
+    // A language whose texts cannot be loaded leaves the list on the language in force.
+    if (!language_.apply(index) && index != language_.appliedIndex()) {
+      const QSignalBlocker block(languageCombo_);
+      languageCombo_->setCurrentIndex(language_.appliedIndex());
+    }
+  });
   connect(updateButton_, &QPushButton::clicked, this, [this] {
     fillConfirmation();
     pages_->setCurrentIndex(1);
