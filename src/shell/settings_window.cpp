@@ -563,6 +563,10 @@ void SettingsWindow::confirmUpdates() {
 
 void SettingsWindow::refreshStatus() {
   const int total = static_cast<int>(rows_.size());
+  // The rows are asked about one after the other, in list order.
+  for (int i = 0; i < total; ++i) {
+    rows_[static_cast<std::size_t>(i)]->setActive(checking_ && i == answered_);
+  }
   ring_->setVisible(checking_);
   mark_->setVisible(!checking_);
   ring_->setRange(0, std::max(total, 1));

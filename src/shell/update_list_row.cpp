@@ -150,6 +150,13 @@ void UpdateListRow::setProgress(qint64 received, qint64 expected) {
   }
 }
 
+void UpdateListRow::setActive(bool active) {
+  if (active != active_) {
+    active_ = active;
+    refresh();
+  }
+}
+
 void UpdateListRow::setHandoff(Handoff handoff) {
   handoff_ = handoff;
   refresh();
@@ -205,7 +212,12 @@ void UpdateListRow::refresh() {
   status_->setToolTip(item_.state == UpdateItemState::CheckFailed && !item_.detail.empty()
                           ? fromStd(item_.detail)
                           : QString());
-  progress_->setVisible(item_.state == UpdateItemState::Checking);
+  // Lines waiting for their answer keep the bar's room, so the list does not jump as the
+  // query moves down it.
+  QSizePolicy barPolicy = progress_->sizePolicy();
+  barPolicy.setRetainSizeWhenHidden(item_.state == UpdateItemState::Checking);
+  progress_->setSizePolicy(barPolicy);
+  progress_->setVisible(active_ && item_.state == UpdateItemState::Checking);
 
   const bool tickable = item_.canUpdate() || item_.state == UpdateItemState::UpdateFailed;
   if (!tickable || handoff_ != Handoff::None) {

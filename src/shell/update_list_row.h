@@ -32,6 +32,9 @@ class UpdateListRow : public QFrame {
   void setItem(const update::UpdateItem& item);
   const update::UpdateItem& item() const { return item_; }
   void setProgress(qint64 received, qint64 expected);
+  // Whether this item's query is the one on the wire now (the others wait their turn); only
+  // that item shows the transfer bar.
+  void setActive(bool active);
   void setHandoff(Handoff handoff);
   Handoff handoff() const { return handoff_; }
 
@@ -53,6 +56,7 @@ class UpdateListRow : public QFrame {
 
   update::UpdateItem item_;
   Handoff handoff_ = Handoff::None;
+  bool active_ = false;
   QCheckBox* tick_;
   QLabel* model_;
   QLabel* oldRev_;

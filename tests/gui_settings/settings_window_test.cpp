@@ -181,6 +181,12 @@ TEST_F(SettingsWindowTest, ClosingWhileACheckRunsEndsTheTransfer) {
   window->show();
   ASSERT_TRUE(eventually([&] { return server().requests().size() == 1; }));
   ASSERT_TRUE(window->isChecking());
+  // Only the line on the wire shows the transfer bar; the application's waits its turn.
+  const auto bar = [&](std::size_t row) {
+    return window->rows()[row]->findChild<QWidget*>("update_status_ing")->isVisible();
+  };
+  EXPECT_TRUE(QTest::qWaitFor([&] { return bar(0); }));
+  EXPECT_FALSE(bar(1));
 
   child<QPushButton>(*window, "laterbtn")->click();
   EXPECT_FALSE(window->isVisible());
