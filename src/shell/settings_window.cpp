@@ -581,13 +581,13 @@ void SettingsWindow::refreshStatus() {
   statusText_->setText(text);
 
   if (config_.baseUrl.empty()) {
-    //% "No update server is set; nothing is sent. Name one as \"server\" in %1"
     // The settings file's place, with the home folder written as "~" to keep the line short.
     QString path = QString::fromStdString(update::updateSettingsPath().string());
     const QString home = QDir::homePath();
     if (!home.isEmpty() && home != QLatin1String("/") && path.startsWith(home + QLatin1Char('/'))) {
       path = QStringLiteral("~") + path.mid(home.size());
     }
+    //% "No update server is set; nothing is sent. Name one as \"server\" in %1"
     serverText_->setText(qtTrId("update_no_server_text").arg(path));
   } else {
     //% "Update server: %1"
@@ -644,8 +644,8 @@ void SettingsWindow::retranslate() {
   stateHeader_->setText(qtTrId("update_state_column_text"));
   //% "Update the ticked items?"
   confirmTitle_->setText(qtTrId("update_confirm_title_text"));
-  //% "The application's download page opens in your browser; this program downloads and runs
-  // nothing. Firmware updates come through the desktop's firmware service."
+  //% "The application's download page opens in your browser; this program downloads and "
+  //% "runs nothing. Firmware updates come through the desktop's firmware service."
   confirmText_->setText(qtTrId("update_confirm_text"));
   //% "Continue"
   confirmOk_->setText(qtTrId("update_ok_btn_text"));
