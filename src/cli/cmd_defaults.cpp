@@ -20,14 +20,8 @@ constexpr std::string_view kCommand = "zrctl defaults";
 constexpr std::string_view kUsage = "usage: zrctl defaults KIND\n";
 
 int runDefaults(Invocation& call) {
-  if (call.args.size() != 1) {
-    call.err << kCommand << ": expected one KIND (" << kKindChoices << ")\n" << kUsage;
-    return kExitUsage;
-  }
-  const std::optional<zr::DeviceKind> kind = zr::kindFromCommandWord(call.args[0]);
+  const auto kind = singleKindArgument(call, kCommand, kUsage);
   if (!kind) {
-    call.err << kCommand << ": unknown KIND \"" << call.args[0] << "\" (" << kKindChoices << ")\n"
-             << kUsage;
     return kExitUsage;
   }
   int exit = kExitOk;

@@ -28,13 +28,11 @@ constexpr std::string_view kUsage =
     "       zrctl firekey mouse download\n";
 
 int usage(Invocation& call, std::string_view problem) {
-  call.err << kCommand << ": " << problem << "\n" << kUsage;
-  return kExitUsage;
+  return usageError(call, kCommand, kUsage, problem);
 }
 
 int refuse(Invocation& call, std::string_view reason) {
-  call.err << kCommand << ": " << reason << "\n";
-  return kExitFailed;
+  return refusal(call, kCommand, reason);
 }
 
 std::optional<unsigned> parseNumber(std::string_view text, unsigned min, unsigned max) {

@@ -34,13 +34,11 @@ constexpr std::string_view kUsage =
     "       zrctl macro export KIND INDEX FILE\n";
 
 int usage(Invocation& call, std::string_view problem) {
-  call.err << "zrctl macro: " << problem << "\n" << kUsage;
-  return kExitUsage;
+  return usageError(call, "zrctl macro", kUsage, problem);
 }
 
 int refuse(Invocation& call, std::string_view reason) {
-  call.err << "zrctl macro: " << reason << "\n";
-  return kExitFailed;
+  return refusal(call, "zrctl macro", reason);
 }
 
 void noteKept(Invocation& call, const std::optional<std::filesystem::path>& kept) {

@@ -32,13 +32,11 @@ constexpr std::string_view kUsage =
     "       zrctl macro-events KIND INDEX clear\n";
 
 int usage(Invocation& call, std::string_view problem) {
-  call.err << kCommand << ": " << problem << "\n" << kUsage;
-  return kExitUsage;
+  return usageError(call, kCommand, kUsage, problem);
 }
 
 int refuse(Invocation& call, std::string_view reason) {
-  call.err << kCommand << ": " << reason << "\n";
-  return kExitFailed;
+  return refusal(call, kCommand, reason);
 }
 
 struct TypeName {

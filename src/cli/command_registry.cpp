@@ -6,6 +6,17 @@
 #include "core/util/log.h"
 
 namespace zr::cli {
+
+int usageError(Invocation& call, std::string_view command, std::string_view usage,
+               std::string_view problem) {
+  call.err << command << ": " << problem << "\n" << usage;
+  return kExitUsage;
+}
+
+int refusal(Invocation& call, std::string_view command, std::string_view reason) {
+  call.err << command << ": " << reason << "\n";
+  return kExitFailed;
+}
 namespace {
 
 std::vector<CommandInfo>& table() {

@@ -28,6 +28,12 @@ struct Invocation {
   std::ostream& err;
 };
 
+// The two early ends of a command: a wrong command line (the problem and the usage text, exit 2)
+// and a refused or failed operation (the reason, exit 1), each said on stderr after the command.
+int usageError(Invocation& call, std::string_view command, std::string_view usage,
+               std::string_view problem);
+int refusal(Invocation& call, std::string_view command, std::string_view reason);
+
 using CommandFunction = int (*)(Invocation& invocation);
 
 struct CommandInfo {
@@ -48,6 +54,6 @@ int runZrctl(const std::vector<std::string>& args, std::ostream& out, std::ostre
 
 #define ZRCTL_CONCAT_INNER(a, b) a##b
 #define ZRCTL_CONCAT(a, b) ZRCTL_CONCAT_INNER(a, b)
-#define ZRCTL_COMMAND(...)                                                       \
+#define ZRCTL_COMMAND(...)                                                     \
   [[maybe_unused]] static const bool ZRCTL_CONCAT(zrctlRegistered, __LINE__) = \
       ::zr::cli::registerCommand(::zr::cli::CommandInfo{__VA_ARGS__})
