@@ -136,6 +136,7 @@ void SimNode::unplugLocked() {
   pending_.clear();
   lateDuplicate_.reset();
   controlCount_ = 0;
+  controlHandled_ = controlQueued_;  // what was queued is lost with the device
   controlSpace_.notify_all();
   for (Handle& handle : handles_) {
     // Shut down, not closed: the serve thread may be polling the descriptor; it closes it.
@@ -369,14 +370,24 @@ hid::IoResult SimNode::controlOutput(std::span<const uint8_t> report) {
     std::copy(report.begin(), report.end(), slot.bytes.begin());
     slot.length = report.size();
     ++controlCount_;
+    const std::uint64_t mine = ++controlQueued_;
+    wake();
+    // Like the system's set-report request, this returns once the device has taken the report,
+    // so whatever the report changed is visible to the caller afterwards.
+    if (!controlSpace_.wait_for(lock, std::chrono::seconds(5),
+                                [this, mine] { return !attached_ || controlHandled_ >= mine; })) {
+      return hid::IoResult{hid::IoStatus::Timeout, 0};
+    }
+    if (controlHandled_ < mine) {
+      return hid::IoResult{hid::IoStatus::Disconnected, 0};
+    }
   }
-  wake();
   return hid::IoResult{hid::IoStatus::Ok, report.size()};
 }
 
 void SimNode::handleControlReportsLocked() {
-  if (controlCount_ > 0) {
-    controlSpace_.notify_all();
+  if (controlCount_ == 0) {
+    return;
   }
   while (controlCount_ > 0) {
     const ControlReport& slot = controlQueue_[controlFirst_];
@@ -386,7 +397,9 @@ void SimNode::handleControlReportsLocked() {
       handleOutputLocked(std::span<const uint8_t>(slot.bytes.data(), slot.length),
                          ReportPath::Control);
     }
+    ++controlHandled_;
   }
+  controlSpace_.notify_all();
 }
 
 void SimNode::handleOutputLocked(std::span<const uint8_t> report, ReportPath path) {
