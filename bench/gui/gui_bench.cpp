@@ -26,6 +26,7 @@
 #include "app/app_theme.h"
 #include "app/main_window.h"
 #include "core/devices/lighting_driver.h"
+#include "core/lighting/sync_lighting.h"
 #include "core/profiles/records.h"
 
 namespace {
@@ -60,15 +61,29 @@ long statusValue(const std::string& path, const std::string& key) {
   return 0;
 }
 
+// The name a thread gave itself, with the device number of the simulator's threads dropped so
+// that all of them count as one source ("zr-sim-hidraw3" -> "zr-sim-hidraw*").
+std::string threadName(const std::string& dir, bool first) {
+  if (first) {
+    return "GUI thread";
+  }
+  std::ifstream in(dir + "/comm");
+  std::string name;
+  std::getline(in, name);
+  const std::size_t digits = name.find_last_not_of("0123456789");
+  if (name.rfind("zr-sim-", 0) == 0 && digits != std::string::npos && digits + 1 < name.size()) {
+    name = name.substr(0, digits + 1) + "*";
+  }
+  return name.empty() ? "unnamed" : name;
+}
+
 // Per thread name: context switches so far.
 std::map<std::string, long> switchesByThread() {
   std::map<std::string, long> result;
   for (const QString& task :
        QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
     const std::string dir = "/proc/self/task/" + task.toStdString();
-    // The GUI thread is the process's first thread; the core's threads are not named.
-    const std::string name =
-        task.toLongLong() == getpid() ? "GUI thread" : "core and simulator threads";
+    const std::string name = threadName(dir, task.toLongLong() == getpid());
     result[name] += statusValue(dir + "/status", "voluntary_ctxt_switches:") +
                     statusValue(dir + "/status", "nonvoluntary_ctxt_switches:");
   }
@@ -121,12 +136,19 @@ int main(int argc, char** argv) {
   pump(1000);
   const long rssKb = statusValue("/proc/self/status", "VmRSS:");
 
-  // Static lighting everywhere, then hidden in the tray.
+  // Static lighting everywhere (each kind's own mode number for it), then hidden in the tray.
   for (zr::devices::CTarvixUSBDevice* model : window.models()) {
     zr::devices::LightingDriver* driver = &session.runtime().lighting();
     model->run([driver](zr::devices::CTarvixUSBDevice& m) {
       auto record = zr::profiles::LightInfoRecord::fromWords(m.lightingRecord());
-      record.mode = 3;
+      const std::optional<zr::DeviceKind> kind = m.kind();
+      const auto still = kind ? zr::lighting::syncRecordFor(*kind, record.toBytes(),
+                                                            zr::lighting::SyncEffect::Static)
+                              : std::nullopt;
+      if (!still) {
+        return;
+      }
+      record.mode = (*still)[0];
       const auto w = record.toWords();
       m.setLightingRecord(w[0], w[1], w[2], w[3]);
       m.applyLighting();
@@ -150,16 +172,21 @@ int main(int argc, char** argv) {
   std::printf("resident memory after start:          %.1f MB (goal <= 60)\n", rssKb / 1024.0);
   std::printf("wake-ups hidden, static lighting:     %.1f /s (goal <= 10, the device scan's own)\n",
               wakeups);
-  std::printf("  by thread (/s):");
+  // The simulator's threads stand in for the devices; on real hardware the kernel serves them.
+  double simulatorRate = 0;
+  std::printf("  by thread (/s):\n");
   for (const auto& [name, count] : afterByThread) {
     const auto it = beforeByThread.find(name);
     const double rate =
         static_cast<double>(count - (it != beforeByThread.end() ? it->second : 0)) / elapsed;
+    if (name.rfind("zr-sim-", 0) == 0) {
+      simulatorRate += rate;
+    }
     if (rate >= 0.5) {
-      std::printf(" %s %.1f;", name.c_str(), rate);
+      std::printf("    %-16s %.1f\n", name.c_str(), rate);
     }
   }
-  std::printf("\n");
+  std::printf("  without the simulator's threads:    %.1f /s\n", wakeups - simulatorRate);
   session.stop();
   return 0;
 }

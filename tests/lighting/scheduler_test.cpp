@@ -104,6 +104,70 @@ TEST(Scheduler, UnchangedFramesRepeatOnlyAsKeepAlive) {
   EXPECT_EQ(sink.last()[0], (LedColour{10, 20, 30, 255}));
 }
 
+std::unique_ptr<PadAnimation> headset(const LightSettings& s) {
+  auto a = std::make_unique<PadAnimation>(DeviceKind::Headset);
+  a->applySettings(s);
+  return a;
+}
+
+// Runs the scheduler as its thread does, from deadline to deadline, for `span`; returns the
+// number of wake-ups.
+int runWakes(LightingScheduler& s, ManualClock& clock, Clock::Duration span) {
+  const auto end = clock.now() + span;
+  int wakes = 0;
+  for (auto next = s.runDue(); next <= end; next = s.runDue()) {
+    clock.advance(next - clock.now());
+    ++wakes;
+  }
+  clock.advance(end - clock.now());
+  return wakes;
+}
+
+TEST(Scheduler, StillDevicesShareTheKeepAliveWakeUp) {
+  ManualClock clock;
+  LightingScheduler s(clock);
+  FakeSink mouseSink(clock);
+  FakeSink headsetSink(clock);
+  s.addDevice(mouse(mode(MouseAnimation::kStatic)), &mouseSink, FramePolicy{});
+  s.runDue();
+  clock.advance(40ms);  // the headset's keep-alives start out of step with the mouse's
+  s.addDevice(headset(mode(PadAnimation::kStatic)), &headsetSink, FramePolicy{});
+  s.runDue();
+  const int wakes = runWakes(s, clock, 2s);
+  // One wake per interval for both, not one each; each still gets its ten a second, the
+  // headset one more where its keep-alive first went early.
+  EXPECT_LE(wakes, 2 * kKeepAliveFramesPerSecond + 1);
+  EXPECT_EQ(mouseSink.count(), 1U + 2 * kKeepAliveFramesPerSecond);
+  EXPECT_GE(headsetSink.count(), 1U + 2 * kKeepAliveFramesPerSecond);
+  EXPECT_LE(headsetSink.count(), 2U + 2 * kKeepAliveFramesPerSecond);
+  const auto mouseTimes = mouseSink.times();
+  const auto headsetTimes = headsetSink.times();
+  EXPECT_EQ(mouseTimes.back(), headsetTimes.back());
+  for (std::size_t i = 1; i < headsetTimes.size(); ++i) {
+    EXPECT_GE(headsetTimes[i] - headsetTimes[i - 1], LightingScheduler::kKeepAliveInterval / 2);
+  }
+}
+
+TEST(Scheduler, ChangingFramesBringNoKeepAliveForward) {
+  ManualClock clock;
+  LightingScheduler s(clock);
+  FakeSink mouseSink(clock);
+  FakeSink headsetSink(clock);
+  // Colour cycle at speed 4 changes every 7 ticks (109.4 ms), out of step with the keep-alive;
+  // the mouse sends no keep-alives of its own.
+  s.addDevice(mouse(mode(MouseAnimation::kColourCycle, 4)), &mouseSink, kNoKeepAlive);
+  s.runDue();
+  clock.advance(40ms);
+  s.addDevice(headset(mode(PadAnimation::kStatic)), &headsetSink, FramePolicy{});
+  s.runDue();
+  runWakes(s, clock, 2s);
+  const auto times = headsetSink.times();
+  ASSERT_EQ(times.size(), 1U + 2 * kKeepAliveFramesPerSecond);
+  for (std::size_t i = 1; i < times.size(); ++i) {
+    EXPECT_EQ(times[i] - times[i - 1], LightingScheduler::kKeepAliveInterval);
+  }
+}
+
 TEST(Scheduler, FrameRateIsBoundedByThePolicy) {
   ManualClock clock;
   LightingScheduler s(clock);

@@ -12,6 +12,11 @@ namespace {
 constexpr std::array<DeviceKind, 4> kFanOutOrder{DeviceKind::Mouse, DeviceKind::MousePad,
                                                  DeviceKind::Headset, DeviceKind::Keyboard};
 
+std::size_t fanOutRank(DeviceKind kind) {
+  return static_cast<std::size_t>(std::find(kFanOutOrder.begin(), kFanOutOrder.end(), kind) -
+                                  kFanOutOrder.begin());
+}
+
 }  // namespace
 
 LightingScheduler::LightingScheduler(Clock& clock) : clock_(clock), epoch_(clock.now()) {}
@@ -285,34 +290,12 @@ void LightingScheduler::runDevice(Device& d, std::int64_t tick) {
   }
 }
 
-void LightingScheduler::planFrame(Device& d, Clock::TimePoint now, Clock::TimePoint& next) {
-  if (d.sink == nullptr || !d.policy.enabled) {
-    d.dirty = false;
-    return;
-  }
+bool LightingScheduler::keepsAlive(const Device& d) {
+  return d.sink != nullptr && d.policy.enabled && d.policy.keepAlive && d.everSent && !d.dirty;
+}
+
+void LightingScheduler::queueFrame(Device& d, Clock::TimePoint now) {
   const auto leds = d.animation->leds();
-  if (d.dirty && d.everSent && std::equal(leds.begin(), leds.end(), d.sent.begin(), d.sent.end())) {
-    d.dirty = false;
-  }
-  bool deliver = false;
-  if (d.dirty) {
-    const Clock::TimePoint allowed = d.lastSentAt + d.policy.minInterval;
-    if (!d.everSent || now >= allowed) {
-      deliver = true;
-    } else {
-      next = std::min(next, allowed);
-    }
-  } else if (d.policy.keepAlive && d.everSent) {
-    const Clock::TimePoint keepAlive = d.lastSentAt + kKeepAliveInterval;
-    if (now >= keepAlive) {
-      deliver = true;
-    } else {
-      next = std::min(next, keepAlive);
-    }
-  }
-  if (!deliver) {
-    return;
-  }
   std::copy(leds.begin(), leds.end(), d.sent.begin());
   d.everSent = true;
   d.dirty = false;
@@ -320,9 +303,32 @@ void LightingScheduler::planFrame(Device& d, Clock::TimePoint now, Clock::TimePo
   d.rendering = true;
   renderList_.push_back(&d);
   ++stats_.frames;
-  if (d.policy.keepAlive) {
-    next = std::min(next, now + kKeepAliveInterval);
+}
+
+bool LightingScheduler::planFrame(Device& d, Clock::TimePoint now, Clock::TimePoint& next) {
+  if (d.sink == nullptr || !d.policy.enabled) {
+    d.dirty = false;
+    return false;
   }
+  const auto leds = d.animation->leds();
+  if (d.dirty && d.everSent && std::equal(leds.begin(), leds.end(), d.sent.begin(), d.sent.end())) {
+    d.dirty = false;
+  }
+  if (d.dirty) {
+    const Clock::TimePoint allowed = d.lastSentAt + d.policy.minInterval;
+    if (!d.everSent || now >= allowed) {
+      queueFrame(d, now);
+    } else {
+      next = std::min(next, allowed);
+    }
+    return false;
+  }
+  // The keep-alive's own deadline is planned once every frame of this wake is known.
+  if (keepsAlive(d) && now >= d.lastSentAt + kKeepAliveInterval) {
+    queueFrame(d, now);
+    return true;
+  }
+  return false;
 }
 
 Clock::TimePoint LightingScheduler::runDue() {
@@ -349,11 +355,41 @@ Clock::TimePoint LightingScheduler::runDue() {
   if (renderList_.capacity() < devices_.size()) {
     renderList_.reserve(devices_.size());  // only after devices were added
   }
+  bool keepAliveDue = false;
   for (DeviceKind kind : kFanOutOrder) {
     for (auto& d : devices_) {
       if (d->animation->kind() == kind) {
-        planFrame(*d, now, next);
+        keepAliveDue = planFrame(*d, now, next) || keepAliveDue;
       }
+    }
+  }
+  // A keep-alive wakes the thread anyway: the other devices' keep-alives that are at least half
+  // due go with it, so that several devices showing still effects share one wake-up per
+  // interval instead of each having its own. Only keep-alives are brought forward, so the
+  // frames of changing effects, and the rate of unchanged ones, stay as they were.
+  if (keepAliveDue) {
+    const std::size_t due = renderList_.size();
+    for (DeviceKind kind : kFanOutOrder) {
+      for (auto& d : devices_) {
+        if (d->animation->kind() == kind && !d->rendering && keepsAlive(*d) &&
+            now >= d->lastSentAt + kKeepAliveInterval / 2) {
+          queueFrame(*d, now);
+        }
+      }
+    }
+    if (renderList_.size() != due) {
+      // The frames of one wake go out in the fan-out order (an insertion sort: no allocation).
+      const auto byRank = [](const Device* a, const Device* b) {
+        return fanOutRank(a->animation->kind()) < fanOutRank(b->animation->kind());
+      };
+      for (auto it = renderList_.begin() + 1; it < renderList_.end(); ++it) {
+        std::rotate(std::upper_bound(renderList_.begin(), it, *it, byRank), it, it + 1);
+      }
+    }
+  }
+  for (const auto& d : devices_) {
+    if (keepsAlive(*d)) {
+      next = std::min(next, d->lastSentAt + kKeepAliveInterval);
     }
   }
   if (renderList_.empty()) {

@@ -13,8 +13,9 @@
 //   - it changes its animation only through update() (settings, sequences, audio input, key
 //     presses), which wakes the scheduler;
 //   - renderLighting() is called on the scheduler thread with the LED colours, at most once per
-//     minInterval when the frame changed, and with an unchanged frame at most
-//     kKeepAliveFramesPerSecond times a second (only when keepAlive is set).
+//     minInterval when the frame changed, and with an unchanged frame kKeepAliveFramesPerSecond
+//     times a second (only when keepAlive is set). A keep-alive at least half due goes out early
+//     with another device's keep-alive, so devices with still effects share one wake-up.
 //   - while a device is synchronised its own animation pauses and the common effect's colour
 //     goes to every LED.
 
@@ -158,7 +159,12 @@ class LightingScheduler {
   static std::int64_t tickMs(std::int64_t tick);
   void runSync(std::int64_t tick);
   void runDevice(Device& d, std::int64_t tick);
-  void planFrame(Device& d, Clock::TimePoint now, Clock::TimePoint& next);
+  // Queues d's frame when one is due now (true when it is a keep-alive); otherwise lowers next
+  // to when a changed frame may go. Keep-alive deadlines are planned by runDue.
+  bool planFrame(Device& d, Clock::TimePoint now, Clock::TimePoint& next);
+  void queueFrame(Device& d, Clock::TimePoint now);
+  // Whether d repeats its unchanged frame as a keep-alive now.
+  static bool keepsAlive(const Device& d);
   void run(std::stop_token stop);
 
   Clock& clock_;
