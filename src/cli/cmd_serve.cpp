@@ -3,6 +3,7 @@
 // user interrupts.
 
 #include <charconv>
+#include <mutex>
 #include <ostream>
 #include <string>
 
@@ -60,7 +61,10 @@ int runServe(Invocation& call) {
   }
   const std::size_t attached = run->attachedModels().size();
   sdk::SdkService server(run->manager(), run->driver());
-  server.setControlListener([&call](bool inControl, const std::string& name) {
+  // The listener runs on the server's thread while this one prints too: one lock for stdout.
+  std::mutex outLock;
+  server.setControlListener([&call, &outLock](bool inControl, const std::string& name) {
+    const std::lock_guard lock(outLock);
     call.out << (inControl ? "client in control: " + (name.empty() ? "(unnamed)" : name)
                            : std::string("no client in control; devices back to their profiles"))
              << std::endl;
@@ -69,8 +73,11 @@ int runServe(Invocation& call) {
     call.err << kCommand << ": " << server.lastError() << "\n";
     return kExitFailed;
   }
-  call.out << "serving " << attached << (attached == 1 ? " device" : " devices") << " on "
-           << options.address << ":" << server.port() << "; stop with Ctrl-C" << std::endl;
+  {
+    const std::lock_guard lock(outLock);
+    call.out << "serving " << attached << (attached == 1 ? " device" : " devices") << " on "
+             << options.address << ":" << server.port() << "; stop with Ctrl-C" << std::endl;
+  }
   interrupts.wait(seconds);
   server.stop();
   call.out << "server stopped" << std::endl;
