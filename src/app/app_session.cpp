@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include "app/attached_products.h"
 #include "app/child_windows.h"
 #include "app/demo_devices.h"
 #include "app/device_events_bridge.h"
@@ -13,6 +14,8 @@
 #include "shell/about_window.h"
 #include "shell/dbus_service.h"
 #include "shell/device_table_block.h"
+#include "shell/language.h"
+#include "shell/settings_window.h"
 #include "shell/skin_choice.h"
 #include "shell/skin_frame.h"
 #include "shell/sleep_watcher.h"
@@ -21,6 +24,10 @@ namespace zr::app {
 
 AppSession::AppSession(SessionOptions options, QObject* parent)
     : QObject(parent), options_(std::move(options)) {
+  if (options_.language == nullptr) {
+    ownLanguage_ = std::make_unique<shell::Language>();
+  }
+  language_ = options_.language != nullptr ? options_.language : ownLanguage_.get();
   events_ = std::make_unique<DeviceEventsBridge>();
   runtime_ = std::make_unique<DeviceRuntime>(options_.runtime, events_.get());
   window_ = std::make_unique<MainWindow>(*events_);
@@ -31,7 +38,9 @@ AppSession::AppSession(SessionOptions options, QObject* parent)
     demo_ = std::make_unique<DemoDevices>(*runtime_->simulator());
   }
   tray_ = std::make_unique<TrayController>(*window_, demo_.get());
+  connect(tray_.get(), &TrayController::settingsRequested, this, &AppSession::openSettings);
   connect(tray_.get(), &TrayController::aboutRequested, this, &AppSession::openAbout);
+  connect(window_.get(), &MainWindow::settingsRequested, this, &AppSession::openSettings);
   connect(window_.get(), &MainWindow::skinRequested, this, &AppSession::openSkin);
 
   MainWindow* window = window_.get();
@@ -94,6 +103,22 @@ void AppSession::stop() {
   if (childWindows_) {
     childWindows_->closeAll();
   }
+}
+
+void AppSession::openSettings() {
+  // From the tray the window may be hidden; the settings window belongs over it.
+  if (!window_->isVisible() || window_->isMinimized()) {
+    window_->showAndRaise();
+  }
+  const MainWindow* window = window_.get();
+  const hid::DeviceTable* table = &runtime_->table();
+  childWindows_->open(QStringLiteral("settings"), [this, window, table](QWidget* owner) {
+    auto* settings = new shell::SettingsWindow(
+        *language_, [window] { return attachedProductsOf(*window); }, owner);
+    const auto rows = table->modelRows();
+    settings->setModelEntries({rows.begin(), rows.end()});
+    return settings;
+  });
 }
 
 void AppSession::openAbout() {

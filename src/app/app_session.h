@@ -15,6 +15,7 @@
 
 namespace zr::shell {
 class DbusService;
+class Language;
 class SleepWatcher;
 struct SkinChoice;
 }  // namespace zr::shell
@@ -37,6 +38,9 @@ struct SessionOptions {
   bool busServices = true;
   // Where the skin choice is recorded; empty: "main.ini" in the user data folder.
   QString skinRecordPath;
+  // The program's language (the settings window switches it); null: the session keeps its own
+  // on the default files. Must outlive the session.
+  shell::Language* language = nullptr;
 };
 
 class AppSession : public QObject {
@@ -59,13 +63,19 @@ class AppSession : public QObject {
   DemoDevices* demo() { return demo_.get(); }
   shell::DbusService& dbus() { return *dbus_; }
 
-  // Opens the about window (once at a time) and the skin frame under "skinbtn".
+  shell::Language& language() { return *language_; }
+
+  // Opens the settings window or the about window (each once at a time) and the skin frame
+  // under "skinbtn".
+  void openSettings();
   void openAbout();
   void openSkin();
   void applySkin(const shell::SkinChoice& choice);
 
  private:
   SessionOptions options_;
+  std::unique_ptr<shell::Language> ownLanguage_;
+  shell::Language* language_ = nullptr;
   std::unique_ptr<DeviceEventsBridge> events_;
   std::unique_ptr<DeviceRuntime> runtime_;
   std::unique_ptr<MainWindow> window_;

@@ -42,6 +42,7 @@ int main(int argc, char** argv) {
   sessionOptions.runtime.simulate = options->demo;
   sessionOptions.demo = options->demo.has_value();
   sessionOptions.startHidden = options->startHidden;
+  sessionOptions.language = &language;
   zr::app::AppSession session(std::move(sessionOptions));
   QObject::connect(&guard, &zr::shell::SingleInstance::activationRequested, &session.window(),
                    &zr::app::MainWindow::showAndRaise);

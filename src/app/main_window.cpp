@@ -89,6 +89,8 @@ QWidget* MainWindow::buildTitleBar() {
 
   skinButton_ = iconButton(bar, "skinbtn", QStringLiteral("skin"), 18);
   connect(skinButton_, &QToolButton::clicked, this, &MainWindow::skinRequested);
+  settingsButton_ = iconButton(bar, "setbtn", QStringLiteral("settings"), 18);
+  connect(settingsButton_, &QToolButton::clicked, this, &MainWindow::settingsRequested);
 
   auto* row = new QHBoxLayout(bar);
   row->setContentsMargins(0, 0, 0, 0);
@@ -100,6 +102,7 @@ QWidget* MainWindow::buildTitleBar() {
   row->addSpacing(8);
   row->addWidget(lightControl_);
   row->addWidget(skinButton_);
+  row->addWidget(settingsButton_);
   return bar;
 }
 
@@ -444,6 +447,8 @@ void MainWindow::retranslate() {
   next_->setToolTip(qtTrId("device_select_next_tip"));
   //% "Skin"
   skinButton_->setToolTip(qtTrId("skinbtn_tip"));
+  //% "Settings"
+  settingsButton_->setToolTip(qtTrId("setbtn_tip"));
   //% "Lighting: this program"
   const QString on = qtTrId("control_light_on_text");
   //% "Lighting: another program"

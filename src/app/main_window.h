@@ -70,6 +70,7 @@ class MainWindow : public QMainWindow {
 
  Q_SIGNALS:
   void skinRequested();
+  void settingsRequested();
   void lightControlToggled(bool on);
   // The selected device changed (null: none).
   void currentDeviceChanged(zr::devices::CTarvixUSBDevice* model);
@@ -119,6 +120,7 @@ class MainWindow : public QMainWindow {
   QLabel* title_ = nullptr;
   QToolButton* lightControl_ = nullptr;
   QToolButton* skinButton_ = nullptr;
+  QToolButton* settingsButton_ = nullptr;
   QWidget* root_ = nullptr;
   QToolButton* prev_ = nullptr;
   QToolButton* next_ = nullptr;

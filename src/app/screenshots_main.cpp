@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QMenu>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QThread>
 #include <cstdio>
@@ -21,6 +22,7 @@
 #include "app/main_window.h"
 #include "app/tray_controller.h"
 #include "shell/language.h"
+#include "shell/settings_window.h"
 #include "shell/skin_frame.h"
 
 namespace {
@@ -95,6 +97,7 @@ int main(int argc, char** argv) {
   options.demo = true;
   options.busServices = false;
   options.skinRecordPath = scratch.filePath(QStringLiteral("main.ini"));
+  options.language = &language;
   zr::app::AppSession session(std::move(options));
   zr::app::MainWindow& window = session.window();
   session.start();
@@ -122,6 +125,29 @@ int main(int argc, char** argv) {
     failures += save(about, prefix + QStringLiteral("about.png")) ? 0 : 1;
   }
   session.childWindows().closeAll();
+  settle();
+  // The settings window, alone and centred over the main window as the user sees it.
+  session.openSettings();
+  if (auto* settings = qobject_cast<zr::shell::SettingsWindow*>(
+          session.childWindows().window(QStringLiteral("settings")))) {
+    waitFor([&] { return !settings->isChecking(); }, 5000);
+    settle();
+    failures += save(settings, prefix + QStringLiteral("settings.png")) ? 0 : 1;
+    QPixmap scene = window.grab();
+    {
+      QPainter painter(&scene);
+      painter.fillRect(QRect(QPoint(0, 0), window.size()), QColor(0, 0, 0, 96));
+      const QPoint at((window.width() - settings->width()) / 2,
+                      (window.height() - settings->height()) / 2);
+      painter.drawPixmap(at, settings->grab());
+    }
+    const QString file = prefix + QStringLiteral("main-with-settings.png");
+    const bool ok = scene.save(file);
+    std::fprintf(stderr, "%s %s\n", ok ? "wrote" : "could not write", qPrintable(file));
+    failures += ok ? 0 : 1;
+  }
+  session.childWindows().closeAll();
+  settle();
   session.openSkin();
   settle();
   for (QWidget* w : QApplication::topLevelWidgets()) {

@@ -23,7 +23,7 @@ TrayController::TrayController(MainWindow& window, DemoDevices* demo, QObject* p
   menu_.addSeparator();
   exit_ = menu_.addAction(QString());
   exit_->setObjectName(QStringLiteral("exit"));
-  settings_->setVisible(false);
+  connect(settings_, &QAction::triggered, this, &TrayController::settingsRequested);
   connect(about_, &QAction::triggered, this, &TrayController::aboutRequested);
   connect(exit_, &QAction::triggered, &window_, &MainWindow::requestExit);
 

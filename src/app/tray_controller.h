@@ -1,8 +1,8 @@
 #pragma once
 // TrayController: the notification-area icon and its menu. Left click toggles the main window;
-// the menu holds "about_menu", in demo mode the "Demo devices" submenu, and "exit". The
-// settings entry "setwnd_menu" is kept hidden until there is a settings window to open. Without a
-// tray on the desktop the icon is not shown and closing the window minimises it instead.
+// the menu holds "setwnd_menu", "about_menu", in demo mode the "Demo devices" submenu, and
+// "exit". Without a tray on the desktop the icon is not shown and closing the window minimises it
+// instead.
 
 #include <QAction>
 #include <QMenu>
@@ -27,6 +27,7 @@ class TrayController : public QObject {
   void activate(QSystemTrayIcon::ActivationReason reason);
 
  signals:
+  void settingsRequested();
   void aboutRequested();
 
  protected:

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QSignalSpy>
@@ -12,6 +13,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <memory>
+#include <set>
 
 #include "app/app_session.h"
 #include "app/child_windows.h"
@@ -29,6 +31,8 @@
 #include "shell/dbus_service.h"
 #include "shell/device_table_block.h"
 #include "shell/language.h"
+#include "shell/settings_window.h"
+#include "shell/update_list_row.h"
 
 namespace zr::app {
 namespace {
@@ -435,6 +439,54 @@ TEST_F(WindowTest, LanguageSwitchRelabelsTheOpenWindowAndTheTray) {
   ASSERT_TRUE(language.apply(chinese == 0 ? 1 : 0));
   EXPECT_TRUE(
       QTest::qWaitFor([&] { return entry->nameText() == QStringLiteral("Keyboard"); }, 2000));
+}
+
+TEST_F(WindowTest, SettingsOpenOnceFromTheButtonAndTheTrayWithTheAttachedProducts) {
+  AppSession& s = start("keyboard,mouse");
+  ASSERT_TRUE(waitShown(2));
+  for (auto kind : {DeviceKind::Keyboard, DeviceKind::Mouse}) {
+    DevicePage* page = window().pageFor(modelOf(kind));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->summary().opened; }, 5000));
+  }
+  auto settingsWindows = [] {
+    int count = 0;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      count += qobject_cast<shell::SettingsWindow*>(w) != nullptr && w->isVisible() ? 1 : 0;
+    }
+    return count;
+  };
+
+  child<QToolButton>("setbtn")->click();
+  auto* settings =
+      qobject_cast<shell::SettingsWindow*>(s.childWindows().window(QStringLiteral("settings")));
+  ASSERT_NE(settings, nullptr);
+  EXPECT_TRUE(settings->isVisible());
+  // One line per attached product with the release its page read, beside the application's.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return settings->rows().size() == 3; }, 3000));
+  std::set<DeviceKind> kinds;
+  for (shell::UpdateListRow* row : settings->rows()) {
+    if (const auto kind = row->item().kind) {
+      kinds.insert(*kind);
+      EXPECT_FALSE(row->item().currentVersionText.empty());
+    }
+  }
+  EXPECT_EQ(kinds, (std::set<DeviceKind>{DeviceKind::Keyboard, DeviceKind::Mouse}));
+
+  // The tray entry raises the open one instead of making a second.
+  QAction* menuEntry = s.tray().action(QStringLiteral("setwnd_menu"));
+  ASSERT_NE(menuEntry, nullptr);
+  EXPECT_TRUE(menuEntry->isVisible());
+  menuEntry->trigger();
+  EXPECT_EQ(s.childWindows().window(QStringLiteral("settings")), settings);
+  EXPECT_EQ(settingsWindows(), 1);
+
+  // Hidden in the tray, the menu entry brings the window back with the settings over it.
+  window().hideToTray();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return settingsWindows() == 0; }, 3000));
+  menuEntry->trigger();
+  EXPECT_TRUE(window().isVisible());
+  EXPECT_TRUE(s.childWindows().isOpen(QStringLiteral("settings")));
+  EXPECT_EQ(settingsWindows(), 1);
 }
 
 }  // namespace
