@@ -10,11 +10,13 @@
 #include "app/game_events.h"
 #include "app/host_lighting.h"
 #include "app/main_window.h"
+#include "app/sdk_switch.h"
 #include "app/tray_controller.h"
 #include "shell/about_window.h"
 #include "shell/dbus_service.h"
 #include "shell/device_table_block.h"
 #include "shell/language.h"
+#include "shell/message_window.h"
 #include "shell/settings_window.h"
 #include "shell/skin_choice.h"
 #include "shell/skin_frame.h"
@@ -71,6 +73,30 @@ AppSession::AppSession(SessionOptions options, QObject* parent)
           &GameEvents::handle);
   connect(hostLighting_.get(), &HostLighting::lightControlNotice, dbus_.get(),
           &shell::DbusService::announceLightControl);
+  sdk_ = std::make_unique<SdkSwitch>(*runtime_, language_->paths().settingsFile, options_.sdk);
+  connect(sdk_.get(), &SdkSwitch::controlChanged, window_.get(),
+          [window](bool inControl, const QString& client) {
+            window->setSdkClient(inControl ? client : QString(), inControl);
+          });
+  connect(sdk_.get(), &SdkSwitch::servingChanged, this, [this](bool serving) {
+    if (auto* settings = qobject_cast<shell::SettingsWindow*>(
+            childWindows_->window(QStringLiteral("settings")))) {
+      settings->setSdkSwitch(serving);
+    }
+    if (!serving) {
+      window_->setSdkClient(QString(), false);
+    }
+  });
+  // The refusal is shown once the switch is back off (the message window is modal).
+  connect(
+      sdk_.get(), &SdkSwitch::refused, this,
+      [this](const QString& detail) {
+        QWidget* over = childWindows_->window(QStringLiteral("settings"));
+        //% "Other lighting programs cannot be let in: %1"
+        shell::showMessageText(over != nullptr ? over : window_.get(),
+                               qtTrId("sdk_server_refused_text").arg(detail), false);
+      },
+      Qt::QueuedConnection);
   sleep_ = std::make_unique<shell::SleepWatcher>();
   connect(sleep_.get(), &shell::SleepWatcher::aboutToSleep, hostLighting_.get(),
           &HostLighting::suspend);
@@ -94,9 +120,14 @@ AppSession::~AppSession() {
 
 void AppSession::start() {
   runtime_->start();
+  sdk_->restore();
 }
 
 void AppSession::stop() {
+  // The server drives the devices through the runtime: it ends first.
+  if (sdk_) {
+    sdk_->shutdown();
+  }
   if (runtime_) {
     runtime_->stop();
   }
@@ -117,6 +148,9 @@ void AppSession::openSettings() {
         *language_, [window] { return attachedProductsOf(*window); }, owner);
     const auto rows = table->modelRows();
     settings->setModelEntries({rows.begin(), rows.end()});
+    settings->setSdkSwitch(sdk_->serving());
+    connect(settings, &shell::SettingsWindow::sdkSwitchToggled, this,
+            [this, settings](bool on) { settings->setSdkSwitch(sdk_->setOn(on)); });
     return settings;
   });
 }

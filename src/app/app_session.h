@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "app/device_runtime.h"
+#include "core/sdk/sdk_server.h"
 
 namespace zr::shell {
 class DbusService;
@@ -28,6 +29,7 @@ class DeviceEventsBridge;
 class GameEvents;
 class HostLighting;
 class MainWindow;
+class SdkSwitch;
 class TrayController;
 
 struct SessionOptions {
@@ -41,6 +43,8 @@ struct SessionOptions {
   // The program's language (the settings window switches it); null: the session keeps its own
   // on the default files. Must outlive the session.
   shell::Language* language = nullptr;
+  // Where the SDK server listens when its switch is on (tests pick a free port).
+  sdk::ServerOptions sdk;
 };
 
 class AppSession : public QObject {
@@ -49,7 +53,8 @@ class AppSession : public QObject {
   explicit AppSession(SessionOptions options, QObject* parent = nullptr);
   ~AppSession() override;
 
-  // Starts the devices; the window shows itself after the first scan (unless startHidden).
+  // Starts the devices (and the SDK server when its switch was left on); the window shows
+  // itself after the first scan (unless startHidden).
   void start();
   void stop();
 
@@ -62,6 +67,7 @@ class AppSession : public QObject {
   ChildWindows& childWindows() { return *childWindows_; }
   DemoDevices* demo() { return demo_.get(); }
   shell::DbusService& dbus() { return *dbus_; }
+  SdkSwitch& sdkSwitch() { return *sdk_; }
 
   shell::Language& language() { return *language_; }
 
@@ -85,6 +91,7 @@ class AppSession : public QObject {
   std::unique_ptr<HostLighting> hostLighting_;
   std::unique_ptr<GameEvents> gameEvents_;
   std::unique_ptr<shell::DbusService> dbus_;
+  std::unique_ptr<SdkSwitch> sdk_;
   std::unique_ptr<shell::SleepWatcher> sleep_;
 };
 

@@ -401,6 +401,12 @@ void MainWindow::setLightControlState(int state) {
   retranslate();
 }
 
+void MainWindow::setSdkClient(const QString& client, bool inControl) {
+  sdkInControl_ = inControl;
+  sdkClient_ = client;
+  retranslate();
+}
+
 void MainWindow::closeEvent(QCloseEvent* event) {
   if (exiting_) {
     event->accept();
@@ -456,6 +462,16 @@ void MainWindow::retranslate() {
   lightControl_->setText(lightControl_->isChecked() ? on : off);
   //% "Whether this program drives the device lighting or leaves it to another program"
   lightControl_->setToolTip(qtTrId("control_light_status_tip"));
+  if (sdkInControl_) {
+    // A connected lighting program has the devices; its name stands in the hand-over state.
+    //% "a connected program"
+    const QString name = sdkClient_.isEmpty() ? qtTrId("sdk_client_unnamed_text") : sdkClient_;
+    //% "Lighting: %1"
+    lightControl_->setText(qtTrId("control_light_sdk_text").arg(name));
+    //% "A lighting program connected to this one drives the devices: %1"
+    lightControl_->setToolTip(qtTrId("control_light_sdk_tip").arg(name));
+  }
+  lightControl_->setProperty("sdkControl", sdkInControl_);
 }
 
 }  // namespace zr::app

@@ -77,6 +77,11 @@ class MainWindow : public QMainWindow {
 
  public Q_SLOTS:
   void setLightControlState(int state);
+  // A program connected through the SDK server drives the lighting (inControl) or no longer
+  // does; client is its name.
+  void setSdkClient(const QString& client, bool inControl);
+  bool sdkInControl() const { return sdkInControl_; }
+  const QString& sdkClient() const { return sdkClient_; }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -121,6 +126,8 @@ class MainWindow : public QMainWindow {
   QToolButton* lightControl_ = nullptr;
   QToolButton* skinButton_ = nullptr;
   QToolButton* settingsButton_ = nullptr;
+  bool sdkInControl_ = false;
+  QString sdkClient_;
   QWidget* root_ = nullptr;
   QToolButton* prev_ = nullptr;
   QToolButton* next_ = nullptr;

@@ -202,6 +202,17 @@ void SettingsWindow::buildLayout() {
   languageRow->addStretch(1);
   languageRow->addWidget(languageCombo_);
   layout->addLayout(languageRow);
+  // Other lighting programs (the SDK server of the program).
+  auto* sdkRow = new QHBoxLayout;
+  sdkRow->setContentsMargins(0, 0, 8, 0);
+  sdkLabel_ = new QLabel(panel);
+  sdkSwitch_ = new QCheckBox(panel);
+  sdkSwitch_->setObjectName(QStringLiteral("sdk_server_switch"));
+  sdkLabel_->setBuddy(sdkSwitch_);
+  connect(sdkSwitch_, &QCheckBox::toggled, this, &SettingsWindow::sdkSwitchToggled);
+  sdkRow->addWidget(sdkLabel_, 1);
+  sdkRow->addWidget(sdkSwitch_);
+  layout->addLayout(sdkRow);
   layout->addSpacing(8);
 
   // Updates: the status line, then the list or the confirmation page.
@@ -615,6 +626,15 @@ void SettingsWindow::changeEvent(QEvent* event) {
   QDialog::changeEvent(event);
 }
 
+void SettingsWindow::setSdkSwitch(bool on) {
+  const QSignalBlocker block(sdkSwitch_);
+  sdkSwitch_->setChecked(on);
+}
+
+bool SettingsWindow::sdkSwitch() const {
+  return sdkSwitch_->isChecked();
+}
+
 void SettingsWindow::retranslate() {
   //% "Settings"
   title_->setText(qtTrId("setwnd_title_text"));
@@ -626,6 +646,11 @@ void SettingsWindow::retranslate() {
   languageHeading_->setText(qtTrId("setwnd_language_heading_text"));
   //% "Language of the program"
   languageLabel_->setText(qtTrId("setwnd_language_text"));
+  //% "Let other lighting programs control the devices"
+  sdkLabel_->setText(qtTrId("sdk_server_switch_text"));
+  //% "Other programs on this computer reach the devices on 127.0.0.1:6742"
+  sdkSwitch_->setToolTip(qtTrId("sdk_server_switch_tip"));
+  sdkSwitch_->setAccessibleName(sdkLabel_->text());
   const auto languages = language_.languages();
   for (int i = 0; i < languageCombo_->count() && i < static_cast<int>(languages.size()); ++i) {
     languageCombo_->setItemText(i, qtTrId(languages[static_cast<std::size_t>(i)].textKey.c_str()));

@@ -31,6 +31,7 @@
 #include "core/update/update_server.h"
 #include "platform/curl/curl_transport.h"
 
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QPushButton;
@@ -73,10 +74,17 @@ class SettingsWindow : public QDialog {
   update::CheckStatus status() const { return status_; }
   std::vector<UpdateListRow*> rows() const { return rows_; }
 
+  // The switch that lets other lighting programs control the devices ("sdk_server_switch").
+  // The program decides what it means; setSdkSwitch shows its state without a signal.
+  void setSdkSwitch(bool on);
+  bool sdkSwitch() const;
+
   // Refuses while a transfer runs; otherwise ends a running check, then closes.
   void done(int result) override;
 
  signals:
+  // The user turned the SDK switch on or off.
+  void sdkSwitchToggled(bool on);
   // A check ended (all its reports have been applied).
   void checkFinished();
 
@@ -110,6 +118,8 @@ class SettingsWindow : public QDialog {
   QLabel* languageHeading_ = nullptr;
   QLabel* languageLabel_ = nullptr;
   QComboBox* languageCombo_ = nullptr;
+  QLabel* sdkLabel_ = nullptr;
+  QCheckBox* sdkSwitch_ = nullptr;
   QLabel* updatesHeading_ = nullptr;
   controls::CircleProgress* ring_ = nullptr;
   StatusMark* mark_ = nullptr;

@@ -4,10 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QStackedWidget>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -25,12 +29,15 @@
 #include "app/game_events.h"
 #include "app/host_lighting.h"
 #include "app/main_window.h"
+#include "app/sdk_switch.h"
 #include "app/tray_controller.h"
 #include "common/data_home.h"
 #include "core/profiles/records.h"
+#include "core/sdk/sdk_wire.h"
 #include "shell/dbus_service.h"
 #include "shell/device_table_block.h"
 #include "shell/language.h"
+#include "shell/settings_file.h"
 #include "shell/settings_window.h"
 #include "shell/update_list_row.h"
 
@@ -55,6 +62,9 @@ class WindowTest : public ::testing::Test {
     options.runtime.simulate = sim::parseSimSpec(spec, problem);
     EXPECT_TRUE(options.runtime.simulate) << problem;
     options.demo = true;
+    // The SDK server on any free port, its single-server lock in the test's own folder.
+    options.sdk.port = sdkPort_;
+    options.sdk.lockFolder = sdkLocks_.path().toStdString();
     session_ = std::make_unique<AppSession>(std::move(options));
     if (beforeStart) {
       beforeStart(*session_->runtime().simulator());
@@ -90,6 +100,8 @@ class WindowTest : public ::testing::Test {
   }
 
   testing::DataHome home_;
+  QTemporaryDir sdkLocks_;
+  std::uint16_t sdkPort_ = 0;
   std::unique_ptr<AppSession> session_;
 };
 
@@ -487,6 +499,103 @@ TEST_F(WindowTest, SettingsOpenOnceFromTheButtonAndTheTrayWithTheAttachedProduct
   EXPECT_TRUE(window().isVisible());
   EXPECT_TRUE(s.childWindows().isOpen(QStringLiteral("settings")));
   EXPECT_EQ(settingsWindows(), 1);
+}
+
+bool rememberedSdkSwitch(AppSession& s) {
+  const auto settings = shell::openSettingsFile(s.language().paths().settingsFile);
+  return settings->value(QStringLiteral("SDK_SERVER")).toInt() != 0;
+}
+
+TEST_F(WindowTest, SdkSwitchServesRemembersAndShowsTheClientInControl) {
+  AppSession& s = start("keyboard");
+  ASSERT_TRUE(waitShown(1));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return modelOf(DeviceKind::Keyboard)->attached(); }, 5000));
+  EXPECT_FALSE(s.sdkSwitch().serving());  // off by default
+  child<QToolButton>("setbtn")->click();
+  auto* settings =
+      qobject_cast<shell::SettingsWindow*>(s.childWindows().window(QStringLiteral("settings")));
+  ASSERT_NE(settings, nullptr);
+  auto* sdkSwitch = settings->findChild<QCheckBox*>(QStringLiteral("sdk_server_switch"));
+  ASSERT_NE(sdkSwitch, nullptr);
+  EXPECT_FALSE(sdkSwitch->isChecked());
+
+  sdkSwitch->click();
+  ASSERT_TRUE(s.sdkSwitch().serving());
+  EXPECT_TRUE(sdkSwitch->isChecked());
+  EXPECT_TRUE(rememberedSdkSwitch(s));
+
+  // A client that takes the lighting shows in the hand-over state with its name, and leaves it.
+  auto* toggle = child<QToolButton>("control_light_status");
+  const QString before = toggle->text();
+  {
+    QTcpSocket client;
+    client.connectToHost(QStringLiteral("127.0.0.1"), s.sdkSwitch().port());
+    ASSERT_TRUE(client.waitForConnected(3000));
+    const std::vector<std::uint8_t> clientName{'v', 'i', 's', 0};
+    const auto name = sdk::packet(0, sdk::kSetClientName, clientName);
+    const auto custom = sdk::packet(0, sdk::kSetCustomMode, {});
+    client.write(reinterpret_cast<const char*>(name.data()), static_cast<qint64>(name.size()));
+    client.write(reinterpret_cast<const char*>(custom.data()), static_cast<qint64>(custom.size()));
+    ASSERT_TRUE(client.waitForBytesWritten(3000));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return window().sdkInControl() && window().sdkClient() == QStringLiteral("vis"); },
+        3000));
+    EXPECT_NE(toggle->text(), before);
+    client.disconnectFromHost();
+  }
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !window().sdkInControl(); }, 3000));
+  EXPECT_EQ(toggle->text(), before);
+
+  sdkSwitch->click();
+  EXPECT_FALSE(s.sdkSwitch().serving());
+  EXPECT_FALSE(rememberedSdkSwitch(s));
+}
+
+TEST_F(WindowTest, SdkSwitchLeftOnStartsTheServerAgainOnTheNextRun) {
+  {
+    AppSession& s = start("keyboard");
+    ASSERT_TRUE(waitShown(1));
+    ASSERT_TRUE(s.sdkSwitch().setOn(true));
+    session_->stop();
+    session_.reset();
+  }
+  AppSession& s = start("keyboard");
+  EXPECT_TRUE(s.sdkSwitch().serving());
+}
+
+TEST_F(WindowTest, ARefusedSdkServerIsReportedAndTheSwitchTurnsBackOff) {
+  QTcpServer busy;  // someone else has the port
+  ASSERT_TRUE(busy.listen(QHostAddress::LocalHost, 0));
+  sdkPort_ = busy.serverPort();
+  AppSession& s = start("keyboard");
+  ASSERT_TRUE(waitShown(1));
+  child<QToolButton>("setbtn")->click();
+  auto* settings =
+      qobject_cast<shell::SettingsWindow*>(s.childWindows().window(QStringLiteral("settings")));
+  ASSERT_NE(settings, nullptr);
+  auto* sdkSwitch = settings->findChild<QCheckBox*>(QStringLiteral("sdk_server_switch"));
+
+  // Answers the message window when it shows (it runs its own modal loop).
+  QString shown;
+  QTimer answer;
+  QObject::connect(&answer, &QTimer::timeout, [&] {
+    QWidget* message = QApplication::activeModalWidget();
+    if (message == nullptr || message->objectName() != QStringLiteral("msgwnd")) {
+      return;
+    }
+    if (auto* text = message->findChild<QLabel*>(QStringLiteral("MessageText"))) {
+      shown = text->text();
+    }
+    if (auto* ok = message->findChild<QPushButton*>(QStringLiteral("confirm_btn"))) {
+      ok->click();
+    }
+  });
+  answer.start(20);
+  sdkSwitch->click();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !shown.isEmpty(); }, 5000));
+  EXPECT_FALSE(s.sdkSwitch().serving());
+  EXPECT_FALSE(sdkSwitch->isChecked());
+  EXPECT_FALSE(rememberedSdkSwitch(s));
 }
 
 }  // namespace
