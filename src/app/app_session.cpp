@@ -1,8 +1,5 @@
 #include "app/app_session.h"
 
-#include <QGuiApplication>
-#include <QScreen>
-
 #include "app/attached_products.h"
 #include "app/child_windows.h"
 #include "app/demo_devices.h"
@@ -10,6 +7,7 @@
 #include "app/game_events.h"
 #include "app/host_lighting.h"
 #include "app/main_window.h"
+#include "app/screen_size_follower.h"
 #include "app/sdk_switch.h"
 #include "app/tray_controller.h"
 #include "shell/about_window.h"
@@ -57,10 +55,12 @@ AppSession::AppSession(SessionOptions options, QObject* parent)
   gameEvents_ = std::make_unique<GameEvents>(
       runtime_->lighting(), [window] { return window->currentDevice(); },
       [host] { return host->handlingEvents(); });
-  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-    const QSize size = screen->size() * screen->devicePixelRatio();
-    gameEvents_->setScreenSize(size.width(), size.height());
-  }
+  // The screen size: stored for zrctl, given to the mouse models and the game events.
+  GameEvents* games = gameEvents_.get();
+  screenSize_ = std::make_unique<ScreenSizeFollower>(
+      [games](QSize size) { games->setScreenSize(size.width(), size.height()); });
+  connect(events_.get(), &DeviceEventsBridge::modelCreated, screenSize_.get(),
+          &ScreenSizeFollower::follow);
   // Outside messages: the D-Bus service stands for the window messages of other programs.
   dbus_ = std::make_unique<shell::DbusService>();
   const hid::DeviceTable* table = &runtime_->table();

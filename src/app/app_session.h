@@ -29,6 +29,7 @@ class DeviceEventsBridge;
 class GameEvents;
 class HostLighting;
 class MainWindow;
+class ScreenSizeFollower;
 class SdkSwitch;
 class TrayController;
 
@@ -68,6 +69,7 @@ class AppSession : public QObject {
   DemoDevices* demo() { return demo_.get(); }
   shell::DbusService& dbus() { return *dbus_; }
   SdkSwitch& sdkSwitch() { return *sdk_; }
+  ScreenSizeFollower& screenSize() { return *screenSize_; }
 
   shell::Language& language() { return *language_; }
 
@@ -92,6 +94,7 @@ class AppSession : public QObject {
   std::unique_ptr<GameEvents> gameEvents_;
   std::unique_ptr<shell::DbusService> dbus_;
   std::unique_ptr<SdkSwitch> sdk_;
+  std::unique_ptr<ScreenSizeFollower> screenSize_;
   std::unique_ptr<shell::SleepWatcher> sleep_;
 };
 

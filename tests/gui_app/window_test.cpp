@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTcpServer>
@@ -29,9 +30,11 @@
 #include "app/game_events.h"
 #include "app/host_lighting.h"
 #include "app/main_window.h"
+#include "app/screen_size_follower.h"
 #include "app/sdk_switch.h"
 #include "app/tray_controller.h"
 #include "common/data_home.h"
+#include "core/devices/screen_size.h"
 #include "core/profiles/records.h"
 #include "core/sdk/sdk_wire.h"
 #include "shell/dbus_service.h"
@@ -596,6 +599,19 @@ TEST_F(WindowTest, ARefusedSdkServerIsReportedAndTheSwitchTurnsBackOff) {
   EXPECT_FALSE(s.sdkSwitch().serving());
   EXPECT_FALSE(sdkSwitch->isChecked());
   EXPECT_FALSE(rememberedSdkSwitch(s));
+}
+
+TEST_F(WindowTest, StartUpStoresThePrimaryScreenSizeForProgramsWithoutAScreen) {
+  ASSERT_FALSE(devices::loadStoredScreenSize());
+  AppSession& s = start("mouse");
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  ASSERT_NE(screen, nullptr);
+  const QSize expected = (QSizeF(screen->size()) * screen->devicePixelRatio()).toSize();
+  EXPECT_EQ(s.screenSize().size(), expected);
+  const auto stored = devices::loadStoredScreenSize();
+  ASSERT_TRUE(stored);
+  EXPECT_EQ(stored->width, expected.width());
+  EXPECT_EQ(stored->height, expected.height());
 }
 
 }  // namespace
