@@ -32,6 +32,10 @@ AppSession::AppSession(SessionOptions options, QObject* parent)
   runtime_ = std::make_unique<DeviceRuntime>(options_.runtime, events_.get());
   window_ = std::make_unique<MainWindow>(*events_);
   childWindows_ = std::make_unique<ChildWindows>(window_.get());
+  // The keyboard's key layout follows the language, also on a live switch.
+  window_->setKeyboardLayout(language_->keyboardLayoutIndex());
+  connect(language_, &shell::Language::languageChanged, window_.get(),
+          [this] { window_->setKeyboardLayout(language_->keyboardLayoutIndex()); });
   window_->setCloseChildWindows([this] { childWindows_->closeAll(); });
   if (options_.demo && runtime_->simulator() != nullptr) {
     DemoDevices::prepare(*runtime_->simulator());

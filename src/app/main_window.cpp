@@ -12,6 +12,7 @@
 #include "app/device_option_ui.h"
 #include "app/device_page.h"
 #include "app/device_power_ui.h"
+#include "controls/keyboard_picture.h"
 
 namespace zr::app {
 namespace {
@@ -186,6 +187,9 @@ void MainWindow::buildProduct(devices::CTarvixUSBDevice* model) {
   p.model = model;
   p.kind = *kind;
   p.page = new DevicePage(model, *kind, pages_);
+  if (auto* keyboard = qobject_cast<controls::KeyboardPicture*>(p.page->picture())) {
+    keyboard->setLayoutIndex(keyboardLayout_);
+  }
   const int pageIndex = pages_->addWidget(p.page);
   p.entry = new CDeviceOptionUI(model, *kind, 0, this);
   p.entry->setPageIndex(pageIndex);
@@ -389,6 +393,15 @@ void MainWindow::requestExit() {
   }
   close();
   QApplication::quit();
+}
+
+void MainWindow::setKeyboardLayout(int index) {
+  keyboardLayout_ = index;
+  for (const Product& p : products_) {
+    if (auto* keyboard = qobject_cast<controls::KeyboardPicture*>(p.page->picture())) {
+      keyboard->setLayoutIndex(index);
+    }
+  }
 }
 
 void MainWindow::setSkinStyleSheet(const QString& sheet) {

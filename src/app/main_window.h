@@ -62,6 +62,10 @@ class MainWindow : public QMainWindow {
   void selectPrevious();
   void selectNext();
 
+  // The key layout the keyboard pictures show (the language's), also on pages built later.
+  void setKeyboardLayout(int index);
+  int keyboardLayout() const { return keyboardLayout_; }
+
   // The skin's style sheet, laid over the window's own (it paints the widget named "root").
   void setSkinStyleSheet(const QString& sheet);
 
@@ -126,6 +130,7 @@ class MainWindow : public QMainWindow {
   QToolButton* lightControl_ = nullptr;
   QToolButton* skinButton_ = nullptr;
   QToolButton* settingsButton_ = nullptr;
+  int keyboardLayout_ = 0;
   bool sdkInControl_ = false;
   QString sdkClient_;
   QWidget* root_ = nullptr;

@@ -34,6 +34,7 @@
 #include "app/sdk_switch.h"
 #include "app/tray_controller.h"
 #include "common/data_home.h"
+#include "controls/keyboard_picture.h"
 #include "core/devices/screen_size.h"
 #include "core/profiles/records.h"
 #include "core/sdk/sdk_wire.h"
@@ -68,6 +69,7 @@ class WindowTest : public ::testing::Test {
     // The SDK server on any free port, its single-server lock in the test's own folder.
     options.sdk.port = sdkPort_;
     options.sdk.lockFolder = sdkLocks_.path().toStdString();
+    options.language = language_;
     session_ = std::make_unique<AppSession>(std::move(options));
     if (beforeStart) {
       beforeStart(*session_->runtime().simulator());
@@ -105,6 +107,7 @@ class WindowTest : public ::testing::Test {
   testing::DataHome home_;
   QTemporaryDir sdkLocks_;
   std::uint16_t sdkPort_ = 0;
+  shell::Language* language_ = nullptr;  // null: the session's own
   std::unique_ptr<AppSession> session_;
 };
 
@@ -434,8 +437,10 @@ TEST_F(WindowTest, LanguageSwitchRelabelsTheOpenWindowAndTheTray) {
     }
   }
   ASSERT_GE(chinese, 0);
-  ASSERT_TRUE(language.apply(chinese == 0 ? 1 : 0));  // English first
+  const int english = chinese == 0 ? 1 : 0;
+  ASSERT_TRUE(language.apply(english));  // English first
 
+  language_ = &language;
   AppSession& s = start("keyboard");
   ASSERT_TRUE(waitShown(1));
   CDeviceOptionUI* entry = window().entryFor(modelOf(DeviceKind::Keyboard));
@@ -451,9 +456,33 @@ TEST_F(WindowTest, LanguageSwitchRelabelsTheOpenWindowAndTheTray) {
   for (QLabel* label : window().findChildren<QLabel*>()) {
     EXPECT_FALSE(label->text().endsWith(QStringLiteral("_text"))) << label->text().toStdString();
   }
-  ASSERT_TRUE(language.apply(chinese == 0 ? 1 : 0));
+  ASSERT_TRUE(language.apply(english));
   EXPECT_TRUE(
       QTest::qWaitFor([&] { return entry->nameText() == QStringLiteral("Keyboard"); }, 2000));
+}
+
+TEST_F(WindowTest, TheKeyboardPictureFollowsTheLanguagesKeyLayout) {
+  QTemporaryDir dir;
+  shell::Language::Paths paths = shell::Language::defaultPaths();
+  paths.settingsFile = dir.filePath(QStringLiteral("settings.ini"));
+  shell::Language language(paths);
+  const int count = static_cast<int>(language.languages().size());
+  ASSERT_GE(count, 2);
+  ASSERT_TRUE(language.apply(1));
+  language_ = &language;
+  start("keyboard");
+  ASSERT_TRUE(waitShown(1));
+  auto* picture = qobject_cast<controls::KeyboardPicture*>(
+      window().pageFor(modelOf(DeviceKind::Keyboard))->picture());
+  ASSERT_NE(picture, nullptr);
+  EXPECT_EQ(picture->layoutIndex(), 1);
+  // A live switch, and a language past the last key layout taking the last one.
+  ASSERT_TRUE(language.apply(0));
+  EXPECT_EQ(picture->layoutIndex(), 0);
+  if (count > shell::Language::kMaxKeyboardLayout + 1) {
+    ASSERT_TRUE(language.apply(count - 1));
+    EXPECT_EQ(picture->layoutIndex(), shell::Language::kMaxKeyboardLayout);
+  }
 }
 
 TEST_F(WindowTest, SettingsOpenOnceFromTheButtonAndTheTrayWithTheAttachedProducts) {
