@@ -1,483 +1,1075 @@
 <?xml version="1.0" encoding="utf-8"?>
 <!DOCTYPE TS>
 <TS version="2.1" language="en">
-    <context>
-        <name />
-        <message id="message_title_text">
-            <source>Notice</source>
-            <translation>Notice</translation>
-        </message>
-        <message id="confirm_btn_text">
-            <source>OK</source>
-            <translation>OK</translation>
-        </message>
-        <message id="cancel_btn_text">
-            <source>Cancel</source>
-            <translation>Cancel</translation>
-        </message>
-        <message id="close_btn_text">
-            <source>Close</source>
-            <translation>Close</translation>
-        </message>
-        <message id="about_title_text">
-            <source>About ZR Keyboard</source>
-            <translation>About ZR Keyboard</translation>
-        </message>
-        <message id="about_description_text">
-            <source>Lighting, keys, macros and profiles for your keyboard, mouse, mouse pad and headset.</source>
-            <translation>Lighting, keys, macros and profiles for your keyboard, mouse, mouse pad and headset.</translation>
-        </message>
-        <message id="software_rev_text">
-            <source>Software version: </source>
-            <translation>Software version: </translation>
-        </message>
-        <message id="skin_title_text">
-            <source>Background</source>
-            <translation>Background</translation>
-        </message>
-        <message id="skin_image_text">
-            <source>Images</source>
-            <translation>Images</translation>
-        </message>
-        <message id="skin_color_text">
-            <source>Colours</source>
-            <translation>Colours</translation>
-        </message>
-        <message id="skin_reset_text">
-            <source>Default</source>
-            <translation>Default</translation>
-        </message>
-        <message id="skin_custom_text">
-            <source>Custom image…</source>
-            <translation>Custom image…</translation>
-        </message>
-        <message id="skin_custom_dialog_title">
-            <source>Choose a background image</source>
-            <translation>Choose a background image</translation>
-        </message>
-        <message id="skin_custom_filter_text">
-            <source>PNG images (*.png)</source>
-            <translation>PNG images (*.png)</translation>
-        </message>
-        <message id="skin_image_invalid_text">
-            <source>This file cannot be used as a background image.</source>
-            <translation>This file cannot be used as a background image.</translation>
-        </message>
-        <message id="skin_image_name_text">
-            <source>Background %1</source>
-            <translation>Background %1</translation>
-        </message>
-        <message id="skin_color_name_text">
-            <source>Colour %1</source>
-            <translation>Colour %1</translation>
-        </message>
-        <message id="kb_device_name_text">
-            <source>Keyboard</source>
-            <translation>Keyboard</translation>
-        </message>
-        <message id="ms_device_name_text">
-            <source>Mouse</source>
-            <translation>Mouse</translation>
-        </message>
-        <message id="hard_mp_device_name_text">
-            <source>Mouse pad</source>
-            <translation>Mouse pad</translation>
-        </message>
-        <message id="soft_mp_device_name_text">
-            <source>Soft mouse pad</source>
-            <translation>Soft mouse pad</translation>
-        </message>
-        <message id="hd_device_name_text">
-            <source>Headset</source>
-            <translation>Headset</translation>
-        </message>
-        <message id="hub_device_name_text">
-            <source>Hub</source>
-            <translation>Hub</translation>
-        </message>
-        <message id="unknow_device_name_text">
-            <source>Unknown device</source>
-            <translation>Unknown device</translation>
-        </message>
-        <message id="language_english_text">
-            <source>English</source>
-            <translation>English</translation>
-        </message>
-        <message id="language_simplified_chinese_text">
-            <source>简体中文</source>
-            <translation>简体中文</translation>
-        </message>
-        <message id="message_text_2">
-            <source>Keys of this profile play this macro. Delete it and give those keys their default function?</source>
-            <translation>Keys of this profile play this macro. Delete it and give those keys their default function?</translation>
-        </message>
-        <message id="message_text_4">
-            <source>Delete the selected macro?</source>
-            <translation>Delete the selected macro?</translation>
-        </message>
-        <message id="message_text_5">
-            <source>This name is already in use. Please choose another one.</source>
-            <translation>This name is already in use. Please choose another one.</translation>
-        </message>
-        <message id="message_text_6">
-            <source>The left-button function must stay on at least one button.</source>
-            <translation>The left-button function must stay on at least one button.</translation>
-        </message>
-        <message id="message_text_7">
-            <source>The macros could not be prepared for the device. The key assignments were still written.</source>
-            <translation>The macros could not be prepared for the device. The key assignments were still written.</translation>
-        </message>
-        <message id="message_text_16">
-            <source>The macros do not fit in the device's memory. Remove at least %1 events and try again.</source>
-            <translation>The macros do not fit in the device's memory. Remove at least %1 events and try again.</translation>
-        </message>
-        <message id="message_text_22">
-            <source>Restore the default settings? Your changes will be lost.</source>
-            <translation>Restore the default settings? Your changes will be lost.</translation>
-        </message>
-        <message id="message_text_25">
-            <source>The name cannot be empty.</source>
-            <translation>The name cannot be empty.</translation>
-        </message>
-        <message id="demo_keyboard_text">
-            <source>Keyboard (cable)</source>
-            <translation>Keyboard (cable)</translation>
-        </message>
-        <message id="demo_keyboard_receiver_text">
-            <source>Keyboard receiver (2.4 GHz)</source>
-            <translation>Keyboard receiver (2.4 GHz)</translation>
-        </message>
-        <message id="demo_mouse_text">
-            <source>Mouse (cable)</source>
-            <translation>Mouse (cable)</translation>
-        </message>
-        <message id="demo_mouse_receiver_text">
-            <source>Mouse receiver (2.4 GHz)</source>
-            <translation>Mouse receiver (2.4 GHz)</translation>
-        </message>
-        <message id="demo_pad_text">
-            <source>Mouse pad</source>
-            <translation>Mouse pad</translation>
-        </message>
-        <message id="demo_headset_text">
-            <source>Headset</source>
-            <translation>Headset</translation>
-        </message>
-        <message id="demo_devices_menu_text">
-            <source>Demo devices</source>
-            <translation>Demo devices</translation>
-        </message>
-        <message id="demo_keyboard_to_cable_text">
-            <source>Move the keyboard to its cable</source>
-            <translation>Move the keyboard to its cable</translation>
-        </message>
-        <message id="demo_keyboard_to_receiver_text">
-            <source>Move the keyboard to its receiver</source>
-            <translation>Move the keyboard to its receiver</translation>
-        </message>
-        <message id="demo_mouse_to_cable_text">
-            <source>Move the mouse to its cable</source>
-            <translation>Move the mouse to its cable</translation>
-        </message>
-        <message id="demo_mouse_to_receiver_text">
-            <source>Move the mouse to its receiver</source>
-            <translation>Move the mouse to its receiver</translation>
-        </message>
-        <message id="synchro_device_select_tip">
-            <source>Include in synchronised lighting</source>
-            <translation>Include in synchronised lighting</translation>
-        </message>
-        <message id="page_link_name_text">
-            <source>Connection</source>
-            <translation>Connection</translation>
-        </message>
-        <message id="page_usb_id_name_text">
-            <source>USB ID</source>
-            <translation>USB ID</translation>
-        </message>
-        <message id="page_firmware_name_text">
-            <source>Firmware</source>
-            <translation>Firmware</translation>
-        </message>
-        <message id="page_device_info_name_text">
-            <source>Device information</source>
-            <translation>Device information</translation>
-        </message>
-        <message id="page_reading_text">
-            <source>Reading the device…</source>
-            <translation>Reading the device…</translation>
-        </message>
-        <message id="page_link_none_text">
-            <source>Not connected</source>
-            <translation>Not connected</translation>
-        </message>
-        <message id="page_link_receiver_text">
-            <source>2.4 GHz receiver</source>
-            <translation>2.4 GHz receiver</translation>
-        </message>
-        <message id="page_link_cable_text">
-            <source>USB cable</source>
-            <translation>USB cable</translation>
-        </message>
-        <message id="page_placeholder_text">
-            <source>Lighting, keys and profiles of this device: zrctl sets them today; their pages follow.</source>
-            <translation>Lighting, keys and profiles of this device: zrctl sets them today; their pages follow.</translation>
-        </message>
-        <message id="page_device_info_none_text">
-            <source>Not available</source>
-            <translation>Not available</translation>
-        </message>
-        <message id="device_wireless_tip">
-            <source>Wireless (2.4 GHz receiver)</source>
-            <translation>Wireless (2.4 GHz receiver)</translation>
-        </message>
-        <message id="device_power_charging_tip">
-            <source>Charging</source>
-            <translation>Charging</translation>
-        </message>
-        <message id="device_power_full_tip">
-            <source>Fully charged</source>
-            <translation>Fully charged</translation>
-        </message>
-        <message id="Phone_type_iphone">
-            <source>iPhone charging</source>
-            <translation>iPhone charging</translation>
-        </message>
-        <message id="Phone_type_samsung">
-            <source>Samsung phone charging</source>
-            <translation>Samsung phone charging</translation>
-        </message>
-        <message id="Phone_type_other">
-            <source>Phone charging</source>
-            <translation>Phone charging</translation>
-        </message>
-        <message id="Phone_type_no_device">
-            <source>No phone on the pad</source>
-            <translation>No phone on the pad</translation>
-        </message>
-        <message id="no_device_title_text">
-            <source>No device connected</source>
-            <translation>No device connected</translation>
-        </message>
-        <message id="no_device_hint_text">
-            <source>Plug in a keyboard, mouse, mouse pad or headset. It appears here as soon as it is found.</source>
-            <translation>Plug in a keyboard, mouse, mouse pad or headset. It appears here as soon as it is found.</translation>
-        </message>
-        <message id="nodevice_ok_btn_text">
-            <source>OK</source>
-            <translation>OK</translation>
-        </message>
-        <message id="device_select_prev_tip">
-            <source>Previous device</source>
-            <translation>Previous device</translation>
-        </message>
-        <message id="device_select_next_tip">
-            <source>Next device</source>
-            <translation>Next device</translation>
-        </message>
-        <message id="skinbtn_tip">
-            <source>Skin</source>
-            <translation>Skin</translation>
-        </message>
-        <message id="control_light_on_text">
-            <source>Lighting: this program</source>
-            <translation>Lighting: this program</translation>
-        </message>
-        <message id="control_light_off_text">
-            <source>Lighting: another program</source>
-            <translation>Lighting: another program</translation>
-        </message>
-        <message id="control_light_status_tip">
-            <source>Whether this program drives the device lighting or leaves it to another program</source>
-            <translation>Whether this program drives the device lighting or leaves it to another program</translation>
-        </message>
-        <message id="setwnd_menu_text">
-            <source>Settings</source>
-            <translation>Settings</translation>
-        </message>
-        <message id="about_menu_text">
-            <source>About</source>
-            <translation>About</translation>
-        </message>
-        <message id="exit_menu_text">
-            <source>Exit</source>
-            <translation>Exit</translation>
-        </message>
-        <message id="update_no_server_text">
-            <source>No update server is set; nothing is sent. Name one as "server" in %1</source>
-            <translation>No update server is set; nothing is sent. Name one as "server" in %1</translation>
-        </message>
-        <message id="update_server_text">
-            <source>Update server: %1</source>
-            <translation>Update server: %1</translation>
-        </message>
-        <message id="update_empty_text">
-            <source>There is nothing to check.</source>
-            <translation>There is nothing to check.</translation>
-        </message>
-        <message id="setwnd_title_text">
-            <source>Settings</source>
-            <translation>Settings</translation>
-        </message>
-        <message id="setwnd_language_heading_text">
-            <source>LANGUAGE</source>
-            <translation>LANGUAGE</translation>
-        </message>
-        <message id="setwnd_language_text">
-            <source>Language of the program</source>
-            <translation>Language of the program</translation>
-        </message>
-        <message id="setwnd_updates_heading_text">
-            <source>UPDATES AND VERSIONS</source>
-            <translation>UPDATES AND VERSIONS</translation>
-        </message>
-        <message id="update_check_btn_text">
-            <source>Check again</source>
-            <translation>Check again</translation>
-        </message>
-        <message id="update_name_column_text">
-            <source>Item</source>
-            <translation>Item</translation>
-        </message>
-        <message id="update_installed_column_text">
-            <source>Installed</source>
-            <translation>Installed</translation>
-        </message>
-        <message id="update_available_column_text">
-            <source>Available</source>
-            <translation>Available</translation>
-        </message>
-        <message id="update_state_column_text">
-            <source>State</source>
-            <translation>State</translation>
-        </message>
-        <message id="update_confirm_title_text">
-            <source>Update the ticked items?</source>
-            <translation>Update the ticked items?</translation>
-        </message>
-        <message id="update_confirm_text">
-            <source>The application's download page opens in your browser; this program downloads and runs nothing. Firmware updates come through the desktop's firmware service.</source>
-            <translation>The application's download page opens in your browser; this program downloads and runs nothing. Firmware updates come through the desktop's firmware service.</translation>
-        </message>
-        <message id="update_ok_btn_text">
-            <source>Continue</source>
-            <translation>Continue</translation>
-        </message>
-        <message id="update_back_btn_text">
-            <source>Back</source>
-            <translation>Back</translation>
-        </message>
-        <message id="update_fw_and_ap_text">
-            <source>Update ticked items</source>
-            <translation>Update ticked items</translation>
-        </message>
-        <message id="update_application_text">
-            <source>Application</source>
-            <translation>Application</translation>
-        </message>
-        <message id="update_page_opened_text">
-            <source>The download page was opened in your browser</source>
-            <translation>The download page was opened in your browser</translation>
-        </message>
-        <message id="LessUpdateText">
-            <source>Older than the installed version</source>
-            <translation>Older than the installed version</translation>
-        </message>
-        <message id="NeedUpdateText">
-            <source>A newer version is available</source>
-            <translation>A newer version is available</translation>
-        </message>
-        <message id="DownloadWaitText">
-            <source>Waiting</source>
-            <translation>Waiting</translation>
-        </message>
-        <message id="DownloadIngText">
-            <source>Downloading</source>
-            <translation>Downloading</translation>
-        </message>
-        <message id="DownloadOkText">
-            <source>Downloaded</source>
-            <translation>Downloaded</translation>
-        </message>
-        <message id="UpdateIngText">
-            <source>Updating</source>
-            <translation>Updating</translation>
-        </message>
-        <message id="UpdateOkText">
-            <source>Up to date</source>
-            <translation>Up to date</translation>
-        </message>
-        <message id="UpdateFailText">
-            <source>The update failed</source>
-            <translation>The update failed</translation>
-        </message>
-        <message id="UpdateCheckFailText">
-            <source>The check failed</source>
-            <translation>The check failed</translation>
-        </message>
-        <message id="UpdateNoServerText">
-            <source>No update server is configured</source>
-            <translation>No update server is configured</translation>
-        </message>
-        <message id="UpdateNoLinkText">
-            <source>The update server could not be reached</source>
-            <translation>The update server could not be reached</translation>
-        </message>
-        <message id="UpdateInsecureText">
-            <source>The update server is not reached over a secure (https) address</source>
-            <translation>The update server is not reached over a secure (https) address</translation>
-        </message>
-        <message id="UpdateCertificateText">
-            <source>The update server's certificate was refused</source>
-            <translation>The update server's certificate was refused</translation>
-        </message>
-        <message id="UpdateServerErrorText">
-            <source>The update server answered with an error</source>
-            <translation>The update server answered with an error</translation>
-        </message>
-        <message id="UpdateBadReplyText">
-            <source>The update server's answer could not be read</source>
-            <translation>The update server's answer could not be read</translation>
-        </message>
-        <message id="UpdateTooLargeText">
-            <source>The update server's answer was too large</source>
-            <translation>The update server's answer was too large</translation>
-        </message>
-        <message id="UpdateTimeoutText">
-            <source>The update server stopped answering</source>
-            <translation>The update server stopped answering</translation>
-        </message>
-        <message id="UpdateCancelledText">
-            <source>The check was stopped</source>
-            <translation>The check was stopped</translation>
-        </message>
-        <message id="UpdateFirmwareServiceText">
-            <source>Firmware updates come through the desktop's firmware service</source>
-            <translation>Firmware updates come through the desktop's firmware service</translation>
-        </message>
-        <message id="GetUpdateInfoText">
-            <source>Checking for updates</source>
-            <translation>Checking for updates</translation>
-        </message>
-        <message id="HaveUpdateInfoText">
-            <source>Updates are available</source>
-            <translation>Updates are available</translation>
-        </message>
-        <message id="NoUpdateInfoText">
-            <source>No update information could be found</source>
-            <translation>No update information could be found</translation>
-        </message>
-        <message id="ISUpdateINGText">
-            <source>An update is being installed</source>
-            <translation>An update is being installed</translation>
-        </message>
-        <message id="UpdateIsLastText">
-            <source>Everything is up to date. Last check: </source>
-            <translation>Everything is up to date. Last check: </translation>
-        </message>
-        <message id="UpdateOpenPageText">
-            <source>Open the download page</source>
-            <translation>Open the download page</translation>
-        </message>
-    </context>
+<context>
+    <name></name>
+    <message id="message_title_text">
+        <source>Notice</source>
+        <translation>Notice</translation>
+    </message>
+    <message id="confirm_btn_text">
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message id="cancel_btn_text">
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message id="close_btn_text">
+        <source>Close</source>
+        <translation>Close</translation>
+    </message>
+    <message id="about_title_text">
+        <source>About ZR Keyboard</source>
+        <translation>About ZR Keyboard</translation>
+    </message>
+    <message id="about_description_text">
+        <source>Lighting, keys, macros and profiles for your keyboard, mouse, mouse pad and headset.</source>
+        <translation>Lighting, keys, macros and profiles for your keyboard, mouse, mouse pad and headset.</translation>
+    </message>
+    <message id="software_rev_text">
+        <source>Software version: </source>
+        <translation>Software version: </translation>
+    </message>
+    <message id="skin_title_text">
+        <source>Background</source>
+        <translation>Background</translation>
+    </message>
+    <message id="skin_image_text">
+        <source>Images</source>
+        <translation>Images</translation>
+    </message>
+    <message id="skin_color_text">
+        <source>Colours</source>
+        <translation>Colours</translation>
+    </message>
+    <message id="skin_reset_text">
+        <source>Default</source>
+        <translation>Default</translation>
+    </message>
+    <message id="skin_custom_text">
+        <source>Custom image…</source>
+        <translation>Custom image…</translation>
+    </message>
+    <message id="skin_custom_dialog_title">
+        <source>Choose a background image</source>
+        <translation>Choose a background image</translation>
+    </message>
+    <message id="skin_custom_filter_text">
+        <source>PNG images (*.png)</source>
+        <translation>PNG images (*.png)</translation>
+    </message>
+    <message id="skin_image_invalid_text">
+        <source>This file cannot be used as a background image.</source>
+        <translation>This file cannot be used as a background image.</translation>
+    </message>
+    <message id="skin_image_name_text">
+        <source>Background %1</source>
+        <translation>Background %1</translation>
+    </message>
+    <message id="skin_color_name_text">
+        <source>Colour %1</source>
+        <translation>Colour %1</translation>
+    </message>
+    <message id="kb_device_name_text">
+        <source>Keyboard</source>
+        <translation>Keyboard</translation>
+    </message>
+    <message id="ms_device_name_text">
+        <source>Mouse</source>
+        <translation>Mouse</translation>
+    </message>
+    <message id="hard_mp_device_name_text">
+        <source>Mouse pad</source>
+        <translation>Mouse pad</translation>
+    </message>
+    <message id="soft_mp_device_name_text">
+        <source>Soft mouse pad</source>
+        <translation>Soft mouse pad</translation>
+    </message>
+    <message id="hd_device_name_text">
+        <source>Headset</source>
+        <translation>Headset</translation>
+    </message>
+    <message id="hub_device_name_text">
+        <source>Hub</source>
+        <translation>Hub</translation>
+    </message>
+    <message id="unknow_device_name_text">
+        <source>Unknown device</source>
+        <translation>Unknown device</translation>
+    </message>
+    <message id="language_english_text">
+        <source>English</source>
+        <translation>English</translation>
+    </message>
+    <message id="language_simplified_chinese_text">
+        <source>简体中文</source>
+        <translation>简体中文</translation>
+    </message>
+    <message id="message_text_2">
+        <source>Keys of this profile play this macro. Delete it and give those keys their default function?</source>
+        <translation>Keys of this profile play this macro. Delete it and give those keys their default function?</translation>
+    </message>
+    <message id="message_text_4">
+        <source>Delete the selected macro?</source>
+        <translation>Delete the selected macro?</translation>
+    </message>
+    <message id="message_text_5">
+        <source>This name is already in use. Please choose another one.</source>
+        <translation>This name is already in use. Please choose another one.</translation>
+    </message>
+    <message id="message_text_6">
+        <source>The left-button function must stay on at least one button.</source>
+        <translation>The left-button function must stay on at least one button.</translation>
+    </message>
+    <message id="message_text_7">
+        <source>The macros could not be prepared for the device. The key assignments were still written.</source>
+        <translation>The macros could not be prepared for the device. The key assignments were still written.</translation>
+    </message>
+    <message id="message_text_16">
+        <source>The macros do not fit in the device&apos;s memory. Remove at least %1 events and try again.</source>
+        <translation>The macros do not fit in the device&apos;s memory. Remove at least %1 events and try again.</translation>
+    </message>
+    <message id="message_text_22">
+        <source>Restore the default settings? Your changes will be lost.</source>
+        <translation>Restore the default settings? Your changes will be lost.</translation>
+    </message>
+    <message id="message_text_25">
+        <source>The name cannot be empty.</source>
+        <translation>The name cannot be empty.</translation>
+    </message>
+    <message id="demo_keyboard_text">
+        <source>Keyboard (cable)</source>
+        <translation>Keyboard (cable)</translation>
+    </message>
+    <message id="demo_keyboard_receiver_text">
+        <source>Keyboard receiver (2.4 GHz)</source>
+        <translation>Keyboard receiver (2.4 GHz)</translation>
+    </message>
+    <message id="demo_mouse_text">
+        <source>Mouse (cable)</source>
+        <translation>Mouse (cable)</translation>
+    </message>
+    <message id="demo_mouse_receiver_text">
+        <source>Mouse receiver (2.4 GHz)</source>
+        <translation>Mouse receiver (2.4 GHz)</translation>
+    </message>
+    <message id="demo_pad_text">
+        <source>Mouse pad</source>
+        <translation>Mouse pad</translation>
+    </message>
+    <message id="demo_headset_text">
+        <source>Headset</source>
+        <translation>Headset</translation>
+    </message>
+    <message id="demo_devices_menu_text">
+        <source>Demo devices</source>
+        <translation>Demo devices</translation>
+    </message>
+    <message id="demo_keyboard_to_cable_text">
+        <source>Move the keyboard to its cable</source>
+        <translation>Move the keyboard to its cable</translation>
+    </message>
+    <message id="demo_keyboard_to_receiver_text">
+        <source>Move the keyboard to its receiver</source>
+        <translation>Move the keyboard to its receiver</translation>
+    </message>
+    <message id="demo_mouse_to_cable_text">
+        <source>Move the mouse to its cable</source>
+        <translation>Move the mouse to its cable</translation>
+    </message>
+    <message id="demo_mouse_to_receiver_text">
+        <source>Move the mouse to its receiver</source>
+        <translation>Move the mouse to its receiver</translation>
+    </message>
+    <message id="synchro_device_select_tip">
+        <source>Include in synchronised lighting</source>
+        <translation>Include in synchronised lighting</translation>
+    </message>
+    <message id="page_link_name_text">
+        <source>Connection</source>
+        <translation>Connection</translation>
+    </message>
+    <message id="page_usb_id_name_text">
+        <source>USB ID</source>
+        <translation>USB ID</translation>
+    </message>
+    <message id="page_firmware_name_text">
+        <source>Firmware</source>
+        <translation>Firmware</translation>
+    </message>
+    <message id="page_device_info_name_text">
+        <source>Device information</source>
+        <translation>Device information</translation>
+    </message>
+    <message id="page_reading_text">
+        <source>Reading the device…</source>
+        <translation>Reading the device…</translation>
+    </message>
+    <message id="page_link_none_text">
+        <source>Not connected</source>
+        <translation>Not connected</translation>
+    </message>
+    <message id="page_link_receiver_text">
+        <source>2.4 GHz receiver</source>
+        <translation>2.4 GHz receiver</translation>
+    </message>
+    <message id="page_link_cable_text">
+        <source>USB cable</source>
+        <translation>USB cable</translation>
+    </message>
+    <message id="page_placeholder_text">
+        <source>Lighting, keys and profiles of this device: zrctl sets them today; their pages follow.</source>
+        <translation>Lighting, keys and profiles of this device: zrctl sets them today; their pages follow.</translation>
+    </message>
+    <message id="page_device_info_none_text">
+        <source>Not available</source>
+        <translation>Not available</translation>
+    </message>
+    <message id="device_wireless_tip">
+        <source>Wireless (2.4 GHz receiver)</source>
+        <translation>Wireless (2.4 GHz receiver)</translation>
+    </message>
+    <message id="device_power_charging_tip">
+        <source>Charging</source>
+        <translation>Charging</translation>
+    </message>
+    <message id="device_power_full_tip">
+        <source>Fully charged</source>
+        <translation>Fully charged</translation>
+    </message>
+    <message id="Phone_type_iphone">
+        <source>iPhone charging</source>
+        <translation>iPhone charging</translation>
+    </message>
+    <message id="Phone_type_samsung">
+        <source>Samsung phone charging</source>
+        <translation>Samsung phone charging</translation>
+    </message>
+    <message id="Phone_type_other">
+        <source>Phone charging</source>
+        <translation>Phone charging</translation>
+    </message>
+    <message id="Phone_type_no_device">
+        <source>No phone on the pad</source>
+        <translation>No phone on the pad</translation>
+    </message>
+    <message id="no_device_title_text">
+        <source>No device connected</source>
+        <translation>No device connected</translation>
+    </message>
+    <message id="no_device_hint_text">
+        <source>Plug in a keyboard, mouse, mouse pad or headset. It appears here as soon as it is found.</source>
+        <translation>Plug in a keyboard, mouse, mouse pad or headset. It appears here as soon as it is found.</translation>
+    </message>
+    <message id="nodevice_ok_btn_text">
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message id="device_select_prev_tip">
+        <source>Previous device</source>
+        <translation>Previous device</translation>
+    </message>
+    <message id="device_select_next_tip">
+        <source>Next device</source>
+        <translation>Next device</translation>
+    </message>
+    <message id="skinbtn_tip">
+        <source>Skin</source>
+        <translation>Skin</translation>
+    </message>
+    <message id="control_light_on_text">
+        <source>Lighting: this program</source>
+        <translation>Lighting: this program</translation>
+    </message>
+    <message id="control_light_off_text">
+        <source>Lighting: another program</source>
+        <translation>Lighting: another program</translation>
+    </message>
+    <message id="control_light_status_tip">
+        <source>Whether this program drives the device lighting or leaves it to another program</source>
+        <translation>Whether this program drives the device lighting or leaves it to another program</translation>
+    </message>
+    <message id="setwnd_menu_text">
+        <source>Settings</source>
+        <translation>Settings</translation>
+    </message>
+    <message id="about_menu_text">
+        <source>About</source>
+        <translation>About</translation>
+    </message>
+    <message id="exit_menu_text">
+        <source>Exit</source>
+        <translation>Exit</translation>
+    </message>
+    <message id="update_no_server_text">
+        <source>No update server is set; nothing is sent. Name one as &quot;server&quot; in %1</source>
+        <translation>No update server is set; nothing is sent. Name one as &quot;server&quot; in %1</translation>
+    </message>
+    <message id="update_server_text">
+        <source>Update server: %1</source>
+        <translation>Update server: %1</translation>
+    </message>
+    <message id="update_empty_text">
+        <source>There is nothing to check.</source>
+        <translation>There is nothing to check.</translation>
+    </message>
+    <message id="setwnd_title_text">
+        <source>Settings</source>
+        <translation>Settings</translation>
+    </message>
+    <message id="setwnd_language_heading_text">
+        <source>LANGUAGE</source>
+        <translation>LANGUAGE</translation>
+    </message>
+    <message id="setwnd_language_text">
+        <source>Language of the program</source>
+        <translation>Language of the program</translation>
+    </message>
+    <message id="setwnd_updates_heading_text">
+        <source>UPDATES AND VERSIONS</source>
+        <translation>UPDATES AND VERSIONS</translation>
+    </message>
+    <message id="update_check_btn_text">
+        <source>Check again</source>
+        <translation>Check again</translation>
+    </message>
+    <message id="update_name_column_text">
+        <source>Item</source>
+        <translation>Item</translation>
+    </message>
+    <message id="update_installed_column_text">
+        <source>Installed</source>
+        <translation>Installed</translation>
+    </message>
+    <message id="update_available_column_text">
+        <source>Available</source>
+        <translation>Available</translation>
+    </message>
+    <message id="update_state_column_text">
+        <source>State</source>
+        <translation>State</translation>
+    </message>
+    <message id="update_confirm_title_text">
+        <source>Update the ticked items?</source>
+        <translation>Update the ticked items?</translation>
+    </message>
+    <message id="update_confirm_text">
+        <source>The application&apos;s download page opens in your browser; this program downloads and runs nothing. Firmware updates come through the desktop&apos;s firmware service.</source>
+        <translation>The application&apos;s download page opens in your browser; this program downloads and runs nothing. Firmware updates come through the desktop&apos;s firmware service.</translation>
+    </message>
+    <message id="update_ok_btn_text">
+        <source>Continue</source>
+        <translation>Continue</translation>
+    </message>
+    <message id="update_back_btn_text">
+        <source>Back</source>
+        <translation>Back</translation>
+    </message>
+    <message id="update_fw_and_ap_text">
+        <source>Update ticked items</source>
+        <translation>Update ticked items</translation>
+    </message>
+    <message id="update_application_text">
+        <source>Application</source>
+        <translation>Application</translation>
+    </message>
+    <message id="update_page_opened_text">
+        <source>The download page was opened in your browser</source>
+        <translation>The download page was opened in your browser</translation>
+    </message>
+    <message id="LessUpdateText">
+        <source>Older than the installed version</source>
+        <translation>Older than the installed version</translation>
+    </message>
+    <message id="NeedUpdateText">
+        <source>A newer version is available</source>
+        <translation>A newer version is available</translation>
+    </message>
+    <message id="DownloadWaitText">
+        <source>Waiting</source>
+        <translation>Waiting</translation>
+    </message>
+    <message id="DownloadIngText">
+        <source>Downloading</source>
+        <translation>Downloading</translation>
+    </message>
+    <message id="DownloadOkText">
+        <source>Downloaded</source>
+        <translation>Downloaded</translation>
+    </message>
+    <message id="UpdateIngText">
+        <source>Updating</source>
+        <translation>Updating</translation>
+    </message>
+    <message id="UpdateOkText">
+        <source>Up to date</source>
+        <translation>Up to date</translation>
+    </message>
+    <message id="UpdateFailText">
+        <source>The update failed</source>
+        <translation>The update failed</translation>
+    </message>
+    <message id="UpdateCheckFailText">
+        <source>The check failed</source>
+        <translation>The check failed</translation>
+    </message>
+    <message id="UpdateNoServerText">
+        <source>No update server is configured</source>
+        <translation>No update server is configured</translation>
+    </message>
+    <message id="UpdateNoLinkText">
+        <source>The update server could not be reached</source>
+        <translation>The update server could not be reached</translation>
+    </message>
+    <message id="UpdateInsecureText">
+        <source>The update server is not reached over a secure (https) address</source>
+        <translation>The update server is not reached over a secure (https) address</translation>
+    </message>
+    <message id="UpdateCertificateText">
+        <source>The update server&apos;s certificate was refused</source>
+        <translation>The update server&apos;s certificate was refused</translation>
+    </message>
+    <message id="UpdateServerErrorText">
+        <source>The update server answered with an error</source>
+        <translation>The update server answered with an error</translation>
+    </message>
+    <message id="UpdateBadReplyText">
+        <source>The update server&apos;s answer could not be read</source>
+        <translation>The update server&apos;s answer could not be read</translation>
+    </message>
+    <message id="UpdateTooLargeText">
+        <source>The update server&apos;s answer was too large</source>
+        <translation>The update server&apos;s answer was too large</translation>
+    </message>
+    <message id="UpdateTimeoutText">
+        <source>The update server stopped answering</source>
+        <translation>The update server stopped answering</translation>
+    </message>
+    <message id="UpdateCancelledText">
+        <source>The check was stopped</source>
+        <translation>The check was stopped</translation>
+    </message>
+    <message id="UpdateFirmwareServiceText">
+        <source>Firmware updates come through the desktop&apos;s firmware service</source>
+        <translation>Firmware updates come through the desktop&apos;s firmware service</translation>
+    </message>
+    <message id="GetUpdateInfoText">
+        <source>Checking for updates</source>
+        <translation>Checking for updates</translation>
+    </message>
+    <message id="HaveUpdateInfoText">
+        <source>Updates are available</source>
+        <translation>Updates are available</translation>
+    </message>
+    <message id="NoUpdateInfoText">
+        <source>No update information could be found</source>
+        <translation>No update information could be found</translation>
+    </message>
+    <message id="ISUpdateINGText">
+        <source>An update is being installed</source>
+        <translation>An update is being installed</translation>
+    </message>
+    <message id="UpdateIsLastText">
+        <source>Everything is up to date. Last check: </source>
+        <translation>Everything is up to date. Last check: </translation>
+    </message>
+    <message id="UpdateOpenPageText">
+        <source>Open the download page</source>
+        <translation>Open the download page</translation>
+    </message>
+    <message id="keyboard_key_LCtrl">
+        <source>Left Ctrl</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_LShift">
+        <source>Left Shift</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_LAlt">
+        <source>Left Alt</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_LWin">
+        <source>Left Win</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_RCtrl">
+        <source>Right Ctrl</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_RShift">
+        <source>Right Shift</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_RAlt">
+        <source>Right Alt</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_RWin">
+        <source>Right Win</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_A">
+        <source>A</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_B">
+        <source>B</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_C">
+        <source>C</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_D">
+        <source>D</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_E">
+        <source>E</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_F">
+        <source>F</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_G">
+        <source>G</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_H">
+        <source>H</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_I">
+        <source>I</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_J">
+        <source>J</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_K">
+        <source>K</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_L">
+        <source>L</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_M">
+        <source>M</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_N">
+        <source>N</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_O">
+        <source>O</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_P">
+        <source>P</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_Q">
+        <source>Q</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_R">
+        <source>R</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_S">
+        <source>S</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_T">
+        <source>T</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_U">
+        <source>U</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_V">
+        <source>V</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_W">
+        <source>W</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_X">
+        <source>X</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_Y">
+        <source>Y</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_Z">
+        <source>Z</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_1">
+        <source>1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_2">
+        <source>2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_3">
+        <source>3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_4">
+        <source>4</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_5">
+        <source>5</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_6">
+        <source>6</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_7">
+        <source>7</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_8">
+        <source>8</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_9">
+        <source>9</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_0">
+        <source>0</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_Enter">
+        <source>Enter</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_Esc">
+        <source>Esc</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_BackSpace">
+        <source>Backspace</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_Tab">
+        <source>Tab</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_Space">
+        <source>Space</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_-">
+        <source>-</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_=">
+        <source>=</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_[">
+        <source>[</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_]">
+        <source>]</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_xiegang">
+        <source>\</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_;">
+        <source>;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_'">
+        <source>&apos;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_`">
+        <source>`</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_&lt;">
+        <source>,</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_.">
+        <source>.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_/">
+        <source>/</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_Caplk">
+        <source>Caps Lock</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_F1">
+        <source>F1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_F2">
+        <source>F2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_F3">
+        <source>F3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_F4">
+        <source>F4</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_F5">
+        <source>F5</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_F6">
+        <source>F6</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_F7">
+        <source>F7</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_F8">
+        <source>F8</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_F9">
+        <source>F9</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_F10">
+        <source>F10</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_F11">
+        <source>F11</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_F12">
+        <source>F12</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_Print Scr">
+        <source>Print Screen</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_Scroll Lock">
+        <source>Scroll Lock</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_Pause">
+        <source>Pause</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_Insert">
+        <source>Insert</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_Home">
+        <source>Home</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_Page Up">
+        <source>Page Up</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_Delete">
+        <source>Delete</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_End">
+        <source>End</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_Page Down">
+        <source>Page Down</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_Right">
+        <source>→</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_Left">
+        <source>←</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_Down">
+        <source>↓</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_Up">
+        <source>↑</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_Num Lock">
+        <source>Num Lock</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_Num /">
+        <source>Num /</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_Num *">
+        <source>Num *</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_Num -">
+        <source>Num -</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_Num +">
+        <source>Num +</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_Num Enter">
+        <source>Num Enter</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_Num 1">
+        <source>Num 1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_Num 2">
+        <source>Num 2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_Num 3">
+        <source>Num 3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_Num 4">
+        <source>Num 4</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_Num 5">
+        <source>Num 5</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_Num 6">
+        <source>Num 6</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_Num 7">
+        <source>Num 7</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_Num 8">
+        <source>Num 8</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_Num 9">
+        <source>Num 9</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_Num 0">
+        <source>Num 0</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_Decimal">
+        <source>Num .</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_App">
+        <source>Menu</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_K45">
+        <source>\</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_K56">
+        <source>Ro</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_K14">
+        <source>¥</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_K107">
+        <source>Num ,</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_K131">
+        <source>Muhenkan</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_K132">
+        <source>Henkan</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_K133">
+        <source>Kana</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_K150">
+        <source>Hanja</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_K151">
+        <source>Hangul</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_K42">
+        <source>#</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_Launch App2">
+        <source>Calculator</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_Browaer Home">
+        <source>Browser Home</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_Media Play Pause">
+        <source>Play/Pause</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_Browser Search">
+        <source>Browser Search</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_Launch Mail">
+        <source>Mail</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_Volume Up">
+        <source>Volume Up</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_Volume Mute">
+        <source>Mute</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_Media Stop">
+        <source>Stop</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_Volume Down">
+        <source>Volume Down</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_Browser Favorites">
+        <source>Browser Favorites</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_Browser ForWard">
+        <source>Browser Forward</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_Browser Back">
+        <source>Browser Back</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_Media Prev Track">
+        <source>Previous Track</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_Media Next Track">
+        <source>Next Track</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_Computer">
+        <source>My Computer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_Browser Refresh">
+        <source>Browser Refresh</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_Launch Media Select">
+        <source>Media Player</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_Power">
+        <source>Power</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_Sleep">
+        <source>Sleep</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_Wakeup">
+        <source>Wake Up</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_M1">
+        <source>M1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_M2">
+        <source>M2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_M3">
+        <source>M3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_M4">
+        <source>M4</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_M5">
+        <source>M5</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_FN">
+        <source>FN</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_GM">
+        <source>GM</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="sdk_server_switch_text">
+        <source>Let other lighting programs control the devices</source>
+        <translation>Let other lighting programs control the devices</translation>
+    </message>
+    <message id="sdk_server_switch_tip">
+        <source>Other programs on this computer reach the devices on 127.0.0.1:6742</source>
+        <translation>Other programs on this computer reach the devices on 127.0.0.1:6742</translation>
+    </message>
+    <message id="sdk_server_refused_text">
+        <source>Other lighting programs cannot be let in: %1</source>
+        <translation>Other lighting programs cannot be let in: %1</translation>
+    </message>
+    <message id="setbtn_tip">
+        <source>Settings</source>
+        <translation>Settings</translation>
+    </message>
+    <message id="sdk_client_unnamed_text">
+        <source>a connected program</source>
+        <translation>a connected program</translation>
+    </message>
+    <message id="control_light_sdk_text">
+        <source>Lighting: %1</source>
+        <translation>Lighting: %1</translation>
+    </message>
+    <message id="control_light_sdk_tip">
+        <source>A lighting program connected to this one drives the devices: %1</source>
+        <translation>A lighting program connected to this one drives the devices: %1</translation>
+    </message>
+</context>
 </TS>

@@ -1,483 +1,1075 @@
 <?xml version="1.0" encoding="utf-8"?>
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN">
-    <context>
-        <name />
-        <message id="message_title_text">
-            <source>Notice</source>
-            <translation>提示</translation>
-        </message>
-        <message id="confirm_btn_text">
-            <source>OK</source>
-            <translation>确定</translation>
-        </message>
-        <message id="cancel_btn_text">
-            <source>Cancel</source>
-            <translation>取消</translation>
-        </message>
-        <message id="close_btn_text">
-            <source>Close</source>
-            <translation>关闭</translation>
-        </message>
-        <message id="about_title_text">
-            <source>About ZR Keyboard</source>
-            <translation>关于 ZR Keyboard</translation>
-        </message>
-        <message id="about_description_text">
-            <source>Lighting, keys, macros and profiles for your keyboard, mouse, mouse pad and headset.</source>
-            <translation>为键盘、鼠标、鼠标垫和耳机设置灯光、按键、宏与配置文件。</translation>
-        </message>
-        <message id="software_rev_text">
-            <source>Software version: </source>
-            <translation>软件版本：</translation>
-        </message>
-        <message id="skin_title_text">
-            <source>Background</source>
-            <translation>背景</translation>
-        </message>
-        <message id="skin_image_text">
-            <source>Images</source>
-            <translation>图片</translation>
-        </message>
-        <message id="skin_color_text">
-            <source>Colours</source>
-            <translation>颜色</translation>
-        </message>
-        <message id="skin_reset_text">
-            <source>Default</source>
-            <translation>恢复默认</translation>
-        </message>
-        <message id="skin_custom_text">
-            <source>Custom image…</source>
-            <translation>自定义图片…</translation>
-        </message>
-        <message id="skin_custom_dialog_title">
-            <source>Choose a background image</source>
-            <translation>选择背景图片</translation>
-        </message>
-        <message id="skin_custom_filter_text">
-            <source>PNG images (*.png)</source>
-            <translation>PNG 图片 (*.png)</translation>
-        </message>
-        <message id="skin_image_invalid_text">
-            <source>This file cannot be used as a background image.</source>
-            <translation>无法将该文件用作背景图片。</translation>
-        </message>
-        <message id="skin_image_name_text">
-            <source>Background %1</source>
-            <translation>背景 %1</translation>
-        </message>
-        <message id="skin_color_name_text">
-            <source>Colour %1</source>
-            <translation>颜色 %1</translation>
-        </message>
-        <message id="kb_device_name_text">
-            <source>Keyboard</source>
-            <translation>键盘</translation>
-        </message>
-        <message id="ms_device_name_text">
-            <source>Mouse</source>
-            <translation>鼠标</translation>
-        </message>
-        <message id="hard_mp_device_name_text">
-            <source>Mouse pad</source>
-            <translation>鼠标垫</translation>
-        </message>
-        <message id="soft_mp_device_name_text">
-            <source>Soft mouse pad</source>
-            <translation>软鼠标垫</translation>
-        </message>
-        <message id="hd_device_name_text">
-            <source>Headset</source>
-            <translation>耳机</translation>
-        </message>
-        <message id="hub_device_name_text">
-            <source>Hub</source>
-            <translation>集线器</translation>
-        </message>
-        <message id="unknow_device_name_text">
-            <source>Unknown device</source>
-            <translation>未知设备</translation>
-        </message>
-        <message id="language_english_text">
-            <source>English</source>
-            <translation>English</translation>
-        </message>
-        <message id="language_simplified_chinese_text">
-            <source>简体中文</source>
-            <translation>简体中文</translation>
-        </message>
-        <message id="message_text_2">
-            <source>Keys of this profile play this macro. Delete it and give those keys their default function?</source>
-            <translation>当前配置文件中有按键正在使用此宏。确定删除此宏，并将这些按键恢复为默认功能吗？</translation>
-        </message>
-        <message id="message_text_4">
-            <source>Delete the selected macro?</source>
-            <translation>确定删除所选的宏吗？</translation>
-        </message>
-        <message id="message_text_5">
-            <source>This name is already in use. Please choose another one.</source>
-            <translation>该名称已被使用，请换一个名称。</translation>
-        </message>
-        <message id="message_text_6">
-            <source>The left-button function must stay on at least one button.</source>
-            <translation>至少需要保留一个按键为左键功能。</translation>
-        </message>
-        <message id="message_text_7">
-            <source>The macros could not be prepared for the device. The key assignments were still written.</source>
-            <translation>无法为设备生成宏数据，按键设置仍已写入。</translation>
-        </message>
-        <message id="message_text_16">
-            <source>The macros do not fit in the device's memory. Remove at least %1 events and try again.</source>
-            <translation>宏超出了设备的存储容量。请至少删除 %1 个事件后重试。</translation>
-        </message>
-        <message id="message_text_22">
-            <source>Restore the default settings? Your changes will be lost.</source>
-            <translation>确定恢复默认设置吗？当前的修改将会丢失。</translation>
-        </message>
-        <message id="message_text_25">
-            <source>The name cannot be empty.</source>
-            <translation>名称不能为空。</translation>
-        </message>
-        <message id="demo_keyboard_text">
-            <source>Keyboard (cable)</source>
-            <translation>键盘（有线）</translation>
-        </message>
-        <message id="demo_keyboard_receiver_text">
-            <source>Keyboard receiver (2.4 GHz)</source>
-            <translation>键盘接收器（2.4 GHz）</translation>
-        </message>
-        <message id="demo_mouse_text">
-            <source>Mouse (cable)</source>
-            <translation>鼠标（有线）</translation>
-        </message>
-        <message id="demo_mouse_receiver_text">
-            <source>Mouse receiver (2.4 GHz)</source>
-            <translation>鼠标接收器（2.4 GHz）</translation>
-        </message>
-        <message id="demo_pad_text">
-            <source>Mouse pad</source>
-            <translation>鼠标垫</translation>
-        </message>
-        <message id="demo_headset_text">
-            <source>Headset</source>
-            <translation>耳机</translation>
-        </message>
-        <message id="demo_devices_menu_text">
-            <source>Demo devices</source>
-            <translation>演示设备</translation>
-        </message>
-        <message id="demo_keyboard_to_cable_text">
-            <source>Move the keyboard to its cable</source>
-            <translation>把键盘改为有线连接</translation>
-        </message>
-        <message id="demo_keyboard_to_receiver_text">
-            <source>Move the keyboard to its receiver</source>
-            <translation>把键盘改为接收器连接</translation>
-        </message>
-        <message id="demo_mouse_to_cable_text">
-            <source>Move the mouse to its cable</source>
-            <translation>把鼠标改为有线连接</translation>
-        </message>
-        <message id="demo_mouse_to_receiver_text">
-            <source>Move the mouse to its receiver</source>
-            <translation>把鼠标改为接收器连接</translation>
-        </message>
-        <message id="synchro_device_select_tip">
-            <source>Include in synchronised lighting</source>
-            <translation>加入同步灯光</translation>
-        </message>
-        <message id="page_link_name_text">
-            <source>Connection</source>
-            <translation>连接方式</translation>
-        </message>
-        <message id="page_usb_id_name_text">
-            <source>USB ID</source>
-            <translation>USB ID</translation>
-        </message>
-        <message id="page_firmware_name_text">
-            <source>Firmware</source>
-            <translation>固件版本</translation>
-        </message>
-        <message id="page_device_info_name_text">
-            <source>Device information</source>
-            <translation>设备信息</translation>
-        </message>
-        <message id="page_reading_text">
-            <source>Reading the device…</source>
-            <translation>正在读取设备…</translation>
-        </message>
-        <message id="page_link_none_text">
-            <source>Not connected</source>
-            <translation>未连接</translation>
-        </message>
-        <message id="page_link_receiver_text">
-            <source>2.4 GHz receiver</source>
-            <translation>2.4 GHz 接收器</translation>
-        </message>
-        <message id="page_link_cable_text">
-            <source>USB cable</source>
-            <translation>USB 有线</translation>
-        </message>
-        <message id="page_placeholder_text">
-            <source>Lighting, keys and profiles of this device: zrctl sets them today; their pages follow.</source>
-            <translation>此设备的灯光、按键和配置文件目前可用 zrctl 设置；对应页面即将推出。</translation>
-        </message>
-        <message id="page_device_info_none_text">
-            <source>Not available</source>
-            <translation>无</translation>
-        </message>
-        <message id="device_wireless_tip">
-            <source>Wireless (2.4 GHz receiver)</source>
-            <translation>无线（2.4 GHz 接收器）</translation>
-        </message>
-        <message id="device_power_charging_tip">
-            <source>Charging</source>
-            <translation>正在充电</translation>
-        </message>
-        <message id="device_power_full_tip">
-            <source>Fully charged</source>
-            <translation>已充满</translation>
-        </message>
-        <message id="Phone_type_iphone">
-            <source>iPhone charging</source>
-            <translation>iPhone 正在充电</translation>
-        </message>
-        <message id="Phone_type_samsung">
-            <source>Samsung phone charging</source>
-            <translation>三星手机正在充电</translation>
-        </message>
-        <message id="Phone_type_other">
-            <source>Phone charging</source>
-            <translation>手机正在充电</translation>
-        </message>
-        <message id="Phone_type_no_device">
-            <source>No phone on the pad</source>
-            <translation>鼠标垫上没有手机</translation>
-        </message>
-        <message id="no_device_title_text">
-            <source>No device connected</source>
-            <translation>未连接设备</translation>
-        </message>
-        <message id="no_device_hint_text">
-            <source>Plug in a keyboard, mouse, mouse pad or headset. It appears here as soon as it is found.</source>
-            <translation>请连接键盘、鼠标、鼠标垫或耳机，设备一被找到就会显示在这里。</translation>
-        </message>
-        <message id="nodevice_ok_btn_text">
-            <source>OK</source>
-            <translation>确定</translation>
-        </message>
-        <message id="device_select_prev_tip">
-            <source>Previous device</source>
-            <translation>上一个设备</translation>
-        </message>
-        <message id="device_select_next_tip">
-            <source>Next device</source>
-            <translation>下一个设备</translation>
-        </message>
-        <message id="skinbtn_tip">
-            <source>Skin</source>
-            <translation>皮肤</translation>
-        </message>
-        <message id="control_light_on_text">
-            <source>Lighting: this program</source>
-            <translation>灯光：由本程序控制</translation>
-        </message>
-        <message id="control_light_off_text">
-            <source>Lighting: another program</source>
-            <translation>灯光：交给其他程序</translation>
-        </message>
-        <message id="control_light_status_tip">
-            <source>Whether this program drives the device lighting or leaves it to another program</source>
-            <translation>由本程序控制设备灯光，或把灯光交给其他程序</translation>
-        </message>
-        <message id="setwnd_menu_text">
-            <source>Settings</source>
-            <translation>设置</translation>
-        </message>
-        <message id="about_menu_text">
-            <source>About</source>
-            <translation>关于</translation>
-        </message>
-        <message id="exit_menu_text">
-            <source>Exit</source>
-            <translation>退出</translation>
-        </message>
-        <message id="update_no_server_text">
-            <source>No update server is set; nothing is sent. Name one as "server" in %1</source>
-            <translation>未设置更新服务器，不会发送任何请求。请在 %1 中以 "server" 指定</translation>
-        </message>
-        <message id="update_server_text">
-            <source>Update server: %1</source>
-            <translation>更新服务器：%1</translation>
-        </message>
-        <message id="update_empty_text">
-            <source>There is nothing to check.</source>
-            <translation>没有可检查的项目。</translation>
-        </message>
-        <message id="setwnd_title_text">
-            <source>Settings</source>
-            <translation>设置</translation>
-        </message>
-        <message id="setwnd_language_heading_text">
-            <source>LANGUAGE</source>
-            <translation>语言</translation>
-        </message>
-        <message id="setwnd_language_text">
-            <source>Language of the program</source>
-            <translation>程序语言</translation>
-        </message>
-        <message id="setwnd_updates_heading_text">
-            <source>UPDATES AND VERSIONS</source>
-            <translation>更新与版本</translation>
-        </message>
-        <message id="update_check_btn_text">
-            <source>Check again</source>
-            <translation>重新检查</translation>
-        </message>
-        <message id="update_name_column_text">
-            <source>Item</source>
-            <translation>项目</translation>
-        </message>
-        <message id="update_installed_column_text">
-            <source>Installed</source>
-            <translation>已安装</translation>
-        </message>
-        <message id="update_available_column_text">
-            <source>Available</source>
-            <translation>可用版本</translation>
-        </message>
-        <message id="update_state_column_text">
-            <source>State</source>
-            <translation>状态</translation>
-        </message>
-        <message id="update_confirm_title_text">
-            <source>Update the ticked items?</source>
-            <translation>更新已勾选的项目？</translation>
-        </message>
-        <message id="update_confirm_text">
-            <source>The application's download page opens in your browser; this program downloads and runs nothing. Firmware updates come through the desktop's firmware service.</source>
-            <translation>应用程序的下载页面将在浏览器中打开；本程序不会下载或运行任何内容。固件更新通过桌面的固件服务进行。</translation>
-        </message>
-        <message id="update_ok_btn_text">
-            <source>Continue</source>
-            <translation>继续</translation>
-        </message>
-        <message id="update_back_btn_text">
-            <source>Back</source>
-            <translation>返回</translation>
-        </message>
-        <message id="update_fw_and_ap_text">
-            <source>Update ticked items</source>
-            <translation>更新勾选项</translation>
-        </message>
-        <message id="update_application_text">
-            <source>Application</source>
-            <translation>应用程序</translation>
-        </message>
-        <message id="update_page_opened_text">
-            <source>The download page was opened in your browser</source>
-            <translation>已在浏览器中打开下载页面</translation>
-        </message>
-        <message id="LessUpdateText">
-            <source>Older than the installed version</source>
-            <translation>低于已安装的版本</translation>
-        </message>
-        <message id="NeedUpdateText">
-            <source>A newer version is available</source>
-            <translation>有新版本可用</translation>
-        </message>
-        <message id="DownloadWaitText">
-            <source>Waiting</source>
-            <translation>等待中</translation>
-        </message>
-        <message id="DownloadIngText">
-            <source>Downloading</source>
-            <translation>正在下载</translation>
-        </message>
-        <message id="DownloadOkText">
-            <source>Downloaded</source>
-            <translation>已下载</translation>
-        </message>
-        <message id="UpdateIngText">
-            <source>Updating</source>
-            <translation>正在更新</translation>
-        </message>
-        <message id="UpdateOkText">
-            <source>Up to date</source>
-            <translation>已是最新</translation>
-        </message>
-        <message id="UpdateFailText">
-            <source>The update failed</source>
-            <translation>更新失败</translation>
-        </message>
-        <message id="UpdateCheckFailText">
-            <source>The check failed</source>
-            <translation>检查失败</translation>
-        </message>
-        <message id="UpdateNoServerText">
-            <source>No update server is configured</source>
-            <translation>未配置更新服务器</translation>
-        </message>
-        <message id="UpdateNoLinkText">
-            <source>The update server could not be reached</source>
-            <translation>无法连接更新服务器</translation>
-        </message>
-        <message id="UpdateInsecureText">
-            <source>The update server is not reached over a secure (https) address</source>
-            <translation>更新服务器未使用安全的 (https) 地址</translation>
-        </message>
-        <message id="UpdateCertificateText">
-            <source>The update server's certificate was refused</source>
-            <translation>更新服务器的证书被拒绝</translation>
-        </message>
-        <message id="UpdateServerErrorText">
-            <source>The update server answered with an error</source>
-            <translation>更新服务器返回了错误</translation>
-        </message>
-        <message id="UpdateBadReplyText">
-            <source>The update server's answer could not be read</source>
-            <translation>无法读取更新服务器的应答</translation>
-        </message>
-        <message id="UpdateTooLargeText">
-            <source>The update server's answer was too large</source>
-            <translation>更新服务器的应答过大</translation>
-        </message>
-        <message id="UpdateTimeoutText">
-            <source>The update server stopped answering</source>
-            <translation>更新服务器停止了响应</translation>
-        </message>
-        <message id="UpdateCancelledText">
-            <source>The check was stopped</source>
-            <translation>检查已停止</translation>
-        </message>
-        <message id="UpdateFirmwareServiceText">
-            <source>Firmware updates come through the desktop's firmware service</source>
-            <translation>固件更新通过桌面的固件服务进行</translation>
-        </message>
-        <message id="GetUpdateInfoText">
-            <source>Checking for updates</source>
-            <translation>正在检查更新</translation>
-        </message>
-        <message id="HaveUpdateInfoText">
-            <source>Updates are available</source>
-            <translation>有可用的更新</translation>
-        </message>
-        <message id="NoUpdateInfoText">
-            <source>No update information could be found</source>
-            <translation>未能获取更新信息</translation>
-        </message>
-        <message id="ISUpdateINGText">
-            <source>An update is being installed</source>
-            <translation>正在安装更新</translation>
-        </message>
-        <message id="UpdateIsLastText">
-            <source>Everything is up to date. Last check: </source>
-            <translation>所有项目均为最新。上次检查：</translation>
-        </message>
-        <message id="UpdateOpenPageText">
-            <source>Open the download page</source>
-            <translation>打开下载页面</translation>
-        </message>
-    </context>
+<context>
+    <name></name>
+    <message id="message_title_text">
+        <source>Notice</source>
+        <translation>提示</translation>
+    </message>
+    <message id="confirm_btn_text">
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message id="cancel_btn_text">
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message id="close_btn_text">
+        <source>Close</source>
+        <translation>关闭</translation>
+    </message>
+    <message id="about_title_text">
+        <source>About ZR Keyboard</source>
+        <translation>关于 ZR Keyboard</translation>
+    </message>
+    <message id="about_description_text">
+        <source>Lighting, keys, macros and profiles for your keyboard, mouse, mouse pad and headset.</source>
+        <translation>为键盘、鼠标、鼠标垫和耳机设置灯光、按键、宏与配置文件。</translation>
+    </message>
+    <message id="software_rev_text">
+        <source>Software version: </source>
+        <translation>软件版本：</translation>
+    </message>
+    <message id="skin_title_text">
+        <source>Background</source>
+        <translation>背景</translation>
+    </message>
+    <message id="skin_image_text">
+        <source>Images</source>
+        <translation>图片</translation>
+    </message>
+    <message id="skin_color_text">
+        <source>Colours</source>
+        <translation>颜色</translation>
+    </message>
+    <message id="skin_reset_text">
+        <source>Default</source>
+        <translation>恢复默认</translation>
+    </message>
+    <message id="skin_custom_text">
+        <source>Custom image…</source>
+        <translation>自定义图片…</translation>
+    </message>
+    <message id="skin_custom_dialog_title">
+        <source>Choose a background image</source>
+        <translation>选择背景图片</translation>
+    </message>
+    <message id="skin_custom_filter_text">
+        <source>PNG images (*.png)</source>
+        <translation>PNG 图片 (*.png)</translation>
+    </message>
+    <message id="skin_image_invalid_text">
+        <source>This file cannot be used as a background image.</source>
+        <translation>无法将该文件用作背景图片。</translation>
+    </message>
+    <message id="skin_image_name_text">
+        <source>Background %1</source>
+        <translation>背景 %1</translation>
+    </message>
+    <message id="skin_color_name_text">
+        <source>Colour %1</source>
+        <translation>颜色 %1</translation>
+    </message>
+    <message id="kb_device_name_text">
+        <source>Keyboard</source>
+        <translation>键盘</translation>
+    </message>
+    <message id="ms_device_name_text">
+        <source>Mouse</source>
+        <translation>鼠标</translation>
+    </message>
+    <message id="hard_mp_device_name_text">
+        <source>Mouse pad</source>
+        <translation>鼠标垫</translation>
+    </message>
+    <message id="soft_mp_device_name_text">
+        <source>Soft mouse pad</source>
+        <translation>软鼠标垫</translation>
+    </message>
+    <message id="hd_device_name_text">
+        <source>Headset</source>
+        <translation>耳机</translation>
+    </message>
+    <message id="hub_device_name_text">
+        <source>Hub</source>
+        <translation>集线器</translation>
+    </message>
+    <message id="unknow_device_name_text">
+        <source>Unknown device</source>
+        <translation>未知设备</translation>
+    </message>
+    <message id="language_english_text">
+        <source>English</source>
+        <translation>English</translation>
+    </message>
+    <message id="language_simplified_chinese_text">
+        <source>简体中文</source>
+        <translation>简体中文</translation>
+    </message>
+    <message id="message_text_2">
+        <source>Keys of this profile play this macro. Delete it and give those keys their default function?</source>
+        <translation>当前配置文件中有按键正在使用此宏。确定删除此宏，并将这些按键恢复为默认功能吗？</translation>
+    </message>
+    <message id="message_text_4">
+        <source>Delete the selected macro?</source>
+        <translation>确定删除所选的宏吗？</translation>
+    </message>
+    <message id="message_text_5">
+        <source>This name is already in use. Please choose another one.</source>
+        <translation>该名称已被使用，请换一个名称。</translation>
+    </message>
+    <message id="message_text_6">
+        <source>The left-button function must stay on at least one button.</source>
+        <translation>至少需要保留一个按键为左键功能。</translation>
+    </message>
+    <message id="message_text_7">
+        <source>The macros could not be prepared for the device. The key assignments were still written.</source>
+        <translation>无法为设备生成宏数据，按键设置仍已写入。</translation>
+    </message>
+    <message id="message_text_16">
+        <source>The macros do not fit in the device&apos;s memory. Remove at least %1 events and try again.</source>
+        <translation>宏超出了设备的存储容量。请至少删除 %1 个事件后重试。</translation>
+    </message>
+    <message id="message_text_22">
+        <source>Restore the default settings? Your changes will be lost.</source>
+        <translation>确定恢复默认设置吗？当前的修改将会丢失。</translation>
+    </message>
+    <message id="message_text_25">
+        <source>The name cannot be empty.</source>
+        <translation>名称不能为空。</translation>
+    </message>
+    <message id="demo_keyboard_text">
+        <source>Keyboard (cable)</source>
+        <translation>键盘（有线）</translation>
+    </message>
+    <message id="demo_keyboard_receiver_text">
+        <source>Keyboard receiver (2.4 GHz)</source>
+        <translation>键盘接收器（2.4 GHz）</translation>
+    </message>
+    <message id="demo_mouse_text">
+        <source>Mouse (cable)</source>
+        <translation>鼠标（有线）</translation>
+    </message>
+    <message id="demo_mouse_receiver_text">
+        <source>Mouse receiver (2.4 GHz)</source>
+        <translation>鼠标接收器（2.4 GHz）</translation>
+    </message>
+    <message id="demo_pad_text">
+        <source>Mouse pad</source>
+        <translation>鼠标垫</translation>
+    </message>
+    <message id="demo_headset_text">
+        <source>Headset</source>
+        <translation>耳机</translation>
+    </message>
+    <message id="demo_devices_menu_text">
+        <source>Demo devices</source>
+        <translation>演示设备</translation>
+    </message>
+    <message id="demo_keyboard_to_cable_text">
+        <source>Move the keyboard to its cable</source>
+        <translation>把键盘改为有线连接</translation>
+    </message>
+    <message id="demo_keyboard_to_receiver_text">
+        <source>Move the keyboard to its receiver</source>
+        <translation>把键盘改为接收器连接</translation>
+    </message>
+    <message id="demo_mouse_to_cable_text">
+        <source>Move the mouse to its cable</source>
+        <translation>把鼠标改为有线连接</translation>
+    </message>
+    <message id="demo_mouse_to_receiver_text">
+        <source>Move the mouse to its receiver</source>
+        <translation>把鼠标改为接收器连接</translation>
+    </message>
+    <message id="synchro_device_select_tip">
+        <source>Include in synchronised lighting</source>
+        <translation>加入同步灯光</translation>
+    </message>
+    <message id="page_link_name_text">
+        <source>Connection</source>
+        <translation>连接方式</translation>
+    </message>
+    <message id="page_usb_id_name_text">
+        <source>USB ID</source>
+        <translation>USB ID</translation>
+    </message>
+    <message id="page_firmware_name_text">
+        <source>Firmware</source>
+        <translation>固件版本</translation>
+    </message>
+    <message id="page_device_info_name_text">
+        <source>Device information</source>
+        <translation>设备信息</translation>
+    </message>
+    <message id="page_reading_text">
+        <source>Reading the device…</source>
+        <translation>正在读取设备…</translation>
+    </message>
+    <message id="page_link_none_text">
+        <source>Not connected</source>
+        <translation>未连接</translation>
+    </message>
+    <message id="page_link_receiver_text">
+        <source>2.4 GHz receiver</source>
+        <translation>2.4 GHz 接收器</translation>
+    </message>
+    <message id="page_link_cable_text">
+        <source>USB cable</source>
+        <translation>USB 有线</translation>
+    </message>
+    <message id="page_placeholder_text">
+        <source>Lighting, keys and profiles of this device: zrctl sets them today; their pages follow.</source>
+        <translation>此设备的灯光、按键和配置文件目前可用 zrctl 设置；对应页面即将推出。</translation>
+    </message>
+    <message id="page_device_info_none_text">
+        <source>Not available</source>
+        <translation>无</translation>
+    </message>
+    <message id="device_wireless_tip">
+        <source>Wireless (2.4 GHz receiver)</source>
+        <translation>无线（2.4 GHz 接收器）</translation>
+    </message>
+    <message id="device_power_charging_tip">
+        <source>Charging</source>
+        <translation>正在充电</translation>
+    </message>
+    <message id="device_power_full_tip">
+        <source>Fully charged</source>
+        <translation>已充满</translation>
+    </message>
+    <message id="Phone_type_iphone">
+        <source>iPhone charging</source>
+        <translation>iPhone 正在充电</translation>
+    </message>
+    <message id="Phone_type_samsung">
+        <source>Samsung phone charging</source>
+        <translation>三星手机正在充电</translation>
+    </message>
+    <message id="Phone_type_other">
+        <source>Phone charging</source>
+        <translation>手机正在充电</translation>
+    </message>
+    <message id="Phone_type_no_device">
+        <source>No phone on the pad</source>
+        <translation>鼠标垫上没有手机</translation>
+    </message>
+    <message id="no_device_title_text">
+        <source>No device connected</source>
+        <translation>未连接设备</translation>
+    </message>
+    <message id="no_device_hint_text">
+        <source>Plug in a keyboard, mouse, mouse pad or headset. It appears here as soon as it is found.</source>
+        <translation>请连接键盘、鼠标、鼠标垫或耳机，设备一被找到就会显示在这里。</translation>
+    </message>
+    <message id="nodevice_ok_btn_text">
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message id="device_select_prev_tip">
+        <source>Previous device</source>
+        <translation>上一个设备</translation>
+    </message>
+    <message id="device_select_next_tip">
+        <source>Next device</source>
+        <translation>下一个设备</translation>
+    </message>
+    <message id="skinbtn_tip">
+        <source>Skin</source>
+        <translation>皮肤</translation>
+    </message>
+    <message id="control_light_on_text">
+        <source>Lighting: this program</source>
+        <translation>灯光：由本程序控制</translation>
+    </message>
+    <message id="control_light_off_text">
+        <source>Lighting: another program</source>
+        <translation>灯光：交给其他程序</translation>
+    </message>
+    <message id="control_light_status_tip">
+        <source>Whether this program drives the device lighting or leaves it to another program</source>
+        <translation>由本程序控制设备灯光，或把灯光交给其他程序</translation>
+    </message>
+    <message id="setwnd_menu_text">
+        <source>Settings</source>
+        <translation>设置</translation>
+    </message>
+    <message id="about_menu_text">
+        <source>About</source>
+        <translation>关于</translation>
+    </message>
+    <message id="exit_menu_text">
+        <source>Exit</source>
+        <translation>退出</translation>
+    </message>
+    <message id="update_no_server_text">
+        <source>No update server is set; nothing is sent. Name one as &quot;server&quot; in %1</source>
+        <translation>未设置更新服务器，不会发送任何请求。请在 %1 中以 &quot;server&quot; 指定</translation>
+    </message>
+    <message id="update_server_text">
+        <source>Update server: %1</source>
+        <translation>更新服务器：%1</translation>
+    </message>
+    <message id="update_empty_text">
+        <source>There is nothing to check.</source>
+        <translation>没有可检查的项目。</translation>
+    </message>
+    <message id="setwnd_title_text">
+        <source>Settings</source>
+        <translation>设置</translation>
+    </message>
+    <message id="setwnd_language_heading_text">
+        <source>LANGUAGE</source>
+        <translation>语言</translation>
+    </message>
+    <message id="setwnd_language_text">
+        <source>Language of the program</source>
+        <translation>程序语言</translation>
+    </message>
+    <message id="setwnd_updates_heading_text">
+        <source>UPDATES AND VERSIONS</source>
+        <translation>更新与版本</translation>
+    </message>
+    <message id="update_check_btn_text">
+        <source>Check again</source>
+        <translation>重新检查</translation>
+    </message>
+    <message id="update_name_column_text">
+        <source>Item</source>
+        <translation>项目</translation>
+    </message>
+    <message id="update_installed_column_text">
+        <source>Installed</source>
+        <translation>已安装</translation>
+    </message>
+    <message id="update_available_column_text">
+        <source>Available</source>
+        <translation>可用版本</translation>
+    </message>
+    <message id="update_state_column_text">
+        <source>State</source>
+        <translation>状态</translation>
+    </message>
+    <message id="update_confirm_title_text">
+        <source>Update the ticked items?</source>
+        <translation>更新已勾选的项目？</translation>
+    </message>
+    <message id="update_confirm_text">
+        <source>The application&apos;s download page opens in your browser; this program downloads and runs nothing. Firmware updates come through the desktop&apos;s firmware service.</source>
+        <translation>应用程序的下载页面将在浏览器中打开；本程序不会下载或运行任何内容。固件更新通过桌面的固件服务进行。</translation>
+    </message>
+    <message id="update_ok_btn_text">
+        <source>Continue</source>
+        <translation>继续</translation>
+    </message>
+    <message id="update_back_btn_text">
+        <source>Back</source>
+        <translation>返回</translation>
+    </message>
+    <message id="update_fw_and_ap_text">
+        <source>Update ticked items</source>
+        <translation>更新勾选项</translation>
+    </message>
+    <message id="update_application_text">
+        <source>Application</source>
+        <translation>应用程序</translation>
+    </message>
+    <message id="update_page_opened_text">
+        <source>The download page was opened in your browser</source>
+        <translation>已在浏览器中打开下载页面</translation>
+    </message>
+    <message id="LessUpdateText">
+        <source>Older than the installed version</source>
+        <translation>低于已安装的版本</translation>
+    </message>
+    <message id="NeedUpdateText">
+        <source>A newer version is available</source>
+        <translation>有新版本可用</translation>
+    </message>
+    <message id="DownloadWaitText">
+        <source>Waiting</source>
+        <translation>等待中</translation>
+    </message>
+    <message id="DownloadIngText">
+        <source>Downloading</source>
+        <translation>正在下载</translation>
+    </message>
+    <message id="DownloadOkText">
+        <source>Downloaded</source>
+        <translation>已下载</translation>
+    </message>
+    <message id="UpdateIngText">
+        <source>Updating</source>
+        <translation>正在更新</translation>
+    </message>
+    <message id="UpdateOkText">
+        <source>Up to date</source>
+        <translation>已是最新</translation>
+    </message>
+    <message id="UpdateFailText">
+        <source>The update failed</source>
+        <translation>更新失败</translation>
+    </message>
+    <message id="UpdateCheckFailText">
+        <source>The check failed</source>
+        <translation>检查失败</translation>
+    </message>
+    <message id="UpdateNoServerText">
+        <source>No update server is configured</source>
+        <translation>未配置更新服务器</translation>
+    </message>
+    <message id="UpdateNoLinkText">
+        <source>The update server could not be reached</source>
+        <translation>无法连接更新服务器</translation>
+    </message>
+    <message id="UpdateInsecureText">
+        <source>The update server is not reached over a secure (https) address</source>
+        <translation>更新服务器未使用安全的 (https) 地址</translation>
+    </message>
+    <message id="UpdateCertificateText">
+        <source>The update server&apos;s certificate was refused</source>
+        <translation>更新服务器的证书被拒绝</translation>
+    </message>
+    <message id="UpdateServerErrorText">
+        <source>The update server answered with an error</source>
+        <translation>更新服务器返回了错误</translation>
+    </message>
+    <message id="UpdateBadReplyText">
+        <source>The update server&apos;s answer could not be read</source>
+        <translation>无法读取更新服务器的应答</translation>
+    </message>
+    <message id="UpdateTooLargeText">
+        <source>The update server&apos;s answer was too large</source>
+        <translation>更新服务器的应答过大</translation>
+    </message>
+    <message id="UpdateTimeoutText">
+        <source>The update server stopped answering</source>
+        <translation>更新服务器停止了响应</translation>
+    </message>
+    <message id="UpdateCancelledText">
+        <source>The check was stopped</source>
+        <translation>检查已停止</translation>
+    </message>
+    <message id="UpdateFirmwareServiceText">
+        <source>Firmware updates come through the desktop&apos;s firmware service</source>
+        <translation>固件更新通过桌面的固件服务进行</translation>
+    </message>
+    <message id="GetUpdateInfoText">
+        <source>Checking for updates</source>
+        <translation>正在检查更新</translation>
+    </message>
+    <message id="HaveUpdateInfoText">
+        <source>Updates are available</source>
+        <translation>有可用的更新</translation>
+    </message>
+    <message id="NoUpdateInfoText">
+        <source>No update information could be found</source>
+        <translation>未能获取更新信息</translation>
+    </message>
+    <message id="ISUpdateINGText">
+        <source>An update is being installed</source>
+        <translation>正在安装更新</translation>
+    </message>
+    <message id="UpdateIsLastText">
+        <source>Everything is up to date. Last check: </source>
+        <translation>所有项目均为最新。上次检查：</translation>
+    </message>
+    <message id="UpdateOpenPageText">
+        <source>Open the download page</source>
+        <translation>打开下载页面</translation>
+    </message>
+    <message id="keyboard_key_LCtrl">
+        <source>Left Ctrl</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_LShift">
+        <source>Left Shift</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_LAlt">
+        <source>Left Alt</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_LWin">
+        <source>Left Win</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_RCtrl">
+        <source>Right Ctrl</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_RShift">
+        <source>Right Shift</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_RAlt">
+        <source>Right Alt</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_RWin">
+        <source>Right Win</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_A">
+        <source>A</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_B">
+        <source>B</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_C">
+        <source>C</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_D">
+        <source>D</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_E">
+        <source>E</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_F">
+        <source>F</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_G">
+        <source>G</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_H">
+        <source>H</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_I">
+        <source>I</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_J">
+        <source>J</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_K">
+        <source>K</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_L">
+        <source>L</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_M">
+        <source>M</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_N">
+        <source>N</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_O">
+        <source>O</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_P">
+        <source>P</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_Q">
+        <source>Q</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_R">
+        <source>R</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_S">
+        <source>S</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_T">
+        <source>T</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_U">
+        <source>U</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_V">
+        <source>V</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_W">
+        <source>W</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_X">
+        <source>X</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_Y">
+        <source>Y</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_Z">
+        <source>Z</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_1">
+        <source>1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_2">
+        <source>2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_3">
+        <source>3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_4">
+        <source>4</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_5">
+        <source>5</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_6">
+        <source>6</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_7">
+        <source>7</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_8">
+        <source>8</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_9">
+        <source>9</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_0">
+        <source>0</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_Enter">
+        <source>Enter</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_Esc">
+        <source>Esc</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_BackSpace">
+        <source>Backspace</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_Tab">
+        <source>Tab</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_Space">
+        <source>Space</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_-">
+        <source>-</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_=">
+        <source>=</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_[">
+        <source>[</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_]">
+        <source>]</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_xiegang">
+        <source>\</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_;">
+        <source>;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_'">
+        <source>&apos;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_`">
+        <source>`</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_&lt;">
+        <source>,</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_.">
+        <source>.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_/">
+        <source>/</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_Caplk">
+        <source>Caps Lock</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_F1">
+        <source>F1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_F2">
+        <source>F2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_F3">
+        <source>F3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_F4">
+        <source>F4</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_F5">
+        <source>F5</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_F6">
+        <source>F6</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_F7">
+        <source>F7</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_F8">
+        <source>F8</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_F9">
+        <source>F9</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_F10">
+        <source>F10</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_F11">
+        <source>F11</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_F12">
+        <source>F12</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_Print Scr">
+        <source>Print Screen</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_Scroll Lock">
+        <source>Scroll Lock</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_Pause">
+        <source>Pause</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_Insert">
+        <source>Insert</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_Home">
+        <source>Home</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_Page Up">
+        <source>Page Up</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_Delete">
+        <source>Delete</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_End">
+        <source>End</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_Page Down">
+        <source>Page Down</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_Right">
+        <source>→</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_Left">
+        <source>←</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_Down">
+        <source>↓</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_Up">
+        <source>↑</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_Num Lock">
+        <source>Num Lock</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_Num /">
+        <source>Num /</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_Num *">
+        <source>Num *</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_Num -">
+        <source>Num -</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_Num +">
+        <source>Num +</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_Num Enter">
+        <source>Num Enter</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_Num 1">
+        <source>Num 1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_Num 2">
+        <source>Num 2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_Num 3">
+        <source>Num 3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_Num 4">
+        <source>Num 4</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_Num 5">
+        <source>Num 5</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_Num 6">
+        <source>Num 6</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_Num 7">
+        <source>Num 7</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_Num 8">
+        <source>Num 8</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_Num 9">
+        <source>Num 9</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_Num 0">
+        <source>Num 0</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_Decimal">
+        <source>Num .</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_App">
+        <source>Menu</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_K45">
+        <source>\</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_K56">
+        <source>Ro</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_K14">
+        <source>¥</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_K107">
+        <source>Num ,</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_K131">
+        <source>Muhenkan</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_K132">
+        <source>Henkan</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_K133">
+        <source>Kana</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_K150">
+        <source>Hanja</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_K151">
+        <source>Hangul</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_K42">
+        <source>#</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_Launch App2">
+        <source>Calculator</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_Browaer Home">
+        <source>Browser Home</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_Media Play Pause">
+        <source>Play/Pause</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_Browser Search">
+        <source>Browser Search</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_Launch Mail">
+        <source>Mail</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_Volume Up">
+        <source>Volume Up</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_Volume Mute">
+        <source>Mute</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_Media Stop">
+        <source>Stop</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_Volume Down">
+        <source>Volume Down</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_Browser Favorites">
+        <source>Browser Favorites</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_Browser ForWard">
+        <source>Browser Forward</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_Browser Back">
+        <source>Browser Back</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_Media Prev Track">
+        <source>Previous Track</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_Media Next Track">
+        <source>Next Track</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_Computer">
+        <source>My Computer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_Browser Refresh">
+        <source>Browser Refresh</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_Launch Media Select">
+        <source>Media Player</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_Power">
+        <source>Power</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_Sleep">
+        <source>Sleep</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_Wakeup">
+        <source>Wake Up</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_M1">
+        <source>M1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_M2">
+        <source>M2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_M3">
+        <source>M3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_M4">
+        <source>M4</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_M5">
+        <source>M5</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_FN">
+        <source>FN</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="keyboard_key_GM">
+        <source>GM</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="sdk_server_switch_text">
+        <source>Let other lighting programs control the devices</source>
+        <translation>允许其他灯光程序控制设备</translation>
+    </message>
+    <message id="sdk_server_switch_tip">
+        <source>Other programs on this computer reach the devices on 127.0.0.1:6742</source>
+        <translation>本机上的其他程序可通过 127.0.0.1:6742 访问设备</translation>
+    </message>
+    <message id="sdk_server_refused_text">
+        <source>Other lighting programs cannot be let in: %1</source>
+        <translation>无法允许其他灯光程序接入：%1</translation>
+    </message>
+    <message id="setbtn_tip">
+        <source>Settings</source>
+        <translation>设置</translation>
+    </message>
+    <message id="sdk_client_unnamed_text">
+        <source>a connected program</source>
+        <translation>已连接的程序</translation>
+    </message>
+    <message id="control_light_sdk_text">
+        <source>Lighting: %1</source>
+        <translation>灯光：%1</translation>
+    </message>
+    <message id="control_light_sdk_tip">
+        <source>A lighting program connected to this one drives the devices: %1</source>
+        <translation>已连接的灯光程序正在控制设备：%1</translation>
+    </message>
+</context>
 </TS>
