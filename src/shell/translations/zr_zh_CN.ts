@@ -481,567 +481,567 @@
     </message>
     <message id="keyboard_key_LCtrl">
         <source>Left Ctrl</source>
-        <translation type="unfinished"></translation>
+        <translation>Left Ctrl</translation>
     </message>
     <message id="keyboard_key_LShift">
         <source>Left Shift</source>
-        <translation type="unfinished"></translation>
+        <translation>Left Shift</translation>
     </message>
     <message id="keyboard_key_LAlt">
         <source>Left Alt</source>
-        <translation type="unfinished"></translation>
+        <translation>Left Alt</translation>
     </message>
     <message id="keyboard_key_LWin">
         <source>Left Win</source>
-        <translation type="unfinished"></translation>
+        <translation>Left Win</translation>
     </message>
     <message id="keyboard_key_RCtrl">
         <source>Right Ctrl</source>
-        <translation type="unfinished"></translation>
+        <translation>Right Ctrl</translation>
     </message>
     <message id="keyboard_key_RShift">
         <source>Right Shift</source>
-        <translation type="unfinished"></translation>
+        <translation>Right Shift</translation>
     </message>
     <message id="keyboard_key_RAlt">
         <source>Right Alt</source>
-        <translation type="unfinished"></translation>
+        <translation>Right Alt</translation>
     </message>
     <message id="keyboard_key_RWin">
         <source>Right Win</source>
-        <translation type="unfinished"></translation>
+        <translation>Right Win</translation>
     </message>
     <message id="keyboard_key_A">
         <source>A</source>
-        <translation type="unfinished"></translation>
+        <translation>A</translation>
     </message>
     <message id="keyboard_key_B">
         <source>B</source>
-        <translation type="unfinished"></translation>
+        <translation>B</translation>
     </message>
     <message id="keyboard_key_C">
         <source>C</source>
-        <translation type="unfinished"></translation>
+        <translation>C</translation>
     </message>
     <message id="keyboard_key_D">
         <source>D</source>
-        <translation type="unfinished"></translation>
+        <translation>D</translation>
     </message>
     <message id="keyboard_key_E">
         <source>E</source>
-        <translation type="unfinished"></translation>
+        <translation>E</translation>
     </message>
     <message id="keyboard_key_F">
         <source>F</source>
-        <translation type="unfinished"></translation>
+        <translation>F</translation>
     </message>
     <message id="keyboard_key_G">
         <source>G</source>
-        <translation type="unfinished"></translation>
+        <translation>G</translation>
     </message>
     <message id="keyboard_key_H">
         <source>H</source>
-        <translation type="unfinished"></translation>
+        <translation>H</translation>
     </message>
     <message id="keyboard_key_I">
         <source>I</source>
-        <translation type="unfinished"></translation>
+        <translation>I</translation>
     </message>
     <message id="keyboard_key_J">
         <source>J</source>
-        <translation type="unfinished"></translation>
+        <translation>J</translation>
     </message>
     <message id="keyboard_key_K">
         <source>K</source>
-        <translation type="unfinished"></translation>
+        <translation>K</translation>
     </message>
     <message id="keyboard_key_L">
         <source>L</source>
-        <translation type="unfinished"></translation>
+        <translation>L</translation>
     </message>
     <message id="keyboard_key_M">
         <source>M</source>
-        <translation type="unfinished"></translation>
+        <translation>M</translation>
     </message>
     <message id="keyboard_key_N">
         <source>N</source>
-        <translation type="unfinished"></translation>
+        <translation>N</translation>
     </message>
     <message id="keyboard_key_O">
         <source>O</source>
-        <translation type="unfinished"></translation>
+        <translation>O</translation>
     </message>
     <message id="keyboard_key_P">
         <source>P</source>
-        <translation type="unfinished"></translation>
+        <translation>P</translation>
     </message>
     <message id="keyboard_key_Q">
         <source>Q</source>
-        <translation type="unfinished"></translation>
+        <translation>Q</translation>
     </message>
     <message id="keyboard_key_R">
         <source>R</source>
-        <translation type="unfinished"></translation>
+        <translation>R</translation>
     </message>
     <message id="keyboard_key_S">
         <source>S</source>
-        <translation type="unfinished"></translation>
+        <translation>S</translation>
     </message>
     <message id="keyboard_key_T">
         <source>T</source>
-        <translation type="unfinished"></translation>
+        <translation>T</translation>
     </message>
     <message id="keyboard_key_U">
         <source>U</source>
-        <translation type="unfinished"></translation>
+        <translation>U</translation>
     </message>
     <message id="keyboard_key_V">
         <source>V</source>
-        <translation type="unfinished"></translation>
+        <translation>V</translation>
     </message>
     <message id="keyboard_key_W">
         <source>W</source>
-        <translation type="unfinished"></translation>
+        <translation>W</translation>
     </message>
     <message id="keyboard_key_X">
         <source>X</source>
-        <translation type="unfinished"></translation>
+        <translation>X</translation>
     </message>
     <message id="keyboard_key_Y">
         <source>Y</source>
-        <translation type="unfinished"></translation>
+        <translation>Y</translation>
     </message>
     <message id="keyboard_key_Z">
         <source>Z</source>
-        <translation type="unfinished"></translation>
+        <translation>Z</translation>
     </message>
     <message id="keyboard_key_1">
         <source>1</source>
-        <translation type="unfinished"></translation>
+        <translation>1</translation>
     </message>
     <message id="keyboard_key_2">
         <source>2</source>
-        <translation type="unfinished"></translation>
+        <translation>2</translation>
     </message>
     <message id="keyboard_key_3">
         <source>3</source>
-        <translation type="unfinished"></translation>
+        <translation>3</translation>
     </message>
     <message id="keyboard_key_4">
         <source>4</source>
-        <translation type="unfinished"></translation>
+        <translation>4</translation>
     </message>
     <message id="keyboard_key_5">
         <source>5</source>
-        <translation type="unfinished"></translation>
+        <translation>5</translation>
     </message>
     <message id="keyboard_key_6">
         <source>6</source>
-        <translation type="unfinished"></translation>
+        <translation>6</translation>
     </message>
     <message id="keyboard_key_7">
         <source>7</source>
-        <translation type="unfinished"></translation>
+        <translation>7</translation>
     </message>
     <message id="keyboard_key_8">
         <source>8</source>
-        <translation type="unfinished"></translation>
+        <translation>8</translation>
     </message>
     <message id="keyboard_key_9">
         <source>9</source>
-        <translation type="unfinished"></translation>
+        <translation>9</translation>
     </message>
     <message id="keyboard_key_0">
         <source>0</source>
-        <translation type="unfinished"></translation>
+        <translation>0</translation>
     </message>
     <message id="keyboard_key_Enter">
         <source>Enter</source>
-        <translation type="unfinished"></translation>
+        <translation>Enter</translation>
     </message>
     <message id="keyboard_key_Esc">
         <source>Esc</source>
-        <translation type="unfinished"></translation>
+        <translation>Esc</translation>
     </message>
     <message id="keyboard_key_BackSpace">
         <source>Backspace</source>
-        <translation type="unfinished"></translation>
+        <translation>Backspace</translation>
     </message>
     <message id="keyboard_key_Tab">
         <source>Tab</source>
-        <translation type="unfinished"></translation>
+        <translation>Tab</translation>
     </message>
     <message id="keyboard_key_Space">
         <source>Space</source>
-        <translation type="unfinished"></translation>
+        <translation>Space</translation>
     </message>
     <message id="keyboard_key_-">
         <source>-</source>
-        <translation type="unfinished"></translation>
+        <translation>-</translation>
     </message>
     <message id="keyboard_key_=">
         <source>=</source>
-        <translation type="unfinished"></translation>
+        <translation>=</translation>
     </message>
     <message id="keyboard_key_[">
         <source>[</source>
-        <translation type="unfinished"></translation>
+        <translation>[</translation>
     </message>
     <message id="keyboard_key_]">
         <source>]</source>
-        <translation type="unfinished"></translation>
+        <translation>]</translation>
     </message>
     <message id="keyboard_key_xiegang">
         <source>\</source>
-        <translation type="unfinished"></translation>
+        <translation>\</translation>
     </message>
     <message id="keyboard_key_;">
         <source>;</source>
-        <translation type="unfinished"></translation>
+        <translation>;</translation>
     </message>
     <message id="keyboard_key_'">
         <source>&apos;</source>
-        <translation type="unfinished"></translation>
+        <translation>&apos;</translation>
     </message>
     <message id="keyboard_key_`">
         <source>`</source>
-        <translation type="unfinished"></translation>
+        <translation>`</translation>
     </message>
     <message id="keyboard_key_&lt;">
         <source>,</source>
-        <translation type="unfinished"></translation>
+        <translation>,</translation>
     </message>
     <message id="keyboard_key_.">
         <source>.</source>
-        <translation type="unfinished"></translation>
+        <translation>.</translation>
     </message>
     <message id="keyboard_key_/">
         <source>/</source>
-        <translation type="unfinished"></translation>
+        <translation>/</translation>
     </message>
     <message id="keyboard_key_Caplk">
         <source>Caps Lock</source>
-        <translation type="unfinished"></translation>
+        <translation>Caps Lock</translation>
     </message>
     <message id="keyboard_key_F1">
         <source>F1</source>
-        <translation type="unfinished"></translation>
+        <translation>F1</translation>
     </message>
     <message id="keyboard_key_F2">
         <source>F2</source>
-        <translation type="unfinished"></translation>
+        <translation>F2</translation>
     </message>
     <message id="keyboard_key_F3">
         <source>F3</source>
-        <translation type="unfinished"></translation>
+        <translation>F3</translation>
     </message>
     <message id="keyboard_key_F4">
         <source>F4</source>
-        <translation type="unfinished"></translation>
+        <translation>F4</translation>
     </message>
     <message id="keyboard_key_F5">
         <source>F5</source>
-        <translation type="unfinished"></translation>
+        <translation>F5</translation>
     </message>
     <message id="keyboard_key_F6">
         <source>F6</source>
-        <translation type="unfinished"></translation>
+        <translation>F6</translation>
     </message>
     <message id="keyboard_key_F7">
         <source>F7</source>
-        <translation type="unfinished"></translation>
+        <translation>F7</translation>
     </message>
     <message id="keyboard_key_F8">
         <source>F8</source>
-        <translation type="unfinished"></translation>
+        <translation>F8</translation>
     </message>
     <message id="keyboard_key_F9">
         <source>F9</source>
-        <translation type="unfinished"></translation>
+        <translation>F9</translation>
     </message>
     <message id="keyboard_key_F10">
         <source>F10</source>
-        <translation type="unfinished"></translation>
+        <translation>F10</translation>
     </message>
     <message id="keyboard_key_F11">
         <source>F11</source>
-        <translation type="unfinished"></translation>
+        <translation>F11</translation>
     </message>
     <message id="keyboard_key_F12">
         <source>F12</source>
-        <translation type="unfinished"></translation>
+        <translation>F12</translation>
     </message>
     <message id="keyboard_key_Print Scr">
         <source>Print Screen</source>
-        <translation type="unfinished"></translation>
+        <translation>Print Screen</translation>
     </message>
     <message id="keyboard_key_Scroll Lock">
         <source>Scroll Lock</source>
-        <translation type="unfinished"></translation>
+        <translation>Scroll Lock</translation>
     </message>
     <message id="keyboard_key_Pause">
         <source>Pause</source>
-        <translation type="unfinished"></translation>
+        <translation>Pause</translation>
     </message>
     <message id="keyboard_key_Insert">
         <source>Insert</source>
-        <translation type="unfinished"></translation>
+        <translation>Insert</translation>
     </message>
     <message id="keyboard_key_Home">
         <source>Home</source>
-        <translation type="unfinished"></translation>
+        <translation>Home</translation>
     </message>
     <message id="keyboard_key_Page Up">
         <source>Page Up</source>
-        <translation type="unfinished"></translation>
+        <translation>Page Up</translation>
     </message>
     <message id="keyboard_key_Delete">
         <source>Delete</source>
-        <translation type="unfinished"></translation>
+        <translation>Delete</translation>
     </message>
     <message id="keyboard_key_End">
         <source>End</source>
-        <translation type="unfinished"></translation>
+        <translation>End</translation>
     </message>
     <message id="keyboard_key_Page Down">
         <source>Page Down</source>
-        <translation type="unfinished"></translation>
+        <translation>Page Down</translation>
     </message>
     <message id="keyboard_key_Right">
         <source>→</source>
-        <translation type="unfinished"></translation>
+        <translation>→</translation>
     </message>
     <message id="keyboard_key_Left">
         <source>←</source>
-        <translation type="unfinished"></translation>
+        <translation>←</translation>
     </message>
     <message id="keyboard_key_Down">
         <source>↓</source>
-        <translation type="unfinished"></translation>
+        <translation>↓</translation>
     </message>
     <message id="keyboard_key_Up">
         <source>↑</source>
-        <translation type="unfinished"></translation>
+        <translation>↑</translation>
     </message>
     <message id="keyboard_key_Num Lock">
         <source>Num Lock</source>
-        <translation type="unfinished"></translation>
+        <translation>Num Lock</translation>
     </message>
     <message id="keyboard_key_Num /">
         <source>Num /</source>
-        <translation type="unfinished"></translation>
+        <translation>Num /</translation>
     </message>
     <message id="keyboard_key_Num *">
         <source>Num *</source>
-        <translation type="unfinished"></translation>
+        <translation>Num *</translation>
     </message>
     <message id="keyboard_key_Num -">
         <source>Num -</source>
-        <translation type="unfinished"></translation>
+        <translation>Num -</translation>
     </message>
     <message id="keyboard_key_Num +">
         <source>Num +</source>
-        <translation type="unfinished"></translation>
+        <translation>Num +</translation>
     </message>
     <message id="keyboard_key_Num Enter">
         <source>Num Enter</source>
-        <translation type="unfinished"></translation>
+        <translation>Num Enter</translation>
     </message>
     <message id="keyboard_key_Num 1">
         <source>Num 1</source>
-        <translation type="unfinished"></translation>
+        <translation>Num 1</translation>
     </message>
     <message id="keyboard_key_Num 2">
         <source>Num 2</source>
-        <translation type="unfinished"></translation>
+        <translation>Num 2</translation>
     </message>
     <message id="keyboard_key_Num 3">
         <source>Num 3</source>
-        <translation type="unfinished"></translation>
+        <translation>Num 3</translation>
     </message>
     <message id="keyboard_key_Num 4">
         <source>Num 4</source>
-        <translation type="unfinished"></translation>
+        <translation>Num 4</translation>
     </message>
     <message id="keyboard_key_Num 5">
         <source>Num 5</source>
-        <translation type="unfinished"></translation>
+        <translation>Num 5</translation>
     </message>
     <message id="keyboard_key_Num 6">
         <source>Num 6</source>
-        <translation type="unfinished"></translation>
+        <translation>Num 6</translation>
     </message>
     <message id="keyboard_key_Num 7">
         <source>Num 7</source>
-        <translation type="unfinished"></translation>
+        <translation>Num 7</translation>
     </message>
     <message id="keyboard_key_Num 8">
         <source>Num 8</source>
-        <translation type="unfinished"></translation>
+        <translation>Num 8</translation>
     </message>
     <message id="keyboard_key_Num 9">
         <source>Num 9</source>
-        <translation type="unfinished"></translation>
+        <translation>Num 9</translation>
     </message>
     <message id="keyboard_key_Num 0">
         <source>Num 0</source>
-        <translation type="unfinished"></translation>
+        <translation>Num 0</translation>
     </message>
     <message id="keyboard_key_Decimal">
         <source>Num .</source>
-        <translation type="unfinished"></translation>
+        <translation>Num .</translation>
     </message>
     <message id="keyboard_key_App">
         <source>Menu</source>
-        <translation type="unfinished"></translation>
+        <translation>Menu</translation>
     </message>
     <message id="keyboard_key_K45">
         <source>\</source>
-        <translation type="unfinished"></translation>
+        <translation>\</translation>
     </message>
     <message id="keyboard_key_K56">
         <source>Ro</source>
-        <translation type="unfinished"></translation>
+        <translation>Ro</translation>
     </message>
     <message id="keyboard_key_K14">
         <source>¥</source>
-        <translation type="unfinished"></translation>
+        <translation>¥</translation>
     </message>
     <message id="keyboard_key_K107">
         <source>Num ,</source>
-        <translation type="unfinished"></translation>
+        <translation>Num ,</translation>
     </message>
     <message id="keyboard_key_K131">
         <source>Muhenkan</source>
-        <translation type="unfinished"></translation>
+        <translation>Muhenkan</translation>
     </message>
     <message id="keyboard_key_K132">
         <source>Henkan</source>
-        <translation type="unfinished"></translation>
+        <translation>Henkan</translation>
     </message>
     <message id="keyboard_key_K133">
         <source>Kana</source>
-        <translation type="unfinished"></translation>
+        <translation>Kana</translation>
     </message>
     <message id="keyboard_key_K150">
         <source>Hanja</source>
-        <translation type="unfinished"></translation>
+        <translation>Hanja</translation>
     </message>
     <message id="keyboard_key_K151">
         <source>Hangul</source>
-        <translation type="unfinished"></translation>
+        <translation>Hangul</translation>
     </message>
     <message id="keyboard_key_K42">
         <source>#</source>
-        <translation type="unfinished"></translation>
+        <translation>#</translation>
     </message>
     <message id="keyboard_key_Launch App2">
         <source>Calculator</source>
-        <translation type="unfinished"></translation>
+        <translation>Calculator</translation>
     </message>
     <message id="keyboard_key_Browaer Home">
         <source>Browser Home</source>
-        <translation type="unfinished"></translation>
+        <translation>Browser Home</translation>
     </message>
     <message id="keyboard_key_Media Play Pause">
         <source>Play/Pause</source>
-        <translation type="unfinished"></translation>
+        <translation>Play/Pause</translation>
     </message>
     <message id="keyboard_key_Browser Search">
         <source>Browser Search</source>
-        <translation type="unfinished"></translation>
+        <translation>Browser Search</translation>
     </message>
     <message id="keyboard_key_Launch Mail">
         <source>Mail</source>
-        <translation type="unfinished"></translation>
+        <translation>Mail</translation>
     </message>
     <message id="keyboard_key_Volume Up">
         <source>Volume Up</source>
-        <translation type="unfinished"></translation>
+        <translation>Volume Up</translation>
     </message>
     <message id="keyboard_key_Volume Mute">
         <source>Mute</source>
-        <translation type="unfinished"></translation>
+        <translation>Mute</translation>
     </message>
     <message id="keyboard_key_Media Stop">
         <source>Stop</source>
-        <translation type="unfinished"></translation>
+        <translation>Stop</translation>
     </message>
     <message id="keyboard_key_Volume Down">
         <source>Volume Down</source>
-        <translation type="unfinished"></translation>
+        <translation>Volume Down</translation>
     </message>
     <message id="keyboard_key_Browser Favorites">
         <source>Browser Favorites</source>
-        <translation type="unfinished"></translation>
+        <translation>Browser Favorites</translation>
     </message>
     <message id="keyboard_key_Browser ForWard">
         <source>Browser Forward</source>
-        <translation type="unfinished"></translation>
+        <translation>Browser Forward</translation>
     </message>
     <message id="keyboard_key_Browser Back">
         <source>Browser Back</source>
-        <translation type="unfinished"></translation>
+        <translation>Browser Back</translation>
     </message>
     <message id="keyboard_key_Media Prev Track">
         <source>Previous Track</source>
-        <translation type="unfinished"></translation>
+        <translation>Previous Track</translation>
     </message>
     <message id="keyboard_key_Media Next Track">
         <source>Next Track</source>
-        <translation type="unfinished"></translation>
+        <translation>Next Track</translation>
     </message>
     <message id="keyboard_key_Computer">
         <source>My Computer</source>
-        <translation type="unfinished"></translation>
+        <translation>My Computer</translation>
     </message>
     <message id="keyboard_key_Browser Refresh">
         <source>Browser Refresh</source>
-        <translation type="unfinished"></translation>
+        <translation>Browser Refresh</translation>
     </message>
     <message id="keyboard_key_Launch Media Select">
         <source>Media Player</source>
-        <translation type="unfinished"></translation>
+        <translation>Media Player</translation>
     </message>
     <message id="keyboard_key_Power">
         <source>Power</source>
-        <translation type="unfinished"></translation>
+        <translation>Power</translation>
     </message>
     <message id="keyboard_key_Sleep">
         <source>Sleep</source>
-        <translation type="unfinished"></translation>
+        <translation>Sleep</translation>
     </message>
     <message id="keyboard_key_Wakeup">
         <source>Wake Up</source>
-        <translation type="unfinished"></translation>
+        <translation>Wake Up</translation>
     </message>
     <message id="keyboard_key_M1">
         <source>M1</source>
-        <translation type="unfinished"></translation>
+        <translation>M1</translation>
     </message>
     <message id="keyboard_key_M2">
         <source>M2</source>
-        <translation type="unfinished"></translation>
+        <translation>M2</translation>
     </message>
     <message id="keyboard_key_M3">
         <source>M3</source>
-        <translation type="unfinished"></translation>
+        <translation>M3</translation>
     </message>
     <message id="keyboard_key_M4">
         <source>M4</source>
-        <translation type="unfinished"></translation>
+        <translation>M4</translation>
     </message>
     <message id="keyboard_key_M5">
         <source>M5</source>
-        <translation type="unfinished"></translation>
+        <translation>M5</translation>
     </message>
     <message id="keyboard_key_FN">
         <source>FN</source>
-        <translation type="unfinished"></translation>
+        <translation>FN</translation>
     </message>
     <message id="keyboard_key_GM">
         <source>GM</source>
-        <translation type="unfinished"></translation>
+        <translation>GM</translation>
     </message>
     <message id="sdk_server_switch_text">
         <source>Let other lighting programs control the devices</source>
