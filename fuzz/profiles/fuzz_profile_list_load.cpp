@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   const auto listPath = user / ProfileList::kListFileName;
   zr::fuzzing::writeFile(listPath, input);
 
-  ProfileList list(DeviceKind::Headset, user, folder / "default.Json");
+  ProfileList list(zr::DeviceKind::Headset, user, folder / "default.Json");
   const ProfileResult loaded = list.Load();
   zr::fuzzing::expectPreserved(listPath, input, loaded.keptCorrupt,
                                {"profilelist", "profileselect"});
