@@ -133,7 +133,7 @@ QLabel[role="page_title"] { color: %5; font-size: 20px; font-weight: 600; }
 QLabel[role="page_subtitle"] { color: %6; font-size: 13px; }
 QLabel[role="field_name"] { color: %6; font-size: 12px; }
 QLabel[role="field_value"] { color: %5; font-size: 13px; }
-QLabel[role="field_mono"] { color: %5; font-size: 12px; font-family: "Noto Sans Mono", monospace; }
+QLabel[role="field_mono"] { color: %5; font-size: 11px; font-family: "DejaVu Sans Mono", monospace; }
 QFrame[role="info_card"] { background: %3; border: 1px solid %4; border-radius: 6px; }
 )")
       .arg(hex(kWindow), hex(kPanel), hex(kRaised), hex(kBorder), hex(kText), hex(kDimText),

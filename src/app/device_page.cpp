@@ -167,8 +167,11 @@ void DevicePage::retranslate() {
   idValue_->setText(usbIdText(summary_.vendorId, summary_.productId));
   firmwareValue_->setText(firmwareText(summary_.firmware));
   //% "Not available"
+  // The keyboard's card spans the page under its picture; the others stand beside a picture,
+  // narrower but with room below, so their bytes go on shorter lines.
+  const std::size_t bytesPerLine = kind_ == DeviceKind::Keyboard ? 17 : 12;
   infoValue_->setText(summary_.info.empty() ? qtTrId("page_device_info_none_text")
-                                            : infoHexText(summary_.info));
+                                            : infoHexText(summary_.info, bytesPerLine));
 }
 
 }  // namespace zr::app

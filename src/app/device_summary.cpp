@@ -56,11 +56,11 @@ QString usbIdText(uint16_t vendorId, uint16_t productId) {
       .toUpper();
 }
 
-QString infoHexText(const std::vector<uint8_t>& info) {
+QString infoHexText(const std::vector<uint8_t>& info, std::size_t bytesPerLine) {
   QString text;
   for (std::size_t i = 0; i < info.size(); ++i) {
     if (i > 0) {
-      text += (i % 17 == 0) ? QLatin1Char('\n') : QLatin1Char(' ');
+      text += (bytesPerLine > 0 && i % bytesPerLine == 0) ? QLatin1Char('\n') : QLatin1Char(' ');
     }
     text += QStringLiteral("%1").arg(info[i], 2, 16, QLatin1Char('0')).toUpper();
   }

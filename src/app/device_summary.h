@@ -29,7 +29,7 @@ QString firmwareText(uint16_t bcd);
 // "294B:2004".
 QString usbIdText(uint16_t vendorId, uint16_t productId);
 // The bytes in hex, 17 per line.
-QString infoHexText(const std::vector<uint8_t>& info);
+QString infoHexText(const std::vector<uint8_t>& info, std::size_t bytesPerLine = 17);
 
 }  // namespace zr::app
 

@@ -90,6 +90,8 @@ TEST(DeviceSummary, FormatsFirmwareIdsAndInformation) {
   info[17] = 0x01;
   EXPECT_EQ(infoHexText(info),
             QStringLiteral("AB AB AB AB AB AB AB AB AB AB AB AB AB AB AB AB AB\n01"));
+  EXPECT_EQ(infoHexText(info, 12),
+            QStringLiteral("AB AB AB AB AB AB AB AB AB AB AB AB\nAB AB AB AB AB 01"));
 }
 
 }  // namespace
