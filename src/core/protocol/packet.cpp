@@ -71,12 +71,12 @@ void tracePacket(const char* heading, std::span<const uint8_t, kPacketSize> pack
   if (!log::traceEnabled()) {
     return;
   }
-  TraceLine line{};
-  log::trace(heading);
-  std::size_t length = formatTraceLine(packet, 0, line);
-  log::trace(std::string_view(line.data(), length));
-  length = formatTraceLine(packet, 32, line);
-  log::trace(std::string_view(line.data(), length));
+  TraceLine first{};
+  TraceLine second{};
+  const std::size_t firstLength = formatTraceLine(packet, 0, first);
+  const std::size_t secondLength = formatTraceLine(packet, 32, second);
+  log::traceBlock({heading, std::string_view(first.data(), firstLength),
+                   std::string_view(second.data(), secondLength)});
 }
 
 }  // namespace zr::protocol

@@ -34,9 +34,7 @@ SinkState& sinkState() {
   return state;
 }
 
-void emit(Level level, std::string_view line) {
-  SinkState& state = sinkState();
-  std::lock_guard lock(state.mutex);
+void emitLocked(SinkState& state, Level level, std::string_view line) {
   if (state.sink) {
     state.sink(level, line);
     return;
@@ -47,11 +45,21 @@ void emit(Level level, std::string_view line) {
   std::fwrite(text.data(), 1, text.size(), stderr);
 }
 
+void emit(Level level, std::string_view line) {
+  SinkState& state = sinkState();
+  std::lock_guard lock(state.mutex);
+  emitLocked(state, level, line);
+}
+
 }  // namespace
 
-void setTraceEnabled(bool enabled) { traceFlag().store(enabled, std::memory_order_relaxed); }
+void setTraceEnabled(bool enabled) {
+  traceFlag().store(enabled, std::memory_order_relaxed);
+}
 
-bool traceEnabled() { return traceFlag().load(std::memory_order_relaxed); }
+bool traceEnabled() {
+  return traceFlag().load(std::memory_order_relaxed);
+}
 
 void trace(std::string_view line) {
   if (traceEnabled()) {
@@ -59,9 +67,24 @@ void trace(std::string_view line) {
   }
 }
 
-void warning(std::string_view line) { emit(Level::Warning, line); }
+void traceBlock(std::initializer_list<std::string_view> lines) {
+  if (!traceEnabled()) {
+    return;
+  }
+  SinkState& state = sinkState();
+  std::lock_guard lock(state.mutex);
+  for (std::string_view line : lines) {
+    emitLocked(state, Level::Trace, line);
+  }
+}
 
-void error(std::string_view line) { emit(Level::Error, line); }
+void warning(std::string_view line) {
+  emit(Level::Warning, line);
+}
+
+void error(std::string_view line) {
+  emit(Level::Error, line);
+}
 
 void setSink(Sink sink) {
   SinkState& state = sinkState();

@@ -3,6 +3,7 @@
 // only while tracing is on (--trace on the command line or ZR_TRACE=1 in the environment).
 
 #include <functional>
+#include <initializer_list>
 #include <string_view>
 
 namespace zr::log {
@@ -15,6 +16,9 @@ bool traceEnabled();
 
 // Writes one line (a newline is added) when tracing is on.
 void trace(std::string_view line);
+// Writes several lines together when tracing is on: no other thread's line comes between them
+// (a packet's heading and its hex lines stay one block).
+void traceBlock(std::initializer_list<std::string_view> lines);
 // Always written.
 void warning(std::string_view line);
 void error(std::string_view line);
