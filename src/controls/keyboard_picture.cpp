@@ -8,7 +8,9 @@
 #include <QPainter>
 #include <QToolTip>
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <optional>
 
 #include "controls/key_name_text.h"
 #include "controls/palette.h"
@@ -29,6 +31,52 @@ QColor withAlpha(QRgb rgb, int alpha) {
   QColor c = palette::color(rgb);
   c.setAlpha(std::clamp(alpha, 0, 255));
   return c;
+}
+
+// The short legends keyboards print where a long name does not fit on a small cap.
+QString shortLegend(const QString& text) {
+  static const std::array<std::pair<const char*, const char*>, 9> kShort{{
+      {"Print Screen", "PrtSc"},
+      {"Scroll Lock", "ScrLk"},
+      {"Insert", "Ins"},
+      {"Delete", "Del"},
+      {"Page Up", "PgUp"},
+      {"Page Down", "PgDn"},
+      {"Num Lock", "NumLk"},
+      {"Pause", "Pause"},
+      {"Backspace", "Bksp"},
+  }};
+  for (const auto& [full, brief] : kShort) {
+    if (text == QLatin1String(full)) {
+      return QString::fromLatin1(brief);
+    }
+  }
+  return {};
+}
+
+// The largest pixel size from start down to 6 at which text fits the area (6 when none does).
+qreal fittingSize(QFont& font, const QRectF& area, int flags, const QString& text, qreal start) {
+  qreal size = start;
+  for (;; size -= 0.5) {
+    font.setPixelSize(static_cast<int>(size));
+    const QRect needed = QFontMetrics(font).boundingRect(area.toRect(), flags, text);
+    if ((needed.width() <= area.width() + 1 && needed.height() <= area.height() + 1) ||
+        size <= 6.0) {
+      return size;
+    }
+  }
+}
+
+// True when a word of text is wider than the area at the font's size: it would be cut at both
+// sides, where a line too many only reaches into the cap's edge.
+bool wordTooWide(const QFont& font, const QRectF& area, const QString& text) {
+  const QFontMetrics metrics(font);
+  for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+    if (metrics.horizontalAdvance(word) > area.width() + 1) {
+      return true;
+    }
+  }
+  return false;
 }
 
 }  // namespace
@@ -310,22 +358,22 @@ void KeyboardPicture::paintEvent(QPaintEvent*) {
     if (!text.isEmpty()) {
       QRectF area(g.origin + key.rect.topLeft() * u, key.rect.size() * u);
       area.adjust(0.14 * u, 0.1 * u, -0.14 * u, -0.18 * u);
-      qreal size = std::max(6.0, 0.25 * u);
-      int flags = Qt::AlignCenter | Qt::TextWordWrap;
-      for (;;) {
-        font.setPixelSize(static_cast<int>(size));
-        const QRect needed = QFontMetrics(font).boundingRect(area.toRect(), flags, text);
-        if ((needed.width() <= area.width() + 1 && needed.height() <= area.height() + 1) ||
-            size <= 6.0) {
-          break;
-        }
-        size -= 0.5;
+      const qreal start = std::max(6.0, 0.25 * u);
+      const int flags = Qt::AlignCenter | Qt::TextWordWrap;
+      // A name with a word too wide for its cap even at the smallest size takes the short
+      // legend keyboards print there.
+      QString shown = text;
+      qreal size = fittingSize(font, area, flags, shown, start);
+      if (wordTooWide(font, area, shown) && !shortLegend(text).isEmpty()) {
+        shown = shortLegend(text);
+        size = fittingSize(font, area, flags, shown, start);
       }
+      font.setPixelSize(static_cast<int>(size));
       painter.setFont(font);
       painter.setPen(level > 0
                          ? palette::color(palette::kText)
                          : palette::color(isEnabled() ? palette::kDimText : palette::kDisabled));
-      painter.drawText(area, flags, text);
+      painter.drawText(area, flags, shown);
     }
   }
 
