@@ -136,7 +136,11 @@ void SimNode::unplugLocked() {
   pending_.clear();
   lateDuplicate_.reset();
   controlCount_ = 0;
-  controlHandled_ = controlQueued_;  // what was queued is lost with the device
+  if (controlDone_ < controlQueued_) {  // what was queued is lost with the device
+    controlDroppedFirst_ = controlDone_ + 1;
+    controlDroppedLast_ = controlQueued_;
+    controlDone_ = controlQueued_;
+  }
   controlSpace_.notify_all();
   for (Handle& handle : handles_) {
     // Shut down, not closed: the serve thread may be polling the descriptor; it closes it.
@@ -375,11 +379,11 @@ hid::IoResult SimNode::controlOutput(std::span<const uint8_t> report) {
     // Like the system's set-report request, this returns once the device has taken the report,
     // so whatever the report changed is visible to the caller afterwards.
     if (!controlSpace_.wait_for(lock, std::chrono::seconds(5),
-                                [this, mine] { return !attached_ || controlHandled_ >= mine; })) {
+                                [this, mine] { return controlDone_ >= mine; })) {
       return hid::IoResult{hid::IoStatus::Timeout, 0};
     }
-    if (controlHandled_ < mine) {
-      return hid::IoResult{hid::IoStatus::Disconnected, 0};
+    if (mine >= controlDroppedFirst_ && mine <= controlDroppedLast_) {
+      return hid::IoResult{hid::IoStatus::Disconnected, 0};  // lost with the device
     }
   }
   return hid::IoResult{hid::IoStatus::Ok, report.size()};
@@ -397,7 +401,7 @@ void SimNode::handleControlReportsLocked() {
       handleOutputLocked(std::span<const uint8_t>(slot.bytes.data(), slot.length),
                          ReportPath::Control);
     }
-    ++controlHandled_;
+    ++controlDone_;
   }
   controlSpace_.notify_all();
 }

@@ -166,8 +166,12 @@ class SimNode {
   std::array<ControlReport, 256> controlQueue_{};
   std::size_t controlFirst_ = 0;
   std::size_t controlCount_ = 0;
-  std::uint64_t controlQueued_ = 0;       // set-report requests queued so far
-  std::uint64_t controlHandled_ = 0;      // of those, taken by the firmware (or lost by an unplug)
+  // Set-report requests are numbered from 1 as they are queued; controlDone_ is the last one
+  // the firmware took or an unplug lost, the lost ones being those of the last unplug's range.
+  std::uint64_t controlQueued_ = 0;
+  std::uint64_t controlDone_ = 0;
+  std::uint64_t controlDroppedFirst_ = 1;
+  std::uint64_t controlDroppedLast_ = 0;
   std::condition_variable controlSpace_;  // signalled when queued requests were taken
   std::deque<PacketRecord> log_;
   std::size_t logLimit_ = 65536;
