@@ -3,13 +3,13 @@
 #include "app/attached_products.h"
 #include "app/child_windows.h"
 #include "app/demo_devices.h"
-#include "app/device_events_bridge.h"
 #include "app/game_events.h"
 #include "app/host_lighting.h"
 #include "app/main_window.h"
 #include "app/screen_size_follower.h"
 #include "app/sdk_switch.h"
 #include "app/tray_controller.h"
+#include "pages/device_events_bridge.h"
 #include "shell/about_window.h"
 #include "shell/dbus_service.h"
 #include "shell/device_table_block.h"
@@ -28,9 +28,10 @@ AppSession::AppSession(SessionOptions options, QObject* parent)
     ownLanguage_ = std::make_unique<shell::Language>();
   }
   language_ = options_.language != nullptr ? options_.language : ownLanguage_.get();
-  events_ = std::make_unique<DeviceEventsBridge>();
+  events_ = std::make_unique<pages::DeviceEventsBridge>();
   runtime_ = std::make_unique<DeviceRuntime>(options_.runtime, events_.get());
   window_ = std::make_unique<MainWindow>(*events_);
+  window_->setPageServices(&runtime_->lighting(), &runtime_->manager());
   childWindows_ = std::make_unique<ChildWindows>(window_.get());
   // The keyboard's key layout follows the language, also on a live switch.
   window_->setKeyboardLayout(language_->keyboardLayoutIndex());
@@ -63,7 +64,7 @@ AppSession::AppSession(SessionOptions options, QObject* parent)
   GameEvents* games = gameEvents_.get();
   screenSize_ = std::make_unique<ScreenSizeFollower>(
       [games](QSize size) { games->setScreenSize(size.width(), size.height()); });
-  connect(events_.get(), &DeviceEventsBridge::modelCreated, screenSize_.get(),
+  connect(events_.get(), &pages::DeviceEventsBridge::modelCreated, screenSize_.get(),
           &ScreenSizeFollower::follow);
   // Outside messages: the D-Bus service stands for the window messages of other programs.
   dbus_ = std::make_unique<shell::DbusService>();
@@ -114,7 +115,7 @@ AppSession::AppSession(SessionOptions options, QObject* parent)
   }
   if (options_.startHidden) {
     // The first scan does not show the window; the tray (or a second start) does.
-    disconnect(events_.get(), &DeviceEventsBridge::firstScanDone, window_.get(), nullptr);
+    disconnect(events_.get(), &pages::DeviceEventsBridge::firstScanDone, window_.get(), nullptr);
   }
 }
 

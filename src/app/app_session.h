@@ -21,11 +21,14 @@ class SleepWatcher;
 struct SkinChoice;
 }  // namespace zr::shell
 
+namespace zr::pages {
+class DeviceEventsBridge;
+}  // namespace zr::pages
+
 namespace zr::app {
 
 class ChildWindows;
 class DemoDevices;
-class DeviceEventsBridge;
 class GameEvents;
 class HostLighting;
 class MainWindow;
@@ -60,7 +63,7 @@ class AppSession : public QObject {
   void stop();
 
   MainWindow& window() { return *window_; }
-  DeviceEventsBridge& events() { return *events_; }
+  pages::DeviceEventsBridge& events() { return *events_; }
   DeviceRuntime& runtime() { return *runtime_; }
   TrayController& tray() { return *tray_; }
   HostLighting& hostLighting() { return *hostLighting_; }
@@ -84,7 +87,7 @@ class AppSession : public QObject {
   SessionOptions options_;
   std::unique_ptr<shell::Language> ownLanguage_;
   shell::Language* language_ = nullptr;
-  std::unique_ptr<DeviceEventsBridge> events_;
+  std::unique_ptr<pages::DeviceEventsBridge> events_;
   std::unique_ptr<DeviceRuntime> runtime_;
   std::unique_ptr<MainWindow> window_;
   std::unique_ptr<ChildWindows> childWindows_;

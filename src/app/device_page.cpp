@@ -7,10 +7,10 @@
 #include <QVBoxLayout>
 
 #include "app/app_look.h"
-#include "app/device_operations.h"
 #include "app/device_option_ui.h"
 #include "controls/device_picture.h"
 #include "controls/keyboard_picture.h"
+#include "pages/device_operations.h"
 
 namespace zr::app {
 namespace {
@@ -46,7 +46,7 @@ DevicePage::DevicePage(devices::CTarvixUSBDevice* model, DeviceKind kind, QWidge
 
   if (kind == DeviceKind::Keyboard) {
     auto* keyboard = new controls::KeyboardPicture(this);
-    keyboard->setFocusPolicy(Qt::NoFocus);  // nothing to pick on this page yet
+    keyboard->setFocusPolicy(Qt::NoFocus);  // a section that picks keys gives it focus
     picture_ = keyboard;
   } else {
     auto* device = new controls::DevicePicture(this);
@@ -56,7 +56,58 @@ DevicePage::DevicePage(devices::CTarvixUSBDevice* model, DeviceKind kind, QWidge
   }
   picture_->setObjectName(QStringLiteral("device_picture"));
 
+  sectionTabs_ = new QTabBar(this);
+  sectionTabs_->setObjectName(QStringLiteral("device_function_tabs"));
+  sectionTabs_->setDrawBase(false);
+  sectionTabs_->setExpanding(false);
+  sectionTabs_->setDocumentMode(true);
+  sections_ = new QStackedWidget(this);
+  sections_->setObjectName(QStringLiteral("device_function_switch"));
+  connect(sectionTabs_, &QTabBar::currentChanged, sections_, &QStackedWidget::setCurrentIndex);
+  infoCard_ = buildInfoCard();
+  sections_->addWidget(infoCard_);
+  sectionTabs_->addTab(QString());
+  //% "Device"
+  sectionTitles_.push_back([] { return qtTrId("page_section_device_text"); });
+
+  auto* titles = new QVBoxLayout;
+  titles->setSpacing(4);
+  titles->addWidget(title_);
+  titles->addWidget(subtitle_);
+  headerControls_ = new QHBoxLayout;
+  headerControls_->setSpacing(8);
+  auto* header = new QHBoxLayout;
+  header->setSpacing(16);
+  header->addLayout(titles, 1);
+  header->addLayout(headerControls_);
+
+  auto* sectionColumn = new QVBoxLayout;
+  sectionColumn->setSpacing(8);
+  sectionColumn->addWidget(sectionTabs_);
+  sectionColumn->addWidget(sections_, 1);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(24, 16, 24, 16);
+  layout->setSpacing(12);
+  layout->addLayout(header);
+  if (kind == DeviceKind::Keyboard) {
+    // The keyboard is wide: its drawing spans the page above the sections.
+    layout->addWidget(picture_, 2);
+    layout->addLayout(sectionColumn, 3);
+  } else {
+    auto* body = new QHBoxLayout;
+    body->setSpacing(24);
+    picture_->setFixedWidth(232);
+    body->addWidget(picture_);
+    body->addLayout(sectionColumn, 1);
+    layout->addLayout(body, 1);
+  }
+  retranslate();
+}
+
+QWidget* DevicePage::buildInfoCard() {
   auto* card = new QFrame(this);
+  card->setObjectName(QStringLiteral("device_info_section"));
   card->setProperty("role", QStringLiteral("info_card"));
   linkName_ = label(card, "field_name");
   linkValue_ = label(card, "field_value");
@@ -86,34 +137,53 @@ DevicePage::DevicePage(devices::CTarvixUSBDevice* model, DeviceKind kind, QWidge
   grid->addWidget(infoName_, 3, 0, Qt::AlignTop);
   grid->addWidget(infoValue_, 3, 1);
   grid->setColumnStretch(1, 1);
+  grid->setRowStretch(4, 1);
+  return card;
+}
 
-  auto* header = new QVBoxLayout;
-  header->setSpacing(8);
-  header->addWidget(title_);
-  header->addWidget(subtitle_);
+int DevicePage::addSection(pages::DeviceSection* section) {
+  // Sections go before the device information, which stays last.
+  const int index = sections_->count() - 1;
+  sections_->insertWidget(index, section);
+  sectionTabs_->insertTab(index, section->sectionTitle());
+  sectionTitles_.insert(sectionTitles_.begin() + index,
+                        [section] { return section->sectionTitle(); });
+  sectionTabs_->setCurrentIndex(0);
+  sections_->setCurrentIndex(0);
+  return index;
+}
 
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(24, 24, 24, 24);
-  layout->setSpacing(16);
-  layout->addLayout(header);
-  if (kind == DeviceKind::Keyboard) {
-    // The keyboard is wide: its drawing spans the page above the information.
-    layout->addWidget(picture_, 1);
-    layout->addWidget(card);
-  } else {
-    auto* body = new QHBoxLayout;
-    body->setSpacing(24);
-    picture_->setFixedWidth(232);
-    body->addWidget(picture_);
-    body->addWidget(card, 1, Qt::AlignTop);
-    layout->addLayout(body, 1);
+void DevicePage::setHeaderControl(QWidget* control) {
+  control->setParent(this);
+  headerControls_->addWidget(control, 0, Qt::AlignVCenter);
+}
+
+QStringList DevicePage::sectionNames() const {
+  QStringList names;
+  for (int i = 0; i < sections_->count(); ++i) {
+    names << sections_->widget(i)->objectName();
   }
-  retranslate();
+  return names;
+}
+
+bool DevicePage::selectSection(const QString& objectName) {
+  for (int i = 0; i < sections_->count(); ++i) {
+    if (sections_->widget(i)->objectName() == objectName) {
+      sectionTabs_->setCurrentIndex(i);
+      return true;
+    }
+  }
+  return false;
 }
 
 void DevicePage::refresh() {
-  DeviceOperations::query<DeviceSummary>(model_, readDeviceSummary, this,
-                                         [this](DeviceSummary s) { showSummary(s); });
+  for (int i = 0; i < sections_->count(); ++i) {
+    if (auto* section = qobject_cast<pages::DeviceSection*>(sections_->widget(i))) {
+      section->deviceRefreshed();
+    }
+  }
+  pages::DeviceOperations::query<DeviceSummary>(model_, readDeviceSummary, this,
+                                                [this](DeviceSummary s) { showSummary(s); });
 }
 
 void DevicePage::showSummary(const DeviceSummary& summary) {
@@ -132,6 +202,9 @@ void DevicePage::changeEvent(QEvent* event) {
 
 void DevicePage::retranslate() {
   title_->setText(deviceName(kind_, 0));
+  for (std::size_t i = 0; i < sectionTitles_.size(); ++i) {
+    sectionTabs_->setTabText(static_cast<int>(i), sectionTitles_[i]());
+  }
   //% "Connection"
   linkName_->setText(qtTrId("page_link_name_text"));
   //% "USB ID"
@@ -162,16 +235,15 @@ void DevicePage::retranslate() {
     link = qtTrId("page_link_cable_text");
   }
   linkValue_->setText(link);
-  //% "Lighting, keys and profiles of this device: zrctl sets them today; their pages follow."
-  subtitle_->setText(qtTrId("page_placeholder_text"));
+  subtitle_->setText(link);
   idValue_->setText(usbIdText(summary_.vendorId, summary_.productId));
   firmwareValue_->setText(firmwareText(summary_.firmware));
-  //% "Not available"
   // The keyboard's card spans the page under its picture; the others stand beside a picture,
   // narrower but with room below, so their bytes go on shorter lines.
   const std::size_t bytesPerLine = kind_ == DeviceKind::Keyboard ? 17 : 12;
-  infoValue_->setText(summary_.info.empty() ? qtTrId("page_device_info_none_text")
-                                            : infoHexText(summary_.info, bytesPerLine));
+  //% "Not available"
+  const QString none = qtTrId("page_device_info_none_text");
+  infoValue_->setText(summary_.info.empty() ? none : infoHexText(summary_.info, bytesPerLine));
 }
 
 }  // namespace zr::app

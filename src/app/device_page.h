@@ -1,17 +1,25 @@
 #pragma once
 // DevicePage: the page of one device product in "device_switch", built once and kept for the
-// whole run. Until the settings pages fill it, it shows the device's name, its connection, its
-// USB IDs, firmware release and device information, beside a drawing of the device.
+// whole run. A header with the device's name and a place for the profile control, the drawing
+// of the device (above the sections for the wide keyboard, beside them otherwise), and the
+// sections as tabs: "device_function_tabs" over "device_function_switch". The last section,
+// always there, shows the connection, USB IDs, firmware release and device information.
 //
 // The page never reads the model itself on the GUI thread: refresh() asks the model's worker
-// for a summary and shows it when it arrives.
+// for a summary and shows it when it arrives, and tells every section to read its state anew.
 
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QStackedWidget>
+#include <QTabBar>
 #include <QWidget>
+#include <functional>
+#include <vector>
 
 #include "app/device_summary.h"
 #include "core/devices/usb_device.h"
 #include "core/util/device_kind.h"
+#include "pages/device_section.h"
 
 namespace zr::app {
 
@@ -24,7 +32,16 @@ class DevicePage : public QWidget {
   DeviceKind kind() const { return kind_; }
   // The drawing of the device (KeyboardPicture or DevicePicture).
   QWidget* picture() const { return picture_; }
-  // Reads the summary again (on the worker); the page updates when it arrives.
+  // Adds a section before the device information; the page owns it. Returns its tab index.
+  int addSection(pages::DeviceSection* section);
+  // Puts a control at the right of the header (the profile control).
+  void setHeaderControl(QWidget* control);
+  // The sections' object names in tab order, and selecting one by name (false if none).
+  QStringList sectionNames() const;
+  bool selectSection(const QString& objectName);
+  QWidget* currentSection() const { return sections_->currentWidget(); }
+
+  // Reads the summary again (on the worker) and has every section read its state anew.
   void refresh();
   void showSummary(const DeviceSummary& summary);
   const DeviceSummary& summary() const { return summary_; }
@@ -37,6 +54,7 @@ class DevicePage : public QWidget {
 
  private:
   void retranslate();
+  QWidget* buildInfoCard();
 
   devices::CTarvixUSBDevice* model_;
   DeviceKind kind_;
@@ -44,7 +62,13 @@ class DevicePage : public QWidget {
   bool hasSummary_ = false;
   QLabel* title_;
   QLabel* subtitle_;
+  QHBoxLayout* headerControls_;
   QWidget* picture_;
+  QTabBar* sectionTabs_;
+  QStackedWidget* sections_;
+  QWidget* infoCard_;
+  // Tab titles, asked again on a language change (same order as the tabs).
+  std::vector<std::function<QString()>> sectionTitles_;
   QLabel* linkName_;
   QLabel* linkValue_;
   QLabel* idName_;

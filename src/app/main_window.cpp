@@ -12,6 +12,7 @@
 #include "app/device_option_ui.h"
 #include "app/device_page.h"
 #include "app/device_power_ui.h"
+#include "app/device_sections.h"
 #include "controls/keyboard_picture.h"
 
 namespace zr::app {
@@ -30,7 +31,7 @@ QToolButton* iconButton(QWidget* parent, const char* name, const QString& icon, 
 
 }  // namespace
 
-MainWindow::MainWindow(DeviceEventsBridge& events, QWidget* parent)
+MainWindow::MainWindow(pages::DeviceEventsBridge& events, QWidget* parent)
     : QMainWindow(parent), events_(events) {
   setWindowTitle(QStringLiteral("ZR Keyboard"));
   setWindowIcon(look::programIcon());
@@ -50,14 +51,15 @@ MainWindow::MainWindow(DeviceEventsBridge& events, QWidget* parent)
   layout->addWidget(buildContent(), 1);
   setCentralWidget(root);
 
-  connect(&events_, &DeviceEventsBridge::modelCreated, this, &MainWindow::buildProduct);
-  connect(&events_, &DeviceEventsBridge::entryVisibility, this, &MainWindow::onEntryVisibility);
-  connect(&events_, &DeviceEventsBridge::powerStatus, this, &MainWindow::onPowerStatus);
-  connect(&events_, &DeviceEventsBridge::modelRefreshed, this,
+  connect(&events_, &pages::DeviceEventsBridge::modelCreated, this, &MainWindow::buildProduct);
+  connect(&events_, &pages::DeviceEventsBridge::entryVisibility, this,
+          &MainWindow::onEntryVisibility);
+  connect(&events_, &pages::DeviceEventsBridge::powerStatus, this, &MainWindow::onPowerStatus);
+  connect(&events_, &pages::DeviceEventsBridge::modelRefreshed, this,
           [this](devices::CTarvixUSBDevice* m, int) { onRefresh(m); });
-  connect(&events_, &DeviceEventsBridge::connectionChanged, this,
+  connect(&events_, &pages::DeviceEventsBridge::connectionChanged, this,
           [this](devices::CTarvixUSBDevice* m, bool) { onRefresh(m); });
-  connect(&events_, &DeviceEventsBridge::firstScanDone, this, &MainWindow::onFirstScanDone);
+  connect(&events_, &pages::DeviceEventsBridge::firstScanDone, this, &MainWindow::onFirstScanDone);
   retranslate();
   applyState();
 }
@@ -187,6 +189,14 @@ void MainWindow::buildProduct(devices::CTarvixUSBDevice* model) {
   p.model = model;
   p.kind = *kind;
   p.page = new DevicePage(model, *kind, pages_);
+  pages::PageContext context;
+  context.model = model;
+  context.kind = *kind;
+  context.events = &events_;
+  context.lighting = lighting_;
+  context.manager = manager_;
+  context.picture = p.page->picture();
+  addDeviceSections(*p.page, context);
   if (auto* keyboard = qobject_cast<controls::KeyboardPicture*>(p.page->picture())) {
     keyboard->setLayoutIndex(keyboardLayout_);
   }

@@ -16,15 +16,20 @@
 #include <functional>
 #include <vector>
 
-#include "app/device_events_bridge.h"
 #include "app/selector_state.h"
 #include "core/devices/usb_device.h"
 #include "core/util/device_kind.h"
+#include "pages/device_events_bridge.h"
 
 class QFrame;
 class QHBoxLayout;
 class QLabel;
 class QPushButton;
+
+namespace zr::devices {
+class DeviceManager;
+class LightingDriver;
+}  // namespace zr::devices
 
 namespace zr::app {
 
@@ -35,7 +40,7 @@ class DevicePage;
 class MainWindow : public QMainWindow {
   Q_OBJECT
  public:
-  explicit MainWindow(DeviceEventsBridge& events, QWidget* parent = nullptr);
+  explicit MainWindow(pages::DeviceEventsBridge& events, QWidget* parent = nullptr);
   ~MainWindow() override;
 
   // The model of the selected entry; null when none is selected.
@@ -44,6 +49,12 @@ class MainWindow : public QMainWindow {
   const SelectorState& selector() const { return state_; }
   CDeviceOptionUI* entryFor(const devices::CTarvixUSBDevice* model) const;
   DevicePage* pageFor(const devices::CTarvixUSBDevice* model) const;
+
+  // The core the device pages' sections work with; set before the first device is built.
+  void setPageServices(devices::LightingDriver* lighting, devices::DeviceManager* manager) {
+    lighting_ = lighting;
+    manager_ = manager;
+  }
 
   // Whether closing hides to the tray (true) or minimises (false: the desktop has no tray).
   void setHidesToTray(bool hides) { hidesToTray_ = hides; }
@@ -117,7 +128,9 @@ class MainWindow : public QMainWindow {
   QWidget* buildSelectorBar();
   QWidget* buildContent();
 
-  DeviceEventsBridge& events_;
+  pages::DeviceEventsBridge& events_;
+  devices::LightingDriver* lighting_ = nullptr;
+  devices::DeviceManager* manager_ = nullptr;
   SelectorState state_;
   std::vector<Product> products_;
   bool hidesToTray_ = false;

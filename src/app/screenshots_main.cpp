@@ -114,7 +114,15 @@ int main(int argc, char** argv) {
     waitFor([&] { return page->summary().opened && !page->summary().info.empty(); }, 3000);
     settle();
     const QString kind = page->objectName().section(QLatin1Char('_'), 0, 0);
-    failures += save(&window, prefix + QStringLiteral("main-%1.png").arg(kind)) ? 0 : 1;
+    // Every section of the page, each as the user sees it after clicking its tab.
+    for (const QString& section : page->sectionNames()) {
+      page->selectSection(section);
+      settle();
+      const QString name = QString(section).remove(QStringLiteral("_section"));
+      failures += save(&window, prefix + QStringLiteral("main-%1-%2.png").arg(kind, name)) ? 0 : 1;
+    }
+    page->selectSection(page->sectionNames().front());
+    settle();
   }
   // The child windows over the keyboard page.
   window.entryFor(models[1])->selectButton()->click();

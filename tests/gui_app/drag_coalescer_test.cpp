@@ -1,4 +1,4 @@
-#include "app/drag_coalescer.h"
+#include "pages/drag_coalescer.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 
 #include "core/devices/device_worker.h"
 
-namespace zr::app {
+namespace zr::pages {
 namespace {
 
 using namespace std::chrono_literals;
@@ -64,4 +64,4 @@ TEST(DragCoalescer, AStoppedWorkerDropsTheValueAndLeavesTheCoalescerIdle) {
 }
 
 }  // namespace
-}  // namespace zr::app
+}  // namespace zr::pages

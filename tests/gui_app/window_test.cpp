@@ -23,8 +23,6 @@
 #include "app/app_session.h"
 #include "app/child_windows.h"
 #include "app/demo_devices.h"
-#include "app/device_events_bridge.h"
-#include "app/device_operations.h"
 #include "app/device_option_ui.h"
 #include "app/device_page.h"
 #include "app/game_events.h"
@@ -38,6 +36,8 @@
 #include "core/devices/screen_size.h"
 #include "core/profiles/records.h"
 #include "core/sdk/sdk_wire.h"
+#include "pages/device_events_bridge.h"
+#include "pages/device_operations.h"
 #include "shell/dbus_service.h"
 #include "shell/device_table_block.h"
 #include "shell/language.h"
@@ -48,6 +48,8 @@
 namespace zr::app {
 namespace {
 
+using pages::DeviceEventsBridge;
+using pages::DeviceOperations;
 using sim::SimProduct;
 
 class WindowTest : public ::testing::Test {

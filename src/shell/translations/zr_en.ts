@@ -219,10 +219,6 @@
         <source>USB cable</source>
         <translation>USB cable</translation>
     </message>
-    <message id="page_placeholder_text">
-        <source>Lighting, keys and profiles of this device: zrctl sets them today; their pages follow.</source>
-        <translation>Lighting, keys and profiles of this device: zrctl sets them today; their pages follow.</translation>
-    </message>
     <message id="page_device_info_none_text">
         <source>Not available</source>
         <translation>Not available</translation>
@@ -1070,6 +1066,10 @@
     <message id="control_light_sdk_tip">
         <source>A lighting program connected to this one drives the devices: %1</source>
         <translation>A lighting program connected to this one drives the devices: %1</translation>
+    </message>
+    <message id="page_section_device_text">
+        <source>Device</source>
+        <translation>Device</translation>
     </message>
 </context>
 </TS>

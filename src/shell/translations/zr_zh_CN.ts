@@ -219,13 +219,9 @@
         <source>USB cable</source>
         <translation>USB 有线</translation>
     </message>
-    <message id="page_placeholder_text">
-        <source>Lighting, keys and profiles of this device: zrctl sets them today; their pages follow.</source>
-        <translation>此设备的灯光、按键和配置文件目前可用 zrctl 设置；对应页面即将推出。</translation>
-    </message>
     <message id="page_device_info_none_text">
         <source>Not available</source>
-        <translation>无</translation>
+        <translation>不可用</translation>
     </message>
     <message id="device_wireless_tip">
         <source>Wireless (2.4 GHz receiver)</source>
@@ -1070,6 +1066,10 @@
     <message id="control_light_sdk_tip">
         <source>A lighting program connected to this one drives the devices: %1</source>
         <translation>已连接的灯光程序正在控制设备：%1</translation>
+    </message>
+    <message id="page_section_device_text">
+        <source>Device</source>
+        <translation>设备</translation>
     </message>
 </context>
 </TS>

@@ -1,8 +1,8 @@
-#include "app/device_events_bridge.h"
+#include "pages/device_events_bridge.h"
 
 #include <QMetaObject>
 
-namespace zr::app {
+namespace zr::pages {
 
 DeviceEventsBridge::DeviceEventsBridge(QObject* parent) : QObject(parent) {}
 
@@ -75,4 +75,4 @@ void DeviceEventsBridge::onOperationFailed(devices::CTarvixUSBDevice* model,
   post([this, model, op, result, why] { emit operationFailed(model, op, result, why); });
 }
 
-}  // namespace zr::app
+}  // namespace zr::pages

@@ -13,7 +13,7 @@
 #include <optional>
 #include <utility>
 
-namespace zr::app {
+namespace zr::pages {
 
 template <typename T>
 class DragCoalescer {
@@ -67,4 +67,4 @@ class DragCoalescer {
   bool draining_ = false;
 };
 
-}  // namespace zr::app
+}  // namespace zr::pages

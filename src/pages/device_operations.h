@@ -20,7 +20,7 @@
 
 #include "core/devices/usb_device.h"
 
-namespace zr::app {
+namespace zr::pages {
 
 class DeviceOperations : public QObject {
   Q_OBJECT
@@ -71,4 +71,4 @@ class DeviceOperations : public QObject {
   }
 };
 
-}  // namespace zr::app
+}  // namespace zr::pages

@@ -14,7 +14,7 @@
 #include "core/devices/device_observer.h"
 #include "core/devices/usb_device.h"
 
-namespace zr::app {
+namespace zr::pages {
 
 class DeviceEventsBridge : public QObject, public devices::DeviceObserver {
   Q_OBJECT
@@ -54,4 +54,4 @@ class DeviceEventsBridge : public QObject, public devices::DeviceObserver {
   void post(F&& f);
 };
 
-}  // namespace zr::app
+}  // namespace zr::pages
