@@ -8,7 +8,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "shell/dialog_style.h"
+#include "shell/dialog_frame.h"
 #include "shell/shell_palette.h"
 
 namespace zr::shell {
@@ -47,30 +47,12 @@ class ProgramMark : public QWidget {
 }  // namespace
 
 AboutWindow::AboutWindow(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
-  setObjectName(QStringLiteral("AboutWnd"));
   setModal(true);
-  setStyleSheet(dialogStyleSheet(objectName()));
-
-  auto* outer = new QVBoxLayout(this);
-  outer->setContentsMargins(0, 0, 0, 0);
-  auto* panel = new QFrame(this);
-  panel->setObjectName(QStringLiteral("dialog_panel"));
-  outer->addWidget(panel);
-
-  auto* layout = new QVBoxLayout(panel);
-  layout->setContentsMargins(24, 16, 16, 16);
-  layout->setSpacing(16);
-
-  auto* titleRow = new QHBoxLayout;
-  heading_ = new QLabel(panel);
-  heading_->setProperty("role", QStringLiteral("title"));
-  close_ = new QToolButton(panel);
-  close_->setObjectName(QStringLiteral("closebtn"));
-  close_->setText(QStringLiteral("\u2715"));
-  close_->setFixedSize(24, 24);
-  titleRow->addWidget(heading_, 1);
-  titleRow->addWidget(close_, 0, Qt::AlignTop);
-  layout->addLayout(titleRow);
+  const DialogFrame frame = buildDialogFrame(*this, QStringLiteral("AboutWnd"));
+  QFrame* panel = frame.panel;
+  QVBoxLayout* layout = frame.layout;
+  heading_ = frame.title;
+  close_ = frame.close;
 
   auto* body = new QHBoxLayout;
   body->setSpacing(16);

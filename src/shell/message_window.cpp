@@ -8,7 +8,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "shell/dialog_style.h"
+#include "shell/dialog_frame.h"
 
 namespace zr::shell {
 
@@ -24,32 +24,13 @@ MessageWindow::MessageWindow(QWidget* parent, const QString& text, bool textIsId
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint),
       textSource_(text),
       textIsId_(textIsId) {
-  setObjectName(QStringLiteral("msgwnd"));
   setModal(true);
-  setStyleSheet(dialogStyleSheet(objectName()));
-
-  auto* outer = new QVBoxLayout(this);
-  outer->setContentsMargins(0, 0, 0, 0);
-  auto* panel = new QFrame(this);
-  panel->setObjectName(QStringLiteral("dialog_panel"));
-  outer->addWidget(panel);
-
-  auto* layout = new QVBoxLayout(panel);
-  layout->setContentsMargins(24, 16, 16, 16);
-  layout->setSpacing(16);
-
-  auto* titleRow = new QHBoxLayout;
-  titleRow->setSpacing(8);
-  title_ = new QLabel(panel);
+  const DialogFrame frame = buildDialogFrame(*this, QStringLiteral("msgwnd"));
+  QFrame* panel = frame.panel;
+  QVBoxLayout* layout = frame.layout;
+  title_ = frame.title;
   title_->setObjectName(QStringLiteral("MessageTitle"));
-  title_->setProperty("role", QStringLiteral("title"));
-  close_ = new QToolButton(panel);
-  close_->setObjectName(QStringLiteral("closebtn"));
-  close_->setText(QStringLiteral("\u2715"));
-  close_->setFixedSize(24, 24);
-  titleRow->addWidget(title_, 1);
-  titleRow->addWidget(close_, 0, Qt::AlignTop);
-  layout->addLayout(titleRow);
+  close_ = frame.close;
 
   text_ = new QLabel(panel);
   text_->setObjectName(QStringLiteral("MessageText"));

@@ -19,6 +19,7 @@
 #include "controls/circle_progress.h"
 #include "core/profiles/data_folders.h"
 #include "core/util/log.h"
+#include "shell/dialog_frame.h"
 #include "shell/dialog_style.h"
 #include "shell/language.h"
 #include "shell/shell_palette.h"
@@ -130,11 +131,9 @@ SettingsWindow::SettingsWindow(Language& language, ProductProvider products, QWi
       language_(language),
       products_(std::move(products)),
       relay_(new UpdateCheckRelay(this)) {
-  setObjectName(QStringLiteral("SetWnd"));
   setModal(true);
   // A child window: closing it never ends the program, even when it is the last one shown.
   setAttribute(Qt::WA_QuitOnClose, false);
-  setStyleSheet(windowStyleSheet(objectName()));
   const auto builtIn = hid::builtInModelRows();
   models_.assign(builtIn.begin(), builtIn.end());
 
@@ -165,27 +164,13 @@ SettingsWindow::~SettingsWindow() {
 }
 
 void SettingsWindow::buildLayout() {
-  auto* outer = new QVBoxLayout(this);
-  outer->setContentsMargins(0, 0, 0, 0);
-  auto* panel = new QFrame(this);
-  panel->setObjectName(QStringLiteral("dialog_panel"));
-  outer->addWidget(panel);
-
-  auto* layout = new QVBoxLayout(panel);
-  layout->setContentsMargins(24, 16, 16, 16);
-  layout->setSpacing(8);
-
-  // Title row.
-  auto* titleRow = new QHBoxLayout;
-  title_ = new QLabel(panel);
-  title_->setProperty("role", QStringLiteral("title"));
-  close_ = new QToolButton(panel);
-  close_->setObjectName(QStringLiteral("closebtn"));
-  close_->setText(QStringLiteral("\u2715"));
-  close_->setFixedSize(24, 24);
-  titleRow->addWidget(title_, 1);
-  titleRow->addWidget(close_, 0, Qt::AlignTop);
-  layout->addLayout(titleRow);
+  const DialogFrame frame = buildDialogFrame(*this, QStringLiteral("SetWnd"), 8);
+  // The settings window's sheet extends the shared dialog look with its lists and fields.
+  setStyleSheet(windowStyleSheet(objectName()));
+  QFrame* panel = frame.panel;
+  QVBoxLayout* layout = frame.layout;
+  title_ = frame.title;
+  close_ = frame.close;
   layout->addSpacing(8);
 
   // Language.
