@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <ostream>
 
+#include "cli/help_text.h"
 #include "core/util/log.h"
 
 namespace zr::cli {
@@ -26,59 +27,6 @@ std::vector<CommandInfo>& table() {
 
 constexpr std::string_view kDefaultSimulation = "keyboard,mouse,pad,headset";
 
-// Prints a command's help text four spaces in from the left margin, whatever indentation the
-// text was written with: the common leading blanks of its lines are replaced, deeper
-// indentation within the text is kept.
-void printIndented(std::ostream& out, std::string_view help) {
-  std::vector<std::string_view> lines;
-  for (std::size_t start = 0; start < help.size();) {
-    std::size_t end = help.find('\n', start);
-    if (end == std::string_view::npos) {
-      end = help.size();
-    }
-    lines.push_back(help.substr(start, end - start));
-    start = end + 1;
-  }
-  std::size_t common = std::string_view::npos;
-  for (std::string_view line : lines) {
-    const std::size_t text = line.find_first_not_of(' ');
-    if (text != std::string_view::npos) {
-      common = std::min(common, text);
-    }
-  }
-  for (std::string_view line : lines) {
-    if (line.find_first_not_of(' ') == std::string_view::npos) {
-      out << '\n';
-    } else {
-      out << "    " << line.substr(common) << '\n';
-    }
-  }
-}
-
-void printHelp(std::ostream& out) {
-  out << "zrctl - configure ZR Keyboard peripherals from the command line\n\n"
-         "usage: zrctl [--simulate[=SPEC]] [--trace] COMMAND [ARGS...]\n\n"
-         "global options:\n"
-         "  --simulate[=SPEC]  use simulated devices instead of the attached ones. SPEC is a\n"
-         "                     comma list of keyboard, keyboard@receiver, mouse,\n"
-         "                     mouse@receiver, pad, headset; plain --simulate attaches\n"
-         "                     keyboard,mouse,pad,headset\n"
-         "  --trace            print every command packet and reply on stderr (also ZR_TRACE=1)\n"
-         "  --help             show this text\n\n"
-         "commands:\n";
-  std::vector<CommandInfo> sorted = table();
-  std::stable_sort(sorted.begin(), sorted.end(),
-                   [](const CommandInfo& a, const CommandInfo& b) { return a.name < b.name; });
-  for (const CommandInfo& info : sorted) {
-    out << "  zrctl " << info.synopsis << "\n";
-    printIndented(out, info.help);
-  }
-  out << "\nThe mouse's settings carry the primary screen size that the ZR Keyboard window last\n"
-         "stored (in $XDG_CONFIG_HOME/ZR Keyboard/screen.json), or 1920 x 1080 when it never\n"
-         "ran.\n";
-  out << "\nexit status: 0 success, 1 a device or file operation failed, 2 usage error\n";
-}
-
 }  // namespace
 
 bool registerCommand(const CommandInfo& info) {
@@ -97,6 +45,10 @@ int runZrctl(const std::vector<std::string>& args, std::ostream& out, std::ostre
     const std::string& arg = args[index];
     if (arg == "--help" || arg == "-h") {
       printHelp(out);
+      return kExitOk;
+    }
+    if (arg == "--man") {  // not listed in --help: the build writes the manual page with it
+      printManPage(out, ZR_VERSION);
       return kExitOk;
     }
     if (arg == "--trace") {
