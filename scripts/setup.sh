@@ -21,6 +21,9 @@ packages=(
   fonts-noto-cjk fonts-dejavu-core
   # GUI tests and the D-Bus session
   xvfb dbus dbus-x11
+  # the Debian package (cpack -G DEB): library dependencies through dpkg-shlibdeps, which needs
+  # file; its test validates the AppStream metainfo and the desktop entry
+  dpkg-dev file appstream desktop-file-utils
 )
 
 if [ "$(id -u)" -eq 0 ]; then
