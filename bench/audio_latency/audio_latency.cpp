@@ -478,8 +478,11 @@ int runBench(const Options& options) {
     const auto heard = std::find_if(seen.begin(), seen.end(), [&](const CaptureEvent& e) {
       return e.received >= start && e.loudness > 0;
     });
-    const auto fed =
-        std::find_if(heard, seen.end(), [](const CaptureEvent& e) { return e.spectrumHandedOn; });
+    // Music mode draws from the reduced spectrum (every third block); music colour mode from
+    // the levels, which every block carries.
+    const bool fromLevels = options.mode == zr::lighting::KeyboardAnimation::kMusicColourMode;
+    const auto fed = std::find_if(
+        heard, seen.end(), [&](const CaptureEvent& e) { return fromLevels || e.spectrumHandedOn; });
     total.push_back(ms(frame.last - start));
     frameStage.push_back(ms(frame.last - frame.first));
     if (heard != seen.end() && fed != seen.end() && fed->handedOn <= frame.first) {
@@ -520,8 +523,10 @@ int runBench(const Options& options) {
       1000.0 * options.capture.framesPerRead / kRate);
   std::printf("  analysis   %5.2f ms  spectrum and levels of one block (inside capture)\n",
               analysis / 1000.0);
-  std::printf("  feed       %5.1f ms  to the first block whose spectrum reaches the animation\n",
-              median(feedStage));
+  std::printf(
+      "  feed       %5.1f ms  to the first block whose spectrum (music mode) or levels"
+      " (music colour mode) reach the animation\n",
+      median(feedStage));
   // The animation uses the audio only at its next step; steps come every `threshold` passes of
   // the scheduler's tick. The shortest wait seen is what rendering and writing cost.
   const unsigned passes = std::max(1U, zr::lighting::keyboardThreshold(light.mode, light.speed));
