@@ -343,3 +343,44 @@ TEST(SchedulerThread, SteadyClockRunsAndStopsPromptly) {
 
 }  // namespace
 }  // namespace zr::lighting
+
+
+namespace zr::lighting {
+namespace {
+
+using namespace std::chrono_literals;// The window's preview: a moving effect reports new colours after each step and says it moves;
+// a still one says it does not, and an unchanged version copies nothing.
+TEST(Scheduler, PreviewFollowsStepsAndTellsStillEffectsApart) {
+  ManualClock clock;
+  LightingScheduler s(clock);
+  const auto id = s.addDevice(mouse(mode(MouseAnimation::kBreathing, 4)), nullptr, kNoKeepAlive);
+  s.runDue();
+  LightingScheduler::LedPreview preview;
+  ASSERT_TRUE(s.previewOf(id, preview));
+  EXPECT_TRUE(preview.moving);
+  EXPECT_EQ(preview.leds, s.ledsOf(id));
+  const std::uint64_t first = preview.version;
+
+  preview.leds.clear();  // an unchanged version leaves the copy alone
+  ASSERT_TRUE(s.previewOf(id, preview));
+  EXPECT_TRUE(preview.leds.empty());
+
+  clock.advance(7 * kTick);
+  s.runDue();
+  ASSERT_TRUE(s.previewOf(id, preview));
+  EXPECT_NE(preview.version, first);
+  EXPECT_EQ(preview.leds, s.ledsOf(id));
+
+  s.update(id, [](LedAnimation& a) { a.applySettings(mode(MouseAnimation::kStatic)); });
+  s.runDue();
+  ASSERT_TRUE(s.previewOf(id, preview));
+  EXPECT_FALSE(preview.moving);
+  EXPECT_EQ(preview.leds, s.ledsOf(id));
+  EXPECT_EQ(preview.leds[0].red, 10);
+
+  LightingScheduler::LedPreview unknown;
+  EXPECT_FALSE(s.previewOf(id + 100, unknown));
+}
+
+}  // namespace
+}  // namespace zr::lighting

@@ -81,6 +81,8 @@ class LightingDriver final : public DeviceObserver {
   int32_t setHostLighting(CTarvixUSBDevice& model, int32_t flag);
 
   bool registered(const CTarvixUSBDevice& model) const;
+  // The scheduler the animations run on (the window's preview and the music feed use it).
+  lighting::LightingScheduler& scheduler() { return scheduler_; }
   // The scheduler's id of the model's animation, 0 when it is not registered.
   DeviceId idOf(const CTarvixUSBDevice& model) const;
   // The first registered keyboard's id (the receiver of music), 0 when there is none.

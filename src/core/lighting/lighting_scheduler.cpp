@@ -211,6 +211,26 @@ std::vector<LedColour> LightingScheduler::ledsOf(DeviceId id) const {
   return {leds.begin(), leds.end()};
 }
 
+bool LightingScheduler::previewOf(DeviceId id, LedPreview& preview) const {
+  std::lock_guard lock(mutex_);
+  const Device* d = find(id);
+  if (d == nullptr) {
+    return false;
+  }
+  if (d->synchronised) {
+    preview.moving = d->policy.enabled && syncParameters_ && !syncWasIdle_;
+  } else {
+    preview.moving =
+        d->policy.enabled && d->animation->passesUntilChange() != LedAnimation::kIdle;
+  }
+  if (preview.version != d->version) {
+    const auto leds = d->animation->leds();
+    preview.leds.assign(leds.begin(), leds.end());
+    preview.version = d->version;
+  }
+  return true;
+}
+
 LightingScheduler::Stats LightingScheduler::stats() const {
   std::lock_guard lock(mutex_);
   return stats_;
@@ -259,6 +279,7 @@ void LightingScheduler::runSync(std::int64_t tick) {
       d->animation->fill(sync_.colour());
       d->syncFillPending = false;
       d->dirty = true;
+      ++d->version;
     }
   }
 }
@@ -275,6 +296,7 @@ void LightingScheduler::runDevice(Device& d, std::int64_t tick) {
   }
   d.lastTick = std::max(d.lastTick, tick - static_cast<std::int64_t>(kMaxCatchUpPasses));
   const std::uint64_t stepsBefore = a.steps();
+  bool passed = false;
   while (d.lastTick < tick) {
     if (a.passesUntilChange() == LedAnimation::kIdle) {
       d.lastTick = tick;
@@ -283,10 +305,14 @@ void LightingScheduler::runDevice(Device& d, std::int64_t tick) {
     ++d.lastTick;
     a.pass(tickMs(d.lastTick));
     ++stats_.passes;
+    passed = true;
   }
   d.wasIdle = a.passesUntilChange() == LedAnimation::kIdle;
   if (a.steps() != stepsBefore) {
     d.dirty = true;
+  }
+  if (passed) {
+    ++d.version;  // a pass may also redraw without a mode step (per-LED effects, a redraw)
   }
 }
 

@@ -99,6 +99,7 @@ class LightingScheduler {
       }
       f(*d->animation);
       d->dirty = true;
+      ++d->version;
       changed_ = true;
     }
     cv_.notify_all();
@@ -128,6 +129,19 @@ class LightingScheduler {
 
   // A copy of a device's current LED colours (empty for an unknown device).
   std::vector<LedColour> ledsOf(DeviceId id) const;
+
+  // What a window's preview reads of a device: its LED colours after the last pass, a number
+  // that changes whenever they may have changed, and whether they will change again without a
+  // new setting (false for a still effect, so the reader can stop asking until something
+  // changes).
+  struct LedPreview {
+    std::uint64_t version = 0;
+    bool moving = false;
+    std::vector<LedColour> leds;
+  };
+  // Brings preview up to date; the colours are copied only when the version moved on (cheap to
+  // call at a screen's frame rate). False for an unknown device.
+  bool previewOf(DeviceId id, LedPreview& preview) const;
   Stats stats() const;
 
   // Runs every pass, step and frame due now; returns the next deadline (TimePoint::max() when
@@ -150,6 +164,7 @@ class LightingScheduler {
     bool dirty = true;
     Clock::TimePoint lastSentAt{};
     bool rendering = false;
+    std::uint64_t version = 1;  // LedPreview::version: moves on whenever the colours may change
   };
 
   Device* find(DeviceId id);
