@@ -372,6 +372,7 @@ TEST(Scheduler, PreviewFollowsStepsAndTellsStillEffectsApart) {
   EXPECT_EQ(preview.leds, s.ledsOf(id));
 
   s.update(id, [](LedAnimation& a) { a.applySettings(mode(MouseAnimation::kStatic)); });
+  clock.advance(kTick);
   s.runDue();
   ASSERT_TRUE(s.previewOf(id, preview));
   EXPECT_FALSE(preview.moving);
