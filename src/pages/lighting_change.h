@@ -1,0 +1,36 @@
+#pragma once
+// The lighting page's changes as they run on the model's worker. Every change ends the device's
+// part in synchronised lighting, gives the model the new record, writes the settings to the
+// device and only then saves the profile: a write that fails puts the previous record back, so
+// the saved profile, the model and the device's own lighting still agree.
+
+#include <cstdint>
+#include <functional>
+#include <span>
+
+#include "core/profiles/records.h"
+
+namespace zr::devices {
+class CTarvixUSBDevice;
+class LightingDriver;
+}  // namespace zr::devices
+
+namespace zr::pages {
+
+using LightEdit = std::function<void(profiles::LightInfoRecord&)>;
+
+// The lighting record changed by edit. Returns 1, or the failing step's result.
+int32_t applyLightChange(devices::CTarvixUSBDevice& model, devices::LightingDriver* driver,
+                         const LightEdit& edit);
+
+// The keyboard's music record changed by edit (saved, then the animation follows).
+int32_t applyAudioChange(devices::CTarvixUSBDevice& model, devices::LightingDriver* driver,
+                         const std::function<void(profiles::AudioLightRecord&)>& edit);
+
+// Custom mode: the keys at positions take colour (stored in the profile's custom group and
+// written to the keyboard once). Returns 1, or the failing result.
+int32_t applyKeyColours(devices::CTarvixUSBDevice& model, devices::LightingDriver* driver,
+                        std::span<const int> positions, std::uint8_t red, std::uint8_t green,
+                        std::uint8_t blue);
+
+}  // namespace zr::pages

@@ -1,0 +1,51 @@
+#pragma once
+// LightingPreview: shows a device's host animation on the page's drawing (the keyboard's keys
+// or the LED zones of the mouse, mouse pad and headset), as the lighting scheduler computed it.
+//
+// It reads the scheduler at most 60 times a second, and only while it runs: run() starts it
+// (the section is shown), stop() ends it (the section or the window is hidden). A read that
+// finds a still effect stops the timer, so a still effect costs no reads and no repaints;
+// poke() reads again after something changed (a setting, a refresh of the device).
+
+#include <QObject>
+#include <QTimer>
+
+#include "core/lighting/lighting_scheduler.h"
+
+namespace zr::devices {
+class CTarvixUSBDevice;
+class LightingDriver;
+}  // namespace zr::devices
+
+namespace zr::pages {
+
+class LightingPreview : public QObject {
+  Q_OBJECT
+ public:
+  static constexpr int kFrameMs = 16;  // about 60 frames a second
+
+  LightingPreview(devices::CTarvixUSBDevice* model, devices::LightingDriver* driver,
+                  QWidget* picture, QObject* parent = nullptr);
+
+  void run();
+  void stop();
+  void poke();
+  bool running() const { return running_; }
+  bool polling() const { return timer_.isActive(); }
+  // Frames drawn on the picture so far (the benchmark and tests read it).
+  quint64 framesShown() const { return framesShown_; }
+
+ private:
+  void readFrame();
+
+  devices::CTarvixUSBDevice* model_;
+  devices::LightingDriver* driver_;
+  QWidget* picture_;
+  QTimer timer_;
+  bool running_ = false;
+  lighting::LightingScheduler::LedPreview preview_;
+  std::uint64_t shownVersion_ = 0;
+  quint64 framesShown_ = 0;
+};
+
+}  // namespace zr::pages
