@@ -1,5 +1,6 @@
 #include "pages/colour_window.h"
 
+#include <QButtonGroup>
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -61,6 +62,9 @@ ColourWindow::ColourWindow(QWidget* parent, QColor initial)
   favouritesTitle_->setProperty("role", QStringLiteral("field_name"));
   auto* presetGrid = new QGridLayout;
   auto* favouriteGrid = new QGridLayout;
+  // Two groups: a preset and a favourite are each checked on their own.
+  auto* presetGroup = new QButtonGroup(this);
+  auto* favouriteGroup = new QButtonGroup(this);
   for (int grid : {0, 1}) {
     (grid == 0 ? presetGrid : favouriteGrid)->setSpacing(6);
   }
@@ -68,7 +72,7 @@ ColourWindow::ColourWindow(QWidget* parent, QColor initial)
     auto* preset = new QToolButton(this);
     preset->setObjectName(QStringLiteral("color_option_%1").arg(i));
     preset->setCheckable(true);
-    preset->setAutoExclusive(true);
+    presetGroup->addButton(preset);
     preset->setFixedSize(22, 22);
     paintSwatch(preset, ColourPaletteFile::presetColours()[static_cast<std::size_t>(i)]);
     connect(preset, &QToolButton::clicked, this, [this, i] { presetClicked(i); });
@@ -78,7 +82,7 @@ ColourWindow::ColourWindow(QWidget* parent, QColor initial)
     auto* favourite = new QToolButton(this);
     favourite->setObjectName(QStringLiteral("collect_color_option_%1").arg(i));
     favourite->setCheckable(true);
-    favourite->setAutoExclusive(true);
+    favouriteGroup->addButton(favourite);
     favourite->setFixedSize(22, 22);
     const auto& f = file_.favourites[static_cast<std::size_t>(i)];
     paintSwatch(favourite, f.colour, f.used);
