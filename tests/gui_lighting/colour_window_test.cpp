@@ -21,7 +21,8 @@ namespace {
 TEST(ColourWindow, EditsClampAndHexEntrySetsTheColour) {
   testing::DataHome home;
   QColor chosen;
-  ColourWindow* window = ColourWindow::open(nullptr, QColor(1, 2, 3), [&](QColor c) { chosen = c; });
+  ColourWindow* window =
+      ColourWindow::open(nullptr, QColor(1, 2, 3), [&](QColor c) { chosen = c; });
   EXPECT_EQ(ColourWindow::open(nullptr, Qt::red, [](QColor) {}), window);  // one at a time
   auto* g = window->findChild<QLineEdit*>("color_edit_g");
   g->setText("999");

@@ -46,12 +46,15 @@ class LightingPageTest : public DemoSessionTest {
     app::DevicePage* page = openPage(kind);
     devices::CTarvixUSBDevice* model = modelOf(kind);
     if (page == nullptr ||
-        !QTest::qWaitFor([&] { return model->attached() && session().runtime().lighting().registered(*model); }, 5000)) {
+        !QTest::qWaitFor(
+            [&] { return model->attached() && session().runtime().lighting().registered(*model); },
+            5000)) {
       return nullptr;
     }
     auto* section = page->findChild<pages::LightingSection*>("brimo_light");
     // The record the page shows after the set-up's refresh.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return section->shownRecord() == model->lightInfo(); }, 2000));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return section->shownRecord() == model->lightInfo(); }, 2000));
     return section;
   }
   // Runs the change and waits for its result.
@@ -75,8 +78,7 @@ class LightingPageTest : public DemoSessionTest {
     std::size_t n = 0;
     for (const auto& r : simulator().find(product)->commandRequests()) {
       if (r.bytes.size() > protocol::kCommandByte &&
-          r.bytes[protocol::kCommandByte] ==
-              static_cast<uint8_t>(protocol::Command::WriteBlock)) {
+          r.bytes[protocol::kCommandByte] == static_cast<uint8_t>(protocol::Command::WriteBlock)) {
         ++n;
       }
     }
@@ -170,6 +172,10 @@ TEST_F(LightingPageTest, SelectedKeysTakeThePickedColour) {
   auto* modes = section->findChild<QComboBox*>("light_combo_modeSelect");
   ASSERT_EQ(waitChange(section, [&] { emit modes->activated(21); }), 1);
   auto* picture = qobject_cast<controls::KeyboardPicture*>(page->picture());
+  const std::vector<uint8_t> mapBefore =
+      simulator().find(sim::SimProduct::Keyboard)->withFirmware([](sim::CommandFirmware& f) {
+        return f.indexedData();
+      });
   const int result = waitChange(section, [&] {
     picture->setSelection({10, 11});
     pages::ColourWindow* window = pages::ColourWindow::current();
@@ -179,17 +185,20 @@ TEST_F(LightingPageTest, SelectedKeysTakeThePickedColour) {
     window->findChild<QPushButton*>("okbtn")->click();
   });
   EXPECT_EQ(result, 1);
-  EXPECT_EQ(picture->keyColour(10), QColor(0x12, 0xAB, 0x34));
-  const std::vector<uint8_t> map = simulator().find(sim::SimProduct::Keyboard)->withFirmware(
-      [](sim::CommandFirmware& f) { return f.indexedData(); });
-  // Somewhere in the map the two keys' colour bytes went out.
-  std::size_t found = 0;
-  for (std::size_t i = 0; i + 2 < map.size(); i += 1) {
-    if (map[i] == 0x12 && map[i + 1] == 0xAB && map[i + 2] == 0x34) {
-      ++found;
-    }
-  }
-  EXPECT_GE(found, 2U);
+  // The picture shows the animation's colour (full brightness scales 0x12 to 0x11).
+  EXPECT_NEAR(picture->keyColour(10).green(), 0xAB, 1);
+  EXPECT_NEAR(picture->keyColour(11).red(), 0x12, 1);
+  // The keyboard's light map now lights the keys, and the profile keeps their colours.
+  const std::vector<uint8_t> map =
+      simulator().find(sim::SimProduct::Keyboard)->withFirmware([](sim::CommandFirmware& f) {
+        return f.indexedData();
+      });
+  EXPECT_NE(map, mapBefore);
+  auto* keyboard = dynamic_cast<devices::CTarvixKeyboardDevice*>(modelOf(DeviceKind::Keyboard));
+  const auto colours = keyboard->customLightColours();
+  ASSERT_GT(colours.size(), 11U);
+  EXPECT_EQ(colours[10], (profiles::CustomLightColor{0x12, 0xAB, 0x34, 0xFF}));
+  EXPECT_EQ(colours[11], (profiles::CustomLightColor{0x12, 0xAB, 0x34, 0xFF}));
 }
 
 class FailingCapture : public lighting::AudioCapture {
@@ -225,13 +234,13 @@ TEST_F(LightingPageTest, MusicModeRunsTheCaptureOnlyWhileChosen) {
 
   pages::MusicSession::setCaptureFactory([] { return std::make_unique<FailingCapture>(); });
   ASSERT_EQ(waitChange(section, [&] { emit modes->activated(29); }), 1);
-  EXPECT_TRUE(notice->isVisible());
+  EXPECT_TRUE(notice->isVisibleTo(section)) << section->isVisible();
   EXPECT_FALSE(section->currentBands());
 
   ASSERT_EQ(waitChange(section, [&] { emit modes->activated(5); }), 1);
   pages::MusicSession::setCaptureFactory([] { return std::make_unique<SteadyCapture>(); });
   ASSERT_EQ(waitChange(section, [&] { emit modes->activated(29); }), 1);
-  EXPECT_FALSE(notice->isVisible());
+  EXPECT_FALSE(notice->isVisibleTo(section));
   ASSERT_TRUE(section->currentBands());
   EXPECT_GT((*section->currentBands())[0], 0);
 

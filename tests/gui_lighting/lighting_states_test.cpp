@@ -34,8 +34,8 @@ TEST(LightControlStates, EnablingFollowsKindAndMode) {
   };
   for (const Row& r : rows) {
     const LightControlStates s = lightControlStates(r.kind, r.mode, false);
-    const std::array<bool, 6> got{s.multiColour, s.colour,  s.palette,
-                                  s.brightness,  s.speed,   s.direction};
+    const std::array<bool, 6> got{s.multiColour, s.colour, s.palette,
+                                  s.brightness,  s.speed,  s.direction};
     EXPECT_EQ(got, r.enabled) << folderName(r.kind) << " mode " << r.mode;
     EXPECT_EQ(s.speedShown, r.speedShown) << folderName(r.kind) << " mode " << r.mode;
     EXPECT_EQ(s.directionShown, r.directionShown) << folderName(r.kind) << " mode " << r.mode;
