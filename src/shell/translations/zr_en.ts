@@ -1071,5 +1071,355 @@
         <source>Device</source>
         <translation>Device</translation>
     </message>
+    <message id="colour_window_title_text">
+        <source>Choose a colour</source>
+        <translation>Choose a colour</translation>
+    </message>
+    <message id="colour_window_presets_text">
+        <source>Presets</source>
+        <translation>Presets</translation>
+    </message>
+    <message id="colour_window_favourites_text">
+        <source>Favourites (select one, then pick a colour to keep it)</source>
+        <translation>Favourites (select one, then pick a colour to keep it)</translation>
+    </message>
+    <message id="colour_window_ok_text">
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message id="colour_window_cancel_text">
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message id="light_mode_wave">
+        <source>Wave</source>
+        <translation>Wave</translation>
+    </message>
+    <message id="light_mode_spectrum">
+        <source>Spectrum</source>
+        <translation>Spectrum</translation>
+    </message>
+    <message id="light_mode_breathing">
+        <source>Breathing</source>
+        <translation>Breathing</translation>
+    </message>
+    <message id="light_mode_static">
+        <source>Static</source>
+        <translation>Static</translation>
+    </message>
+    <message id="light_mode_flash">
+        <source>Flash</source>
+        <translation>Flash</translation>
+    </message>
+    <message id="light_mode_marquee">
+        <source>Marquee</source>
+        <translation>Marquee</translation>
+    </message>
+    <message id="light_mode_reactive">
+        <source>Reactive</source>
+        <translation>Reactive</translation>
+    </message>
+    <message id="light_mode_colour_cycle">
+        <source>Colour cycle</source>
+        <translation>Colour cycle</translation>
+    </message>
+    <message id="light_mode_neon">
+        <source>Neon</source>
+        <translation>Neon</translation>
+    </message>
+    <message id="light_mode_off">
+        <source>Off</source>
+        <translation>Off</translation>
+    </message>
+    <message id="light_mode_reserved_0">
+        <source>Reserved 0</source>
+        <translation>Reserved 0</translation>
+    </message>
+    <message id="light_mode_ripple">
+        <source>Ripple</source>
+        <translation>Ripple</translation>
+    </message>
+    <message id="light_mode_ring">
+        <source>Ring</source>
+        <translation>Ring</translation>
+    </message>
+    <message id="light_mode_gradient">
+        <source>Gradient</source>
+        <translation>Gradient</translation>
+    </message>
+    <message id="light_mode_rain">
+        <source>Rain</source>
+        <translation>Rain</translation>
+    </message>
+    <message id="light_mode_snake">
+        <source>Snake</source>
+        <translation>Snake</translation>
+    </message>
+    <message id="light_mode_fireworks">
+        <source>Fireworks</source>
+        <translation>Fireworks</translation>
+    </message>
+    <message id="light_mode_cross">
+        <source>Cross</source>
+        <translation>Cross</translation>
+    </message>
+    <message id="light_mode_star">
+        <source>Star</source>
+        <translation>Star</translation>
+    </message>
+    <message id="light_mode_trace">
+        <source>Trace</source>
+        <translation>Trace</translation>
+    </message>
+    <message id="light_mode_ripple_wide">
+        <source>Wide ripple</source>
+        <translation>Wide ripple</translation>
+    </message>
+    <message id="light_mode_scan">
+        <source>Scan</source>
+        <translation>Scan</translation>
+    </message>
+    <message id="light_mode_radar">
+        <source>Radar</source>
+        <translation>Radar</translation>
+    </message>
+    <message id="light_mode_vertical_wave">
+        <source>Vertical wave</source>
+        <translation>Vertical wave</translation>
+    </message>
+    <message id="light_mode_raindrop">
+        <source>Raindrop</source>
+        <translation>Raindrop</translation>
+    </message>
+    <message id="light_mode_custom">
+        <source>Custom</source>
+        <translation>Custom</translation>
+    </message>
+    <message id="light_mode_sidewind">
+        <source>Sidewind</source>
+        <translation>Sidewind</translation>
+    </message>
+    <message id="light_mode_reserved_24">
+        <source>Reserved 24</source>
+        <translation>Reserved 24</translation>
+    </message>
+    <message id="light_mode_reserved_25">
+        <source>Reserved 25</source>
+        <translation>Reserved 25</translation>
+    </message>
+    <message id="light_mode_breathing_four">
+        <source>Breathing, four colours</source>
+        <translation>Breathing, four colours</translation>
+    </message>
+    <message id="light_mode_flash_four">
+        <source>Flash, four colours</source>
+        <translation>Flash, four colours</translation>
+    </message>
+    <message id="light_mode_music_visual">
+        <source>Music</source>
+        <translation>Music</translation>
+    </message>
+    <message id="light_mode_music_colour">
+        <source>Music colour</source>
+        <translation>Music colour</translation>
+    </message>
+    <message id="light_mode_reserved_31">
+        <source>Reserved 31</source>
+        <translation>Reserved 31</translation>
+    </message>
+    <message id="light_mode_reserved_32">
+        <source>Reserved 32</source>
+        <translation>Reserved 32</translation>
+    </message>
+    <message id="light_mode_reserved_33">
+        <source>Reserved 33</source>
+        <translation>Reserved 33</translation>
+    </message>
+    <message id="light_mode_reserved_34">
+        <source>Reserved 34</source>
+        <translation>Reserved 34</translation>
+    </message>
+    <message id="light_mode_reserved_35">
+        <source>Reserved 35</source>
+        <translation>Reserved 35</translation>
+    </message>
+    <message id="light_mode_reserved_36">
+        <source>Reserved 36</source>
+        <translation>Reserved 36</translation>
+    </message>
+    <message id="light_mode_reserved_37">
+        <source>Reserved 37</source>
+        <translation>Reserved 37</translation>
+    </message>
+    <message id="light_mode_reserved_38">
+        <source>Reserved 38</source>
+        <translation>Reserved 38</translation>
+    </message>
+    <message id="light_mode_reserved_39">
+        <source>Reserved 39</source>
+        <translation>Reserved 39</translation>
+    </message>
+    <message id="light_mode_row_wave">
+        <source>Row wave</source>
+        <translation>Row wave</translation>
+    </message>
+    <message id="light_mode_aurora">
+        <source>Aurora</source>
+        <translation>Aurora</translation>
+    </message>
+    <message id="light_mode_wave_pulse">
+        <source>Wave pulse</source>
+        <translation>Wave pulse</translation>
+    </message>
+    <message id="light_mode_tide">
+        <source>Tide</source>
+        <translation>Tide</translation>
+    </message>
+    <message id="light_mode_wheel_colour">
+        <source>Colour wheel</source>
+        <translation>Colour wheel</translation>
+    </message>
+    <message id="light_mode_vertical_pulse">
+        <source>Vertical pulse</source>
+        <translation>Vertical pulse</translation>
+    </message>
+    <message id="light_mode_reserved_6">
+        <source>Reserved 6</source>
+        <translation>Reserved 6</translation>
+    </message>
+    <message id="light_mode_reserved_7">
+        <source>Reserved 7</source>
+        <translation>Reserved 7</translation>
+    </message>
+    <message id="page_section_lighting_text">
+        <source>Lighting</source>
+        <translation>Lighting</translation>
+    </message>
+    <message id="light_effect_name_text">
+        <source>Effect</source>
+        <translation>Effect</translation>
+    </message>
+    <message id="light_custom_group_text">
+        <source>Key colours</source>
+        <translation>Key colours</translation>
+    </message>
+    <message id="light_zzcc_name_text">
+        <source>Colour</source>
+        <translation>Colour</translation>
+    </message>
+    <message id="light_brightness_text">
+        <source>Brightness</source>
+        <translation>Brightness</translation>
+    </message>
+    <message id="light_speed_text">
+        <source>Speed</source>
+        <translation>Speed</translation>
+    </message>
+    <message id="light_direction_text">
+        <source>Direction</source>
+        <translation>Direction</translation>
+    </message>
+    <message id="light_colour_text">
+        <source>Colour</source>
+        <translation>Colour</translation>
+    </message>
+    <message id="light_audio_mode_text">
+        <source>Music style</source>
+        <translation>Music style</translation>
+    </message>
+    <message id="light_custom_hint_text">
+        <source>Select keys on the drawing (drag to select several), then pick their colour.</source>
+        <translation>Select keys on the drawing (drag to select several), then pick their colour.</translation>
+    </message>
+    <message id="light_multicolour_text">
+        <source>Multicolour</source>
+        <translation>Multicolour</translation>
+    </message>
+    <message id="light_apply_all_text">
+        <source>Apply to all devices</source>
+        <translation>Apply to all devices</translation>
+    </message>
+    <message id="light_more_colours_text">
+        <source>More colours…</source>
+        <translation>More colours…</translation>
+    </message>
+    <message id="light_audio_fg_text">
+        <source>Lit keys</source>
+        <translation>Lit keys</translation>
+    </message>
+    <message id="light_audio_bg_text">
+        <source>Background</source>
+        <translation>Background</translation>
+    </message>
+    <message id="light_audio_rainbow_text">
+        <source>Rainbow</source>
+        <translation>Rainbow</translation>
+    </message>
+    <message id="light_music_window_text">
+        <source>Music colours…</source>
+        <translation>Music colours…</translation>
+    </message>
+    <message id="light_custom_set_text">
+        <source>Set %1</source>
+        <translation>Set %1</translation>
+    </message>
+    <message id="light_audio_mode_0_text">
+        <source>Spectrum bars</source>
+        <translation>Spectrum bars</translation>
+    </message>
+    <message id="light_audio_mode_1_text">
+        <source>Level meter</source>
+        <translation>Level meter</translation>
+    </message>
+    <message id="light_audio_mode_2_text">
+        <source>Beat waves</source>
+        <translation>Beat waves</translation>
+    </message>
+    <message id="light_audio_mode_3_text">
+        <source>Rainbow pulse</source>
+        <translation>Rainbow pulse</translation>
+    </message>
+    <message id="light_audio_mode_4_text">
+        <source>Centre bars</source>
+        <translation>Centre bars</translation>
+    </message>
+    <message id="light_audio_mode_5_text">
+        <source>Rising keys</source>
+        <translation>Rising keys</translation>
+    </message>
+    <message id="light_audio_mode_6_text">
+        <source>Sparkle</source>
+        <translation>Sparkle</translation>
+    </message>
+    <message id="light_music_no_server_text">
+        <source>No sound server could be reached, so the keyboard cannot follow the music. Start PulseAudio
+</source>
+        <translation>No sound server could be reached, so the keyboard cannot follow the music. Start PulseAudio
+</translation>
+    </message>
+    <message id="light_set_right_to_left_text">
+        <source>Right to left</source>
+        <translation>Right to left</translation>
+    </message>
+    <message id="light_set_left_to_right_text">
+        <source>Left to right</source>
+        <translation>Left to right</translation>
+    </message>
+    <message id="light_set_outside_to_inside_text">
+        <source>Outside in</source>
+        <translation>Outside in</translation>
+    </message>
+    <message id="light_set_inside_to_outside_text">
+        <source>Inside out</source>
+        <translation>Inside out</translation>
+    </message>
+    <message id="light_set_down_to_up_text">
+        <source>Bottom to top</source>
+        <translation>Bottom to top</translation>
+    </message>
+    <message id="light_set_up_to_down_text">
+        <source>Top to bottom</source>
+        <translation>Top to bottom</translation>
+    </message>
 </context>
 </TS>

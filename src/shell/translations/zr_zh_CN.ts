@@ -1071,5 +1071,354 @@
         <source>Device</source>
         <translation>设备</translation>
     </message>
+    <message id="colour_window_title_text">
+        <source>Choose a colour</source>
+        <translation>选择颜色</translation>
+    </message>
+    <message id="colour_window_presets_text">
+        <source>Presets</source>
+        <translation>预设</translation>
+    </message>
+    <message id="colour_window_favourites_text">
+        <source>Favourites (select one, then pick a colour to keep it)</source>
+        <translation>收藏（先选中一个，再选颜色即可保存）</translation>
+    </message>
+    <message id="colour_window_ok_text">
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message id="colour_window_cancel_text">
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message id="light_mode_wave">
+        <source>Wave</source>
+        <translation>波浪</translation>
+    </message>
+    <message id="light_mode_spectrum">
+        <source>Spectrum</source>
+        <translation>光谱</translation>
+    </message>
+    <message id="light_mode_breathing">
+        <source>Breathing</source>
+        <translation>呼吸</translation>
+    </message>
+    <message id="light_mode_static">
+        <source>Static</source>
+        <translation>常亮</translation>
+    </message>
+    <message id="light_mode_flash">
+        <source>Flash</source>
+        <translation>闪烁</translation>
+    </message>
+    <message id="light_mode_marquee">
+        <source>Marquee</source>
+        <translation>跑马灯</translation>
+    </message>
+    <message id="light_mode_reactive">
+        <source>Reactive</source>
+        <translation>触发</translation>
+    </message>
+    <message id="light_mode_colour_cycle">
+        <source>Colour cycle</source>
+        <translation>七彩循环</translation>
+    </message>
+    <message id="light_mode_neon">
+        <source>Neon</source>
+        <translation>霓虹</translation>
+    </message>
+    <message id="light_mode_off">
+        <source>Off</source>
+        <translation>关闭</translation>
+    </message>
+    <message id="light_mode_reserved_0">
+        <source>Reserved 0</source>
+        <translation>保留0</translation>
+    </message>
+    <message id="light_mode_ripple">
+        <source>Ripple</source>
+        <translation>涟漪</translation>
+    </message>
+    <message id="light_mode_ring">
+        <source>Ring</source>
+        <translation>光环</translation>
+    </message>
+    <message id="light_mode_gradient">
+        <source>Gradient</source>
+        <translation>渐变</translation>
+    </message>
+    <message id="light_mode_rain">
+        <source>Rain</source>
+        <translation>雨滴</translation>
+    </message>
+    <message id="light_mode_snake">
+        <source>Snake</source>
+        <translation>贪吃蛇</translation>
+    </message>
+    <message id="light_mode_fireworks">
+        <source>Fireworks</source>
+        <translation>烟花</translation>
+    </message>
+    <message id="light_mode_cross">
+        <source>Cross</source>
+        <translation>十字</translation>
+    </message>
+    <message id="light_mode_star">
+        <source>Star</source>
+        <translation>星光</translation>
+    </message>
+    <message id="light_mode_trace">
+        <source>Trace</source>
+        <translation>轨迹</translation>
+    </message>
+    <message id="light_mode_ripple_wide">
+        <source>Wide ripple</source>
+        <translation>宽涟漪</translation>
+    </message>
+    <message id="light_mode_scan">
+        <source>Scan</source>
+        <translation>扫描</translation>
+    </message>
+    <message id="light_mode_radar">
+        <source>Radar</source>
+        <translation>雷达</translation>
+    </message>
+    <message id="light_mode_vertical_wave">
+        <source>Vertical wave</source>
+        <translation>纵向波浪</translation>
+    </message>
+    <message id="light_mode_raindrop">
+        <source>Raindrop</source>
+        <translation>落雨</translation>
+    </message>
+    <message id="light_mode_custom">
+        <source>Custom</source>
+        <translation>自定义</translation>
+    </message>
+    <message id="light_mode_sidewind">
+        <source>Sidewind</source>
+        <translation>侧风</translation>
+    </message>
+    <message id="light_mode_reserved_24">
+        <source>Reserved 24</source>
+        <translation>保留24</translation>
+    </message>
+    <message id="light_mode_reserved_25">
+        <source>Reserved 25</source>
+        <translation>保留25</translation>
+    </message>
+    <message id="light_mode_breathing_four">
+        <source>Breathing, four colours</source>
+        <translation>四色呼吸</translation>
+    </message>
+    <message id="light_mode_flash_four">
+        <source>Flash, four colours</source>
+        <translation>四色闪烁</translation>
+    </message>
+    <message id="light_mode_music_visual">
+        <source>Music</source>
+        <translation>音乐律动</translation>
+    </message>
+    <message id="light_mode_music_colour">
+        <source>Music colour</source>
+        <translation>音乐色彩</translation>
+    </message>
+    <message id="light_mode_reserved_31">
+        <source>Reserved 31</source>
+        <translation>保留31</translation>
+    </message>
+    <message id="light_mode_reserved_32">
+        <source>Reserved 32</source>
+        <translation>保留32</translation>
+    </message>
+    <message id="light_mode_reserved_33">
+        <source>Reserved 33</source>
+        <translation>保留33</translation>
+    </message>
+    <message id="light_mode_reserved_34">
+        <source>Reserved 34</source>
+        <translation>保留34</translation>
+    </message>
+    <message id="light_mode_reserved_35">
+        <source>Reserved 35</source>
+        <translation>保留35</translation>
+    </message>
+    <message id="light_mode_reserved_36">
+        <source>Reserved 36</source>
+        <translation>保留36</translation>
+    </message>
+    <message id="light_mode_reserved_37">
+        <source>Reserved 37</source>
+        <translation>保留37</translation>
+    </message>
+    <message id="light_mode_reserved_38">
+        <source>Reserved 38</source>
+        <translation>保留38</translation>
+    </message>
+    <message id="light_mode_reserved_39">
+        <source>Reserved 39</source>
+        <translation>保留39</translation>
+    </message>
+    <message id="light_mode_row_wave">
+        <source>Row wave</source>
+        <translation>行波浪</translation>
+    </message>
+    <message id="light_mode_aurora">
+        <source>Aurora</source>
+        <translation>极光</translation>
+    </message>
+    <message id="light_mode_wave_pulse">
+        <source>Wave pulse</source>
+        <translation>波浪脉冲</translation>
+    </message>
+    <message id="light_mode_tide">
+        <source>Tide</source>
+        <translation>潮汐</translation>
+    </message>
+    <message id="light_mode_wheel_colour">
+        <source>Colour wheel</source>
+        <translation>色轮</translation>
+    </message>
+    <message id="light_mode_vertical_pulse">
+        <source>Vertical pulse</source>
+        <translation>纵向脉冲</translation>
+    </message>
+    <message id="light_mode_reserved_6">
+        <source>Reserved 6</source>
+        <translation>保留6</translation>
+    </message>
+    <message id="light_mode_reserved_7">
+        <source>Reserved 7</source>
+        <translation>保留7</translation>
+    </message>
+    <message id="page_section_lighting_text">
+        <source>Lighting</source>
+        <translation>灯光</translation>
+    </message>
+    <message id="light_effect_name_text">
+        <source>Effect</source>
+        <translation>灯效</translation>
+    </message>
+    <message id="light_custom_group_text">
+        <source>Key colours</source>
+        <translation>按键颜色</translation>
+    </message>
+    <message id="light_zzcc_name_text">
+        <source>Colour</source>
+        <translation>颜色</translation>
+    </message>
+    <message id="light_brightness_text">
+        <source>Brightness</source>
+        <translation>亮度</translation>
+    </message>
+    <message id="light_speed_text">
+        <source>Speed</source>
+        <translation>速度</translation>
+    </message>
+    <message id="light_direction_text">
+        <source>Direction</source>
+        <translation>方向</translation>
+    </message>
+    <message id="light_colour_text">
+        <source>Colour</source>
+        <translation>颜色</translation>
+    </message>
+    <message id="light_audio_mode_text">
+        <source>Music style</source>
+        <translation>音乐样式</translation>
+    </message>
+    <message id="light_custom_hint_text">
+        <source>Select keys on the drawing (drag to select several), then pick their colour.</source>
+        <translation>在键盘图上选择按键（拖动可多选），然后选择颜色。</translation>
+    </message>
+    <message id="light_multicolour_text">
+        <source>Multicolour</source>
+        <translation>多彩</translation>
+    </message>
+    <message id="light_apply_all_text">
+        <source>Apply to all devices</source>
+        <translation>应用到所有设备</translation>
+    </message>
+    <message id="light_more_colours_text">
+        <source>More colours…</source>
+        <translation>更多颜色…</translation>
+    </message>
+    <message id="light_audio_fg_text">
+        <source>Lit keys</source>
+        <translation>点亮的按键</translation>
+    </message>
+    <message id="light_audio_bg_text">
+        <source>Background</source>
+        <translation>背景</translation>
+    </message>
+    <message id="light_audio_rainbow_text">
+        <source>Rainbow</source>
+        <translation>彩虹</translation>
+    </message>
+    <message id="light_music_window_text">
+        <source>Music colours…</source>
+        <translation>音乐颜色…</translation>
+    </message>
+    <message id="light_custom_set_text">
+        <source>Set %1</source>
+        <translation>第 %1 组</translation>
+    </message>
+    <message id="light_audio_mode_0_text">
+        <source>Spectrum bars</source>
+        <translation>频谱柱</translation>
+    </message>
+    <message id="light_audio_mode_1_text">
+        <source>Level meter</source>
+        <translation>音量表</translation>
+    </message>
+    <message id="light_audio_mode_2_text">
+        <source>Beat waves</source>
+        <translation>节拍波</translation>
+    </message>
+    <message id="light_audio_mode_3_text">
+        <source>Rainbow pulse</source>
+        <translation>彩虹脉冲</translation>
+    </message>
+    <message id="light_audio_mode_4_text">
+        <source>Centre bars</source>
+        <translation>中心柱</translation>
+    </message>
+    <message id="light_audio_mode_5_text">
+        <source>Rising keys</source>
+        <translation>升起的按键</translation>
+    </message>
+    <message id="light_audio_mode_6_text">
+        <source>Sparkle</source>
+        <translation>闪光</translation>
+    </message>
+    <message id="light_music_no_server_text">
+        <source>No sound server could be reached, so the keyboard cannot follow the music. Start PulseAudio
+</source>
+        <translation>无法连接声音服务器，键盘无法随音乐变化。请启动 PulseAudio 或 PipeWire，然后重新选择该模式。</translation>
+    </message>
+    <message id="light_set_right_to_left_text">
+        <source>Right to left</source>
+        <translation>从右到左</translation>
+    </message>
+    <message id="light_set_left_to_right_text">
+        <source>Left to right</source>
+        <translation>从左到右</translation>
+    </message>
+    <message id="light_set_outside_to_inside_text">
+        <source>Outside in</source>
+        <translation>由外向内</translation>
+    </message>
+    <message id="light_set_inside_to_outside_text">
+        <source>Inside out</source>
+        <translation>由内向外</translation>
+    </message>
+    <message id="light_set_down_to_up_text">
+        <source>Bottom to top</source>
+        <translation>从下到上</translation>
+    </message>
+    <message id="light_set_up_to_down_text">
+        <source>Top to bottom</source>
+        <translation>从上到下</translation>
+    </message>
 </context>
 </TS>
