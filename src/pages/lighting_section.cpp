@@ -39,6 +39,8 @@ namespace {
 constexpr int kCustomMode = 21;
 constexpr int kAudioModes = 7;
 constexpr int kZzccModes = 4;
+//% "The lighting could not be written to the device. Your saved profile was not changed."
+constexpr const char* kWriteFailedText = QT_TRID_NOOP("light_write_failed_text");
 
 const std::array<QColor, LightingSection::kPresetCount> kPresets{
     QColor(255, 0, 0),   QColor(255, 128, 0), QColor(255, 255, 0), QColor(0, 255, 0),
@@ -614,8 +616,7 @@ void LightingSection::finished(int result) {
   if (result != protocol::kResultOk) {
     // The model kept (or took back) its record: show that one.
     readModel();
-    //% "The lighting could not be written to the device. Your saved profile was not changed."
-    shell::showMessage(this, "light_write_failed_text", false);
+    shell::showMessage(this, kWriteFailedText, false);
   }
   emit changeFinished(result);
 }

@@ -1421,5 +1421,9 @@
         <source>Top to bottom</source>
         <translation>Top to bottom</translation>
     </message>
+    <message id="light_write_failed_text">
+        <source>The lighting could not be written to the device. Your saved profile was not changed.</source>
+        <translation>The lighting could not be written to the device. Your saved profile was not changed.</translation>
+    </message>
 </context>
 </TS>

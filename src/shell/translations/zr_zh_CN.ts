@@ -1420,5 +1420,9 @@
         <source>Top to bottom</source>
         <translation>从上到下</translation>
     </message>
+    <message id="light_write_failed_text">
+        <source>The lighting could not be written to the device. Your saved profile was not changed.</source>
+        <translation>灯光设置未能写入设备。已保存的配置文件未被更改。</translation>
+    </message>
 </context>
 </TS>
