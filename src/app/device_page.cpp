@@ -70,15 +70,14 @@ DevicePage::DevicePage(devices::CTarvixUSBDevice* model, DeviceKind kind, QWidge
   //% "Device"
   sectionTitles_.push_back([] { return qtTrId("page_section_device_text"); });
 
-  auto* titles = new QVBoxLayout;
-  titles->setSpacing(4);
-  titles->addWidget(title_);
-  titles->addWidget(subtitle_);
+  // One header row: the name, its connection beside it, and the profile control at the right;
+  // the window is short, so every line saved goes to the sections.
   headerControls_ = new QHBoxLayout;
   headerControls_->setSpacing(8);
   auto* header = new QHBoxLayout;
-  header->setSpacing(16);
-  header->addLayout(titles, 1);
+  header->setSpacing(12);
+  header->addWidget(title_, 0, Qt::AlignBaseline);
+  header->addWidget(subtitle_, 1, Qt::AlignBaseline);
   header->addLayout(headerControls_);
 
   auto* sectionColumn = new QVBoxLayout;
@@ -87,8 +86,8 @@ DevicePage::DevicePage(devices::CTarvixUSBDevice* model, DeviceKind kind, QWidge
   sectionColumn->addWidget(sections_, 1);
 
   auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(24, 16, 24, 16);
-  layout->setSpacing(12);
+  layout->setContentsMargins(24, 12, 24, 12);
+  layout->setSpacing(8);
   layout->addLayout(header);
   if (kind == DeviceKind::Keyboard) {
     // The keyboard is wide: its drawing spans the page above the sections.

@@ -98,15 +98,29 @@ LightingSection::LightingSection(const PageContext& context, QWidget* parent)
     l = new QLabel(this);
     l->setProperty("role", QStringLiteral("field_name"));
   }
-  auto* layout = new QHBoxLayout(this);
+  // The keyboard's page is wide and short (its drawing stands above): effect and colour side
+  // by side. The other pages are narrow and tall (the drawing stands beside): one above the other.
+  auto* layout = new QBoxLayout(
+      context.kind == DeviceKind::Keyboard ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom,
+      this);
   layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(24);
+  layout->setSpacing(context.kind == DeviceKind::Keyboard ? 24 : 12);
   layout->addWidget(buildModeColumn(), 1);
+  if (context.kind == DeviceKind::Keyboard) {
+    layout->addWidget(optionsColumn_, 0);
+  }
   colourTabs_ = new QStackedWidget(this);
   colourTabs_->setObjectName(QStringLiteral("light_color_tablayout"));
   colourTabs_->addWidget(buildColourColumn());
   colourTabs_->addWidget(buildMusicColumn());
   layout->addWidget(colourTabs_, 1);
+  if (context.kind != DeviceKind::Keyboard) {
+    layout->setStretch(0, 0);
+    layout->setStretch(1, 0);
+    layout->addStretch(1);
+  } else {
+    layout->setSpacing(16);
+  }
 
   preview_ = new LightingPreview(context.model, context.lighting, context.picture, this);
   if (context.kind == DeviceKind::Keyboard) {
@@ -250,14 +264,31 @@ QWidget* LightingSection::buildModeColumn() {
   directionL_->setObjectName(QStringLiteral("deng_FXL_check"));
   directionR_ = new QRadioButton(column);
   directionR_->setObjectName(QStringLiteral("deng_FXR_check"));
+  // On the keyboard's short page the direction, multicolour and apply-to-all controls stand in
+  // a column of their own between the effect and the colour, the two directions one above the
+  // other and without the row's label (their texts say it); elsewhere they are rows.
+  const bool ownColumn = context().kind == DeviceKind::Keyboard;
   auto* directions = new QWidget(column);
-  auto* dl = new QHBoxLayout(directions);
+  QBoxLayout* dl = ownColumn ? static_cast<QBoxLayout*>(new QVBoxLayout(directions))
+                             : static_cast<QBoxLayout*>(new QHBoxLayout(directions));
   dl->setContentsMargins(0, 0, 0, 0);
+  dl->setSpacing(ownColumn ? 6 : 8);
   dl->addWidget(directionL_);
   dl->addWidget(directionR_);
   dl->addStretch(1);
   directionRow_ = row(column, "deng_fx_layout", labels_[5], directions);
-  v->addWidget(directionRow_);
+  if (ownColumn) {
+    labels_[5]->hide();
+    labels_[5]->setMinimumWidth(0);
+    optionsColumn_ = new QWidget(this);
+    optionsColumn_->setObjectName(QStringLiteral("light_options_layout"));
+    auto* options = new QVBoxLayout(optionsColumn_);
+    options->setContentsMargins(0, 0, 0, 0);
+    options->setSpacing(6);
+    options->addWidget(directionRow_);
+  } else {
+    v->addWidget(directionRow_);
+  }
   connect(directionL_, &QRadioButton::clicked, this,
           [this] { change([](profiles::LightInfoRecord& r) { r.direction = 1; }); });
   connect(directionR_, &QRadioButton::clicked, this,
@@ -267,11 +298,18 @@ QWidget* LightingSection::buildModeColumn() {
   multiColour_->setObjectName(QStringLiteral("deng_7color_check"));
   applyAll_ = new QPushButton(column);
   applyAll_->setObjectName(QStringLiteral("deng_same_mode"));
-  auto* lastRow = new QHBoxLayout;
-  lastRow->addWidget(multiColour_);
-  lastRow->addStretch(1);
-  lastRow->addWidget(applyAll_);
-  v->addLayout(lastRow);
+  if (ownColumn) {
+    auto* options = static_cast<QVBoxLayout*>(optionsColumn_->layout());
+    options->addWidget(multiColour_);
+    options->addWidget(applyAll_, 0, Qt::AlignLeft);
+    options->addStretch(1);
+  } else {
+    auto* lastRow = new QHBoxLayout;
+    lastRow->addWidget(multiColour_);
+    lastRow->addStretch(1);
+    lastRow->addWidget(applyAll_);
+    v->addLayout(lastRow);
+  }
   v->addStretch(1);
   connect(multiColour_, &QCheckBox::clicked, this, [this](bool on) {
     change([on](profiles::LightInfoRecord& r) { r.multiColor = on ? 1 : 0; });

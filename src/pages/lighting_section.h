@@ -119,6 +119,8 @@ class LightingSection : public DeviceSection {
   QCheckBox* multiColour_;
   QPushButton* applyAll_;
   QStackedWidget* colourTabs_;
+  // The keyboard's column of direction, multicolour and apply-to-all (null elsewhere).
+  QWidget* optionsColumn_ = nullptr;
   QWidget* colourColumn_;
   QWidget* colourRow_;
   QWidget* paletteRow_;
