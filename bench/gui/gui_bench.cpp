@@ -2,6 +2,9 @@
 //   - start:   from the process's start (as the kernel recorded it) to the window shown with
 //              all four devices in the selector;
 //   - RSS:     resident memory one second after that;
+//   - CPU:     process CPU time (every thread) as a share of one core over SECONDS, with every
+//              device breathing, once with the window shown on the keyboard's lighting tab
+//              (the drawing previews the effect) and once hidden in the tray;
 //   - wake-ups per second of the whole process (every thread's context switches) while the
 //              window is hidden in the tray and every device shows static lighting, over
 //              SECONDS (default 5).
@@ -24,6 +27,8 @@
 
 #include "app/app_session.h"
 #include "app/app_theme.h"
+#include "app/device_option_ui.h"
+#include "app/device_page.h"
 #include "app/main_window.h"
 #include "core/devices/lighting_driver.h"
 #include "core/lighting/sync_lighting.h"
@@ -101,6 +106,23 @@ long contextSwitches() {
   return total;
 }
 
+// CPU seconds the process used so far (user + system, every thread).
+double cpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// The share of one core the process uses while the event loop runs for seconds.
+double cpuShare(double seconds) {
+  const double cpu0 = cpuSeconds();
+  const double t0 = bootSeconds();
+  QEventLoop loop;
+  QTimer::singleShot(static_cast<int>(seconds * 1000), &loop, &QEventLoop::quit);
+  loop.exec();
+  return (cpuSeconds() - cpu0) / (bootSeconds() - t0) * 100.0;
+}
+
 void pump(int ms) {
   QElapsedTimer t;
   t.start();
@@ -136,27 +158,45 @@ int main(int argc, char** argv) {
   pump(1000);
   const long rssKb = statusValue("/proc/self/status", "VmRSS:");
 
-  // Static lighting everywhere (each kind's own mode number for it), then hidden in the tray.
+  // One common effect on every device (each kind's own mode number for it).
+  zr::devices::LightingDriver* driver = &session.runtime().lighting();
+  const auto setEffect = [&](zr::lighting::SyncEffect effect) {
+    for (zr::devices::CTarvixUSBDevice* model : window.models()) {
+      model->run([driver, effect](zr::devices::CTarvixUSBDevice& m) {
+        auto record = zr::profiles::LightInfoRecord::fromWords(m.lightingRecord());
+        const std::optional<zr::DeviceKind> kind = m.kind();
+        const auto mode =
+            kind ? zr::lighting::syncRecordFor(*kind, record.toBytes(), effect) : std::nullopt;
+        if (!mode) {
+          return;
+        }
+        record.mode = (*mode)[0];
+        const auto w = record.toWords();
+        m.setLightingRecord(w[0], w[1], w[2], w[3]);
+        m.applyLighting();
+        driver->lightingChanged(m);
+      });
+    }
+  };
+
+  // Breathing everywhere, the window shown on the keyboard's lighting tab, then hidden.
+  setEffect(zr::lighting::SyncEffect::Breathing);
   for (zr::devices::CTarvixUSBDevice* model : window.models()) {
-    zr::devices::LightingDriver* driver = &session.runtime().lighting();
-    model->run([driver](zr::devices::CTarvixUSBDevice& m) {
-      auto record = zr::profiles::LightInfoRecord::fromWords(m.lightingRecord());
-      const std::optional<zr::DeviceKind> kind = m.kind();
-      const auto still = kind ? zr::lighting::syncRecordFor(*kind, record.toBytes(),
-                                                            zr::lighting::SyncEffect::Static)
-                              : std::nullopt;
-      if (!still) {
-        return;
-      }
-      record.mode = (*still)[0];
-      const auto w = record.toWords();
-      m.setLightingRecord(w[0], w[1], w[2], w[3]);
-      m.applyLighting();
-      driver->lightingChanged(m);
-    });
+    if (model->kind() == zr::DeviceKind::Keyboard) {
+      window.entryFor(model)->selectButton()->click();
+      window.pageFor(model)->selectSection(QStringLiteral("brimo_light"));
+    }
   }
+  pump(1500);
+  const double cpuShown = cpuShare(seconds);
   window.hideToTray();
   pump(1500);
+  const double cpuHidden = cpuShare(seconds);
+
+  // Static lighting everywhere, hidden in the tray.
+  setEffect(zr::lighting::SyncEffect::Static);
+  pump(1500);
+  const auto statsBefore = driver->scheduler().stats();
   const long before = contextSwitches();
   const auto beforeByThread = switchesByThread();
   const double t0 = bootSeconds();
@@ -167,13 +207,28 @@ int main(int argc, char** argv) {
   const double elapsed = bootSeconds() - t0;
   const double wakeups = static_cast<double>(contextSwitches() - before) / elapsed;
   const auto afterByThread = switchesByThread();
+  const auto statsAfter = driver->scheduler().stats();
 
   std::printf("start to window with 4 demo devices: %.0f ms (goal <= 400)\n", startMs);
   std::printf("resident memory after start:          %.1f MB (goal <= 60)\n", rssKb / 1024.0);
+  std::printf("CPU, breathing, keyboard lighting tab: %.2f %% of one core (goal <= 1)\n", cpuShown);
+  std::printf("CPU, breathing, window hidden:        %.2f %% of one core\n", cpuHidden);
   std::printf("wake-ups hidden, static lighting:     %.1f /s (goal <= 10, the device scan's own)\n",
               wakeups);
   // The simulator's threads stand in for the devices; on real hardware the kernel serves them.
   double simulatorRate = 0;
+  std::printf("  lighting scheduler: %.1f wake-ups, %.1f passes, %.1f frames /s\n",
+              static_cast<double>(statsAfter.wakeups - statsBefore.wakeups) / elapsed,
+              static_cast<double>(statsAfter.passes - statsBefore.passes) / elapsed,
+              static_cast<double>(statsAfter.frames - statsBefore.frames) / elapsed);
+  for (zr::devices::CTarvixUSBDevice* model : window.models()) {
+    zr::lighting::LightingScheduler::LedPreview preview;
+    const auto id = driver->idOf(*model);
+    if (id != 0 && driver->scheduler().previewOf(id, preview)) {
+      std::printf("    %-10s %s\n", qPrintable(zr::app::deviceName(*model->kind(), 0)),
+                  preview.moving ? "moving" : "still");
+    }
+  }
   std::printf("  by thread (/s):\n");
   for (const auto& [name, count] : afterByThread) {
     const auto it = beforeByThread.find(name);

@@ -207,6 +207,18 @@ void KeyboardPicture::applySelection(QSet<int> selection) {
   emit selectionChanged(this->selection());
 }
 
+void KeyboardPicture::prepareOutlines() const {
+  if (cache_.layout == layout_) {
+    return;
+  }
+  cache_ = PaintCache{};
+  cache_.layout = layout_;
+  for (const auto& key : layout_->keys) {
+    cache_.caps.push_back(key.outline(kCapInset, kCapRadius));
+    cache_.faces.push_back(key.outline(kCapInset + 0.07, kCapRadius * 0.8).translated(0, -0.03));
+  }
+}
+
 KeyboardPicture::Geometry KeyboardPicture::geometry() const {
   Geometry g;
   if (layout_ == nullptr) {
@@ -283,13 +295,21 @@ void KeyboardPicture::paintEvent(QPaintEvent*) {
   painter.drawRoundedRect(board.adjusted(0.5, 0.5, -0.5, -0.5), 0.3 * u, 0.3 * u);
 
   QFont font = this->font();
+  prepareOutlines();
+  if (cache_.unit != u || cache_.fontKey != font.key()) {
+    cache_.unit = u;
+    cache_.fontKey = font.key();
+    cache_.text.fill(QString());  // every legend is fitted again
+  }
   const bool focused = hasFocus();
-  for (const auto& key : layout_->keys) {
+  for (qsizetype i = 0; i < layout_->keys.size(); ++i) {
+    const auto& key = layout_->keys[i];
+    const auto k = static_cast<std::size_t>(i);
     const int p = key.position;
     painter.save();
     painter.translate(g.origin);
     painter.scale(u, u);
-    const QPainterPath cap = key.outline(kCapInset, kCapRadius);
+    const QPainterPath& cap = cache_.caps[k];
     const QColor led = colours_[p];
     const int level = led.isValid() ? led.alpha() : 0;
 
@@ -304,7 +324,7 @@ void KeyboardPicture::paintEvent(QPaintEvent*) {
       painter.drawPath(cap);
     }
     // Top face.
-    const QPainterPath face = key.outline(kCapInset + 0.07, kCapRadius * 0.8).translated(0, -0.03);
+    const QPainterPath& face = cache_.faces[k];
     QColor top = palette::color(palette::kRaised);
     if (p == hoverKey_ || p == pressedKey_) {
       top = palette::color(palette::kBorder);
@@ -362,13 +382,19 @@ void KeyboardPicture::paintEvent(QPaintEvent*) {
       const int flags = Qt::AlignCenter | Qt::TextWordWrap;
       // A name with a word too wide for its cap even at the smallest size takes the short
       // legend keyboards print there.
-      QString shown = text;
-      qreal size = fittingSize(font, area, flags, shown, start);
-      if (wordTooWide(font, area, shown) && !shortLegend(text).isEmpty()) {
-        shown = shortLegend(text);
-        size = fittingSize(font, area, flags, shown, start);
+      if (cache_.text[p] != text || cache_.shown[p].isEmpty()) {
+        QString shown = text;
+        qreal size = fittingSize(font, area, flags, shown, start);
+        if (wordTooWide(font, area, shown) && !shortLegend(text).isEmpty()) {
+          shown = shortLegend(text);
+          size = fittingSize(font, area, flags, shown, start);
+        }
+        cache_.text[p] = text;
+        cache_.shown[p] = shown;
+        cache_.pixelSize[p] = static_cast<int>(size);
       }
-      font.setPixelSize(static_cast<int>(size));
+      const QString& shown = cache_.shown[p];
+      font.setPixelSize(cache_.pixelSize[p]);
       painter.setFont(font);
       painter.setPen(level > 0
                          ? palette::color(palette::kText)

@@ -5,9 +5,11 @@
 
 #include <QColor>
 #include <QList>
+#include <QPainterPath>
 #include <QSet>
 #include <QWidget>
 #include <array>
+#include <vector>
 
 #include "controls/keyboard_layout.h"
 #include "controls/rubber_band.h"
@@ -80,7 +82,23 @@ class KeyboardPicture : public QWidget {
   void moveFocusKey(int dx, int dy);
   QString legend(int position) const;
 
+  // What a repaint would otherwise work out again for every key: the cap and face outlines
+  // (in key units, per layout) and the fitted legend (per key size, font and text). A preview
+  // repaints the drawing many times a second with only the colours changed.
+  struct PaintCache {
+    const KeyboardLayout* layout = nullptr;
+    std::vector<QPainterPath> caps;
+    std::vector<QPainterPath> faces;
+    qreal unit = 0;
+    QString fontKey;
+    std::array<QString, KeyboardLayout::kPositions> text{};
+    std::array<QString, KeyboardLayout::kPositions> shown{};
+    std::array<int, KeyboardLayout::kPositions> pixelSize{};
+  };
+  void prepareOutlines() const;
+
   const KeyboardLayout* layout_ = nullptr;
+  mutable PaintCache cache_;
   int layoutIndex_ = 0;
   std::array<QColor, KeyboardLayout::kPositions> colours_{};
   std::array<QString, KeyboardLayout::kPositions> labels_{};
