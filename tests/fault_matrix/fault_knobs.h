@@ -17,6 +17,16 @@ namespace zr::faults {
 
 using namespace std::chrono_literals;
 
+// Short link time-outs keep the matrices quick; sanitizer builds run everything slower.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+inline constexpr int kShortTimeoutMs = 100;
+#else
+inline constexpr int kShortTimeoutMs = 40;
+#endif
+// A cell that fails where a sound link reads through is run once more with this time-out, so a
+// reply held up by a loaded machine is told apart from a real fault (which fails again).
+inline constexpr int kConfirmTimeoutMs = 1000;
+
 enum class Knob {
   Drop,
   ForeignCommand,

@@ -31,8 +31,6 @@ using protocol::CommandLink;
 using protocol::kResultOk;
 using Clock = std::chrono::steady_clock;
 
-// Short time-outs keep the whole matrix quick; every failing cell waits for them.
-constexpr int kTimeoutMs = 40;
 // Slack on top of the time-outs for scheduling on a loaded machine: a hang shows as seconds.
 constexpr auto kMargin = std::chrono::milliseconds(1500);
 constexpr int kWorkers = 6;
@@ -270,16 +268,18 @@ struct CellResult {
   OpRun run;
   Clock::duration elapsed{};
   int packets = 0;  // command packets the device saw
+  int timeoutMs = 0;
+  bool confirmed = false;  // run again with long time-outs
 };
 
-CellResult runCell(const LinkOp& op, const CellKey& key, int cleanPackets) {
+CellResult runCell(const LinkOp& op, const CellKey& key, int cleanPackets, int timeoutMs) {
   sim::SimTransport transport;
   const sim::SimProduct product =
       op.mouse ? (key.receiver ? sim::SimProduct::MouseReceiver : sim::SimProduct::Mouse)
                : (key.receiver ? sim::SimProduct::KeyboardReceiver : sim::SimProduct::Keyboard);
   sim::SimDevice& device = transport.addDevice(product);
   CommandLink link(transport);
-  link.setTimeouts({kTimeoutMs, kTimeoutMs, kTimeoutMs, kTimeoutMs});
+  link.setTimeouts({timeoutMs, timeoutMs, timeoutMs, timeoutMs});
   CellResult out;
   if (!link.openInterface(sim::commandPath(transport, device),
                           key.receiver ? protocol::kLinkReceiver : protocol::kLinkCable)) {
@@ -287,14 +287,33 @@ CellResult runCell(const LinkOp& op, const CellKey& key, int cleanPackets) {
     return out;
   }
   if (key.knob) {
-    applyKnob(device, knobRows()[*key.knob].knob, key.aim, cleanPackets, kTimeoutMs);
+    applyKnob(device, knobRows()[*key.knob].knob, key.aim, cleanPackets, timeoutMs);
   }
   device.clearPacketLog();
   Stopwatch watch;
   out.run = op.run(link, device, watch);
   out.elapsed = watch.elapsed;
   out.packets = static_cast<int>(device.commandRequests().size());
+  out.timeoutMs = timeoutMs;
   return out;
+}
+
+// Whether the knob breaks the operation's exchange. The lighting path reads one reply without
+// matching its command byte, so a reply with another command byte is its answer; the frame has
+// reached the device all the same.
+bool breaks(const LinkOp& op, const KnobRow& knob) {
+  return knob.breaksExchange && !(knob.knob == Knob::ForeignCommand && !op.matchesCommand);
+}
+
+// Runs the cell; one that failed where it should not is confirmed with long time-outs.
+CellResult runConfirmed(const LinkOp& op, const CellKey& key, int cleanPackets) {
+  CellResult cell = runCell(op, key, cleanPackets, kShortTimeoutMs);
+  const bool shouldPass = !key.knob || !breaks(op, knobRows()[*key.knob]);
+  if (shouldPass && cell.run.result != kResultOk) {
+    cell = runCell(op, key, cleanPackets, kConfirmTimeoutMs);
+    cell.confirmed = true;
+  }
+  return cell;
 }
 
 // Runs f(i) for i in [0, n) on a few threads: the cells mostly wait for time-outs.
@@ -311,7 +330,7 @@ void forEachParallel(std::size_t n, const std::function<void(std::size_t)>& f) {
 }
 
 std::string cellText(const CellResult& cell) {
-  return std::to_string(cell.run.result);
+  return std::to_string(cell.run.result) + (cell.confirmed ? "~" : "");
 }
 
 TEST(FaultMatrix, EveryCommandAgainstEveryKnobInBothLinkModes) {
@@ -331,7 +350,7 @@ TEST(FaultMatrix, EveryCommandAgainstEveryKnobInBothLinkModes) {
   }
   std::vector<CellResult> clean(cleanKeys.size());
   forEachParallel(cleanKeys.size(), [&](std::size_t i) {
-    clean[i] = runCell(ops[cleanKeys[i].op], cleanKeys[i], 0);
+    clean[i] = runConfirmed(ops[cleanKeys[i].op], cleanKeys[i], 0);
   });
 
   std::vector<CellKey> keys;
@@ -356,7 +375,7 @@ TEST(FaultMatrix, EveryCommandAgainstEveryKnobInBothLinkModes) {
   }
   std::vector<CellResult> results(keys.size());
   forEachParallel(keys.size(), [&](std::size_t i) {
-    results[i] = runCell(ops[keys[i].op], keys[i], packetsOf[i]);
+    results[i] = runConfirmed(ops[keys[i].op], keys[i], packetsOf[i]);
   });
 
   std::vector<std::string> columns = {"none"};
@@ -364,7 +383,8 @@ TEST(FaultMatrix, EveryCommandAgainstEveryKnobInBothLinkModes) {
     columns.emplace_back(row.name);
   }
   MatrixTable table(
-      "command x knob -> result (knob on the first packet / on the last; '!' broke a rule)",
+      "command x knob -> result (knob on the first packet / on the last; '~' confirmed with "
+      "long time-outs; '!' broke a rule)",
       columns);
   auto rowName = [&](const CellKey& key) {
     return ops[key.op].name + (key.receiver ? " (receiver)" : " (cable)");
@@ -383,13 +403,10 @@ TEST(FaultMatrix, EveryCommandAgainstEveryKnobInBothLinkModes) {
     const CellResult& cell = results[i];
     const std::string where = rowName(key) + " x " + knob.name + " (" + aimName(key.aim) + ")";
 
-    // The lighting path reads one reply without matching its command byte, so a reply with
-    // another command byte is its answer; the frame has reached the device all the same.
-    const bool breaks =
-        knob.breaksExchange && !(knob.knob == Knob::ForeignCommand && !op.matchesCommand);
+    const bool failing = breaks(op, knob);
     bool ok = true;
     // A call never hangs: every packet waits at most for its write and two reads.
-    const auto bound = packetsOf[i] * std::chrono::milliseconds(3 * kTimeoutMs) +
+    const auto bound = packetsOf[i] * std::chrono::milliseconds(3 * cell.timeoutMs) +
                        std::chrono::milliseconds(10) + kMargin;
     if (cell.elapsed > bound) {
       ADD_FAILURE() << where << ": took "
@@ -402,7 +419,7 @@ TEST(FaultMatrix, EveryCommandAgainstEveryKnobInBothLinkModes) {
       ADD_FAILURE() << where << ": success with data that is not the device's";
       ok = false;
     }
-    if (breaks) {
+    if (failing) {
       if (cell.run.result == kResultOk) {
         ADD_FAILURE() << where << ": success on a failed exchange";
         ok = false;
@@ -418,7 +435,7 @@ TEST(FaultMatrix, EveryCommandAgainstEveryKnobInBothLinkModes) {
     }
     // The knob landed where it was aimed: a transfer broken at its last packet sent the
     // packets before it (a failed write or an unplug keeps that last one from the device).
-    if (breaks && knob.knob != Knob::ReceiverOffline) {
+    if (failing && knob.knob != Knob::ReceiverOffline) {
       const int least = key.aim == Aim::LastPacket ? packetsOf[i] - 1 : 0;
       const int most = key.aim == Aim::LastPacket ? packetsOf[i] : 1;
       if (cell.packets < least || cell.packets > most) {

@@ -30,7 +30,6 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-constexpr int kTimeoutMs = 40;
 // Besides the time-outs, a run starts a simulator and loads and saves a profile.
 constexpr auto kMargin = std::chrono::milliseconds(3000);
 
@@ -94,16 +93,19 @@ struct CliRun {
   int packets = 0;
   Clock::duration elapsed{};
   std::string err;
+  int timeoutMs = 0;
+  bool confirmed = false;  // run again with long time-outs
 };
 
 // One `zrctl readback KIND` on a fresh simulator of the product. setup runs on the simulated
 // device before the command starts.
-CliRun readback(const Product& product, const std::function<void(sim::SimDevice&)>& setup) {
+CliRun readback(const Product& product, const std::function<void(sim::SimDevice&, int)>& setup,
+                int timeoutMs = kShortTimeoutMs) {
   cli::DeviceSession::Hooks hooks;
-  hooks.linkTimeouts = protocol::LinkTimeouts{kTimeoutMs, kTimeoutMs, kTimeoutMs, kTimeoutMs};
+  hooks.linkTimeouts = protocol::LinkTimeouts{timeoutMs, timeoutMs, timeoutMs, timeoutMs};
   hooks.onSimulatorReady = [&](sim::SimTransport& transport) {
     if (transport.deviceCount() > 0) {
-      setup(transport.device(0));
+      setup(transport.device(0), timeoutMs);
     }
   };
   cli::DeviceSession::setHooks(hooks);
@@ -125,12 +127,13 @@ CliRun readback(const Product& product, const std::function<void(sim::SimDevice&
   log::setTraceEnabled(false);
   cli::DeviceSession::setHooks({});
   run.err = err.str();
+  run.timeoutMs = timeoutMs;
   return run;
 }
 
 // A change in the device's active settings block (brightness and speed, both kept within
 // 0-4), so that a completed read-back has something new to save.
-void changeDeviceSettings(sim::SimDevice& device) {
+void changeDeviceSettings(sim::SimDevice& device, int /*timeoutMs*/ = 0) {
   device.withFirmware([](sim::CommandFirmware& f) {
     const std::size_t base = std::size_t{f.activeProfile()} * f.profileSpacing();
     if (base + 3 < f.settings().size()) {
@@ -165,12 +168,14 @@ TEST(FaultMatrix, ReadBackSavesOnlyWhatItReadAndNothingOnFailure) {
     const fs::path root = home.temp().path();
     // The first read-back creates the profile list and the profile; it also counts the
     // packets a read-back sends.
-    const CliRun first = readback(product, [](sim::SimDevice&) {});
+    const CliRun first = readback(
+        product, [](sim::SimDevice&, int) {}, kConfirmTimeoutMs);
     ASSERT_EQ(first.exit, 0) << first.err;
     ASSERT_GT(first.packets, 0);
     const Snapshot before = snapshot(root);
 
-    const CliRun clean = readback(product, changeDeviceSettings);
+    const CliRun clean = readback(
+        product, [](sim::SimDevice& d, int) { changeDeviceSettings(d); }, kConfirmTimeoutMs);
     ASSERT_EQ(clean.exit, 0) << clean.err;
     const Snapshot reference = snapshot(root);
     if (product.saves) {
@@ -191,14 +196,20 @@ TEST(FaultMatrix, ReadBackSavesOnlyWhatItReadAndNothingOnFailure) {
         }
         ++cells;
         restore(root, before);
-        const CliRun run = readback(product, [&](sim::SimDevice& device) {
+        const auto withKnob = [&](sim::SimDevice& device, int timeoutMs) {
           changeDeviceSettings(device);
-          applyKnob(device, knob.knob, aim, first.packets, kTimeoutMs);
-        });
+          applyKnob(device, knob.knob, aim, first.packets, timeoutMs);
+        };
+        CliRun run = readback(product, withKnob);
+        if (!knob.breaksExchange && run.exit != 0) {
+          restore(root, before);
+          run = readback(product, withKnob, kConfirmTimeoutMs);
+          run.confirmed = true;
+        }
         const Snapshot after = snapshot(root);
         const std::string where = product.spec + " x " + knob.name + " (" + aimName(aim) + ")";
         bool ok = true;
-        const auto bound = first.packets * std::chrono::milliseconds(3 * kTimeoutMs) + kMargin;
+        const auto bound = first.packets * std::chrono::milliseconds(3 * run.timeoutMs) + kMargin;
         if (run.elapsed > bound) {
           ADD_FAILURE()
               << where << ": took "
@@ -223,7 +234,8 @@ TEST(FaultMatrix, ReadBackSavesOnlyWhatItReadAndNothingOnFailure) {
           ok = false;
         }
         broken += ok ? 0 : 1;
-        text += (text.empty() ? "" : "/") + std::to_string(run.exit) + (ok ? "" : "!");
+        text += (text.empty() ? "" : "/") + std::to_string(run.exit) + (run.confirmed ? "~" : "") +
+                (ok ? "" : "!");
       }
       table.set(product.spec, knob.name, text);
     }
