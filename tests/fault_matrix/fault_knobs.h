@@ -41,7 +41,8 @@ enum class Knob {
   WriteError,
   UnplugAfterPackets,
   ReceiverOffline,
-  HostileInfo,
+  HostileInfo,  // every device information byte 0xFF
+  ZeroInfo,     // every device information byte 0
 };
 
 // Where in an operation of n packets the fault lands.
@@ -77,7 +78,8 @@ inline const std::vector<KnobRow>& knobRows() {
       {Knob::WriteError, "write err", true, {kResultWriteFailed}},
       {Knob::UnplugAfterPackets, "unplug", true, {kResultNoReply, kResultWriteFailed}},
       {Knob::ReceiverOffline, "offline", true, {kResultUnreachable}, true, true},
-      {Knob::HostileInfo, "hostile info", false, {}, true},
+      {Knob::HostileInfo, "info 0xFF", false, {}, true},
+      {Knob::ZeroInfo, "info 0x00", false, {}, true},
   };
   return rows;
 }
@@ -92,8 +94,9 @@ inline void applyKnob(sim::SimDevice& device, Knob knob, Aim aim, int packets, i
       device.setOnline(false);
       return;
     case Knob::HostileInfo:
+    case Knob::ZeroInfo:
       for (std::size_t i = 0; i < sim::kDeviceInfoSize; ++i) {
-        device.setDeviceInfoByte(i, 0xFF);
+        device.setDeviceInfoByte(i, knob == Knob::HostileInfo ? 0xFF : 0x00);
       }
       return;
     case Knob::UnplugAfterPackets:

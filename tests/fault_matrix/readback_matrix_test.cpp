@@ -83,9 +83,7 @@ struct Product {
   std::string spec;  // --simulate=SPEC
   std::string kind;  // the readback command's KIND
   bool receiver = false;
-  // The keyboard and the mouse save what they read back; the pad and the headset only take
-  // it into the model's lighting, so their files never change.
-  bool saves = true;
+  bool saves = true;  // a completed read-back saves what it read
 };
 
 struct CliRun {
@@ -97,10 +95,11 @@ struct CliRun {
   bool confirmed = false;  // run again with long time-outs
 };
 
-// One `zrctl readback KIND` on a fresh simulator of the product. setup runs on the simulated
+// One `zrctl COMMAND KIND` on a fresh simulator of the product. setup runs on the simulated
 // device before the command starts.
-CliRun readback(const Product& product, const std::function<void(sim::SimDevice&, int)>& setup,
-                int timeoutMs = kShortTimeoutMs) {
+CliRun runCommand(const Product& product, const std::string& command,
+                  const std::function<void(sim::SimDevice&, int)>& setup,
+                  int timeoutMs = kShortTimeoutMs) {
   cli::DeviceSession::Hooks hooks;
   hooks.linkTimeouts = protocol::LinkTimeouts{timeoutMs, timeoutMs, timeoutMs, timeoutMs};
   hooks.onSimulatorReady = [&](sim::SimTransport& transport) {
@@ -121,7 +120,7 @@ CliRun readback(const Product& product, const std::function<void(sim::SimDevice&
   std::ostringstream err;
   const auto started = Clock::now();
   run.exit =
-      cli::runZrctl({"--simulate=" + product.spec, "--trace", "readback", product.kind}, out, err);
+      cli::runZrctl({"--simulate=" + product.spec, "--trace", command, product.kind}, out, err);
   run.elapsed = Clock::now() - started;
   log::setSink({});
   log::setTraceEnabled(false);
@@ -133,7 +132,7 @@ CliRun readback(const Product& product, const std::function<void(sim::SimDevice&
 
 // A change in the device's active settings block (brightness and speed, both kept within
 // 0-4), so that a completed read-back has something new to save.
-void changeDeviceSettings(sim::SimDevice& device, int /*timeoutMs*/ = 0) {
+void changeDeviceSettings(sim::SimDevice& device) {
   device.withFirmware([](sim::CommandFirmware& f) {
     const std::size_t base = std::size_t{f.activeProfile()} * f.profileSpacing();
     if (base + 3 < f.settings().size()) {
@@ -144,42 +143,55 @@ void changeDeviceSettings(sim::SimDevice& device, int /*timeoutMs*/ = 0) {
   });
 }
 
-TEST(FaultMatrix, ReadBackSavesOnlyWhatItReadAndNothingOnFailure) {
-  const std::vector<Product> products = {
+const std::vector<Product>& products() {
+  static const std::vector<Product> all = {
       {"keyboard", "keyboard", false}, {"keyboard@receiver", "keyboard", true},
       {"mouse", "mouse", false},       {"mouse@receiver", "mouse", true},
       {"pad", "pad", false, false},    {"headset", "headset", false, false},
   };
+  return all;
+}
+
+// One zrctl command on every product against every knob. change (may be empty) alters the
+// device before each run, so that a completed run has something new to save; saves says
+// whether a product's completed run saves that change.
+void runModelMatrix(const std::string& command, const std::function<void(sim::SimDevice&)>& change,
+                    const std::function<bool(const Product&)>& saves) {
   const auto& knobs = knobRows();
   std::vector<std::string> columns = {"none"};
   for (const KnobRow& row : knobs) {
     columns.emplace_back(row.name);
   }
-  MatrixTable table(
-      "readback x knob -> exit code (knob on the first packet / on the last; "
-      "'!' broke a rule)",
-      columns);
+  MatrixTable table("zrctl " + command +
+                        " x knob -> exit code (knob on the first packet / on the last; '~' "
+                        "confirmed with long time-outs; '!' broke a rule)",
+                    columns);
   int cells = 0;
   int broken = 0;
+  const auto changed = [&](sim::SimDevice& device) {
+    if (change) {
+      change(device);
+    }
+  };
 
-  for (const Product& product : products) {
-    SCOPED_TRACE(product.spec);
+  for (const Product& product : products()) {
+    SCOPED_TRACE(product.spec + " " + command);
     testing::DataHome home;
     const fs::path root = home.temp().path();
-    // The first read-back creates the profile list and the profile; it also counts the
-    // packets a read-back sends.
-    const CliRun first = readback(
-        product, [](sim::SimDevice&, int) {}, kConfirmTimeoutMs);
+    // The first run creates the profile list and the profile; it also counts the packets the
+    // command sends.
+    const CliRun first = runCommand(
+        product, command, [](sim::SimDevice&, int) {}, kConfirmTimeoutMs);
     ASSERT_EQ(first.exit, 0) << first.err;
     ASSERT_GT(first.packets, 0);
     const Snapshot before = snapshot(root);
 
-    const CliRun clean = readback(
-        product, [](sim::SimDevice& d, int) { changeDeviceSettings(d); }, kConfirmTimeoutMs);
+    const CliRun clean = runCommand(
+        product, command, [&](sim::SimDevice& d, int) { changed(d); }, kConfirmTimeoutMs);
     ASSERT_EQ(clean.exit, 0) << clean.err;
     const Snapshot reference = snapshot(root);
-    if (product.saves) {
-      ASSERT_NE(differences(before, reference), "") << "the changed settings were not saved";
+    if (saves(product)) {
+      ASSERT_NE(differences(before, reference), "") << "the change was not saved";
     } else {
       ASSERT_EQ(differences(before, reference), "");
     }
@@ -189,6 +201,7 @@ TEST(FaultMatrix, ReadBackSavesOnlyWhatItReadAndNothingOnFailure) {
       if (knob.receiverOnly && !product.receiver) {
         continue;
       }
+      const bool hostile = knob.knob == Knob::HostileInfo || knob.knob == Knob::ZeroInfo;
       std::string text;
       for (Aim aim : {Aim::FirstPacket, Aim::LastPacket}) {
         if (aim == Aim::LastPacket && (knob.firstOnly || first.packets < 2)) {
@@ -197,13 +210,13 @@ TEST(FaultMatrix, ReadBackSavesOnlyWhatItReadAndNothingOnFailure) {
         ++cells;
         restore(root, before);
         const auto withKnob = [&](sim::SimDevice& device, int timeoutMs) {
-          changeDeviceSettings(device);
+          changed(device);
           applyKnob(device, knob.knob, aim, first.packets, timeoutMs);
         };
-        CliRun run = readback(product, withKnob);
-        if (!knob.breaksExchange && run.exit != 0) {
+        CliRun run = runCommand(product, command, withKnob);
+        if (!knob.breaksExchange && !hostile && run.exit != 0) {
           restore(root, before);
-          run = readback(product, withKnob, kConfirmTimeoutMs);
+          run = runCommand(product, command, withKnob, kConfirmTimeoutMs);
           run.confirmed = true;
         }
         const Snapshot after = snapshot(root);
@@ -218,19 +231,16 @@ TEST(FaultMatrix, ReadBackSavesOnlyWhatItReadAndNothingOnFailure) {
           ok = false;
         }
         if (run.exit != 0 && after != before) {
-          ADD_FAILURE() << where
-                        << ": failed read-back changed files:" << differences(before, after);
+          ADD_FAILURE() << where << ": a failed run changed files:" << differences(before, after);
           ok = false;
         }
         if (knob.breaksExchange && run.exit == 0) {
           ADD_FAILURE() << where << ": success on a failed exchange";
           ok = false;
         }
-        if (!knob.breaksExchange && knob.knob != Knob::HostileInfo &&
-            (run.exit != 0 || after != reference)) {
+        if (!knob.breaksExchange && !hostile && (run.exit != 0 || after != reference)) {
           ADD_FAILURE() << where << ": exit " << run.exit << " " << run.err
-                        << "; saved differently from a clean read-back:"
-                        << differences(reference, after);
+                        << "; saved differently from a clean run:" << differences(reference, after);
           ok = false;
         }
         broken += ok ? 0 : 1;
@@ -242,6 +252,18 @@ TEST(FaultMatrix, ReadBackSavesOnlyWhatItReadAndNothingOnFailure) {
   }
   std::printf("%s%d cells, %d broke a rule\n", table.render().c_str(), cells, broken);
   std::fflush(stdout);
+}
+
+// The keyboard and the mouse save what they read back; the pad and the headset only take it
+// into the model's lighting, so their files never change.
+TEST(FaultMatrix, ReadBackSavesOnlyWhatItReadAndNothingOnFailure) {
+  runModelMatrix("readback", changeDeviceSettings, [](const Product& p) { return p.saves; });
+}
+
+// Writing the selected profile to the device (settings, macros, key table): it changes no
+// file, fails wherever an exchange failed, and reads through what a sound link reads through.
+TEST(FaultMatrix, ApplyFailsOnEveryFailedExchangeAndChangesNoFile) {
+  runModelMatrix("apply", {}, [](const Product&) { return false; });
 }
 
 }  // namespace
