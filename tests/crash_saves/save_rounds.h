@@ -10,6 +10,7 @@
 // The check tells for each file which generation it holds, or why it cannot be read; a file
 // that is partial, missing, replaced from the defaults or kept aside as corrupt is a failure.
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <map>

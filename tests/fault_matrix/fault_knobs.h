@@ -3,6 +3,7 @@
 // aimed at the first packet of an operation or at its last one, and what an operation hit by
 // it must end with.
 
+#include <algorithm>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
