@@ -1,8 +1,9 @@
-// The model-level read-back (zrctl readback: the device's settings into the selected profile,
-// which is saved) run end to end in-process — command, device model, command link, simulator,
-// files — on every product against every fault knob. A failed read-back must leave every file
-// of the data folder byte for byte as it was; a read-back through a harmless knob must save
-// exactly what a clean one saves. The matrix is printed to the test log.
+// Whole zrctl commands run in-process against every fault knob on every product - command,
+// device model, command link, simulator, files: the read-back (the device's settings into the
+// selected profile, which the keyboard and the mouse save) and apply (the selected profile
+// written to the device). A failed run must leave every file of the data folder byte for byte
+// as it was and must say it failed; a run through a harmless knob must end as a clean one does
+// and save exactly what a clean one saves. Each matrix is printed to the test log.
 
 #include <gtest/gtest.h>
 
