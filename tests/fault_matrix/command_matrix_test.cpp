@@ -215,14 +215,20 @@ void runModelMatrix(const std::string& command, const std::function<void(sim::Si
           applyKnob(device, knob.knob, aim, first.packets, timeoutMs);
         };
         CliRun run = runCommand(product, command, withKnob);
+        bool ok = true;
         if (!knob.breaksExchange && !hostile && run.exit != 0) {
+          // Even a failure a loaded machine caused must leave the files alone.
+          if (const Snapshot failed = snapshot(root); failed != before) {
+            ADD_FAILURE() << product.spec << " x " << knob.name
+                          << ": a failed run changed files:" << differences(before, failed);
+            ok = false;
+          }
           restore(root, before);
           run = runCommand(product, command, withKnob, kConfirmTimeoutMs);
           run.confirmed = true;
         }
         const Snapshot after = snapshot(root);
         const std::string where = product.spec + " x " + knob.name + " (" + aimName(aim) + ")";
-        bool ok = true;
         const auto bound = first.packets * std::chrono::milliseconds(3 * run.timeoutMs) + kMargin;
         if (run.elapsed > bound) {
           ADD_FAILURE()
