@@ -87,7 +87,7 @@ inline const std::vector<KnobRow>& knobRows() {
 
 // Sets the knob on the product. packets is the number of command packets the operation sends
 // when nothing goes wrong; aimed at the last packet, the ones before it pass untouched.
-// readTimeoutMs is the link's read time-out (the delay goes well beyond two of them).
+// readTimeoutMs is the link's read time-out (the delay goes far beyond two of them).
 inline void applyKnob(sim::SimDevice& device, Knob knob, Aim aim, int packets, int readTimeoutMs) {
   const int before = aim == Aim::LastPacket ? std::max(packets - 1, 0) : 0;
   switch (knob) {
@@ -134,7 +134,9 @@ inline void applyKnob(sim::SimDevice& device, Knob knob, Aim aim, int packets, i
         f.statusOverride = 0xFE;
         break;
       case Knob::DelayBeyondTimeout:
-        f.replyDelay = std::chrono::milliseconds(3 * readTimeoutMs + 30);
+        // Far beyond the two reads' time-outs, so that even a read that a loaded machine
+        // started late has given up long before the reply comes.
+        f.replyDelay = std::chrono::milliseconds(10 * readTimeoutMs + 500);
         break;
       case Knob::Duplicate:
         f.duplicateReplies = -1;
