@@ -36,6 +36,15 @@ bool take(int& counter) {
 struct SimNode::WriteGate {
   std::mutex mutex;
   int writeErrors = 0;
+  int cleanWrites = 0;  // writes that pass before writeErrors counts (the cleanPackets knob)
+  // Counts one write against cleanWrites; true while it is one of the clean ones.
+  bool passClean() {
+    if (cleanWrites <= 0) {
+      return false;
+    }
+    --cleanWrites;
+    return true;
+  }
   // The node while it exists, for set-report requests; guarded by nodeMutex, which is never
   // taken while the node's own lock is held.
   std::mutex nodeMutex;
@@ -54,7 +63,7 @@ class SimNode::Channel : public hid::HidChannel {
   hid::IoResult write(std::span<const uint8_t> report, int timeoutMs) override {
     {
       std::lock_guard lock(gate_->mutex);
-      if (take(gate_->writeErrors)) {
+      if (!gate_->passClean() && take(gate_->writeErrors)) {
         return hid::IoResult{hid::IoStatus::Error, 0};
       }
     }
@@ -63,7 +72,7 @@ class SimNode::Channel : public hid::HidChannel {
   std::optional<hid::IoResult> setOutputReport(std::span<const uint8_t> report) override {
     {
       std::lock_guard lock(gate_->mutex);
-      if (take(gate_->writeErrors)) {
+      if (!gate_->passClean() && take(gate_->writeErrors)) {
         return hid::IoResult{hid::IoStatus::Error, 0};
       }
     }
@@ -236,6 +245,7 @@ void SimNode::setFaults(FaultKnobs faults) {
     {
       std::lock_guard gate(writeGate_->mutex);
       writeGate_->writeErrors = faults_.writeErrors;
+      writeGate_->cleanWrites = faults_.cleanPackets;
     }
     unplugged = applyImmediateFaultsLocked();
   }
@@ -259,8 +269,12 @@ void SimNode::updateFaults(const std::function<void(FaultKnobs&)>& change) {
     {
       std::lock_guard gate(writeGate_->mutex);
       faults_.writeErrors = writeGate_->writeErrors;
+      const int cleanBefore = faults_.cleanPackets;
       change(faults_);
       writeGate_->writeErrors = faults_.writeErrors;
+      if (faults_.cleanPackets != cleanBefore) {
+        writeGate_->cleanWrites = faults_.cleanPackets;
+      }
     }
     unplugged = applyImmediateFaultsLocked();
   }
@@ -334,13 +348,14 @@ void SimNode::broadcastLocked(std::span<const uint8_t> report) {
   }
 }
 
-void SimNode::queueReplyLocked(std::vector<uint8_t> bytes) {
+void SimNode::queueReplyLocked(std::vector<uint8_t> bytes, bool delayed) {
   const auto now = Clock::now();
-  if (faults_.replyDelay.count() <= 0 && pending_.empty()) {
+  const auto delay = delayed ? faults_.replyDelay : std::chrono::milliseconds(0);
+  if (delay.count() <= 0 && pending_.empty()) {
     broadcastLocked(bytes);
     return;
   }
-  pending_.push_back(Pending{now + faults_.replyDelay, std::move(bytes)});
+  pending_.push_back(Pending{now + delay, std::move(bytes)});
 }
 
 void SimNode::deliverDueLocked(Clock::time_point now) {
@@ -414,6 +429,12 @@ void SimNode::handleOutputLocked(std::span<const uint8_t> report, ReportPath pat
   }
   protocol::Packet request{};
   std::copy_n(report.begin(), std::min(report.size(), request.size()), request.begin());
+  // A clean packet is answered as if no per-reply knob were set.
+  const bool clean = faults_.cleanPackets > 0;
+  if (clean) {
+    --faults_.cleanPackets;
+  }
+  const auto act = [clean](int& counter) { return !clean && take(counter); };
   if (lateDuplicate_) {
     queueReplyLocked(std::move(*lateDuplicate_));
     lateDuplicate_.reset();
@@ -431,39 +452,39 @@ void SimNode::handleOutputLocked(std::span<const uint8_t> report, ReportPath pat
   } else {
     protocol::Packet reply{};
     bool answered = firmware_->handleCommand(request, reply);
-    if (answered && take(faults_.dropReplies)) {
+    if (answered && act(faults_.dropReplies)) {
       answered = false;
     }
     if (answered) {
-      if (take(faults_.strayRepliesBefore)) {
+      if (act(faults_.strayRepliesBefore)) {
         protocol::Packet stray = reply;
         stray[protocol::kCommandByte] = faults_.foreignCommandByte;
         protocol::sealPacket(stray);
-        queueReplyLocked({stray.begin(), stray.end()});
+        queueReplyLocked({stray.begin(), stray.end()}, !clean);
       }
-      if (take(faults_.foreignReportIdStrays)) {
+      if (act(faults_.foreignReportIdStrays)) {
         protocol::Packet stray = reply;
         std::fill(stray.begin() + protocol::kDataByte, stray.end(), uint8_t{0xEE});
         protocol::sealPacket(stray);
         stray[protocol::kReportIdByte] = faults_.foreignReportId;
-        queueReplyLocked({stray.begin(), stray.end()});
+        queueReplyLocked({stray.begin(), stray.end()}, !clean);
       }
-      if (take(faults_.foreignCommandReplies)) {
+      if (act(faults_.foreignCommandReplies)) {
         reply[protocol::kCommandByte] = faults_.foreignCommandByte;
         protocol::sealPacket(reply);
       }
-      if (take(faults_.statusOverrideReplies)) {
+      if (act(faults_.statusOverrideReplies)) {
         reply[protocol::kStatusByte] = faults_.statusOverride;
         protocol::sealPacket(reply);
       }
-      if (take(faults_.foreignReportIdReplies)) {
+      if (act(faults_.foreignReportIdReplies)) {
         reply[protocol::kReportIdByte] = faults_.foreignReportId;
       }
-      const bool twice = take(faults_.duplicateReplies);
-      const bool lateTwice = take(faults_.lateDuplicateReplies);
-      queueReplyLocked({reply.begin(), reply.end()});
+      const bool twice = act(faults_.duplicateReplies);
+      const bool lateTwice = act(faults_.lateDuplicateReplies);
+      queueReplyLocked({reply.begin(), reply.end()}, !clean);
       if (twice) {
-        queueReplyLocked({reply.begin(), reply.end()});
+        queueReplyLocked({reply.begin(), reply.end()}, !clean);
       }
       if (lateTwice) {
         lateDuplicate_.emplace(reply.begin(), reply.end());

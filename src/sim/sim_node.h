@@ -44,7 +44,11 @@ struct FaultKnobs {
   // The reply's copy comes late: just before the reply to the next command packet, after the
   // host has written that packet (the case draining before a request cannot catch).
   int lateDuplicateReplies = 0;
-  int writeErrors = 0;                      // the host's write fails (counted per write)
+  int writeErrors = 0;  // the host's write fails (counted per write)
+  // The next N command packets (and their writes) pass untouched by the per-reply knobs, the
+  // write errors and the reply delay; those act from the packet after them, so a fault can be
+  // aimed at the middle or the last packet of a transfer. 0: the knobs act at once.
+  int cleanPackets = 0;
   std::chrono::milliseconds replyDelay{0};  // every reply waits this long
   // After answering this many more command packets, unplug; 0 unplugs at once (when the knob
   // is set). -1: off.
@@ -140,7 +144,7 @@ class SimNode {
   // thread, which hands the queued requests to the firmware in their order.
   hid::IoResult controlOutput(std::span<const uint8_t> report);
   void handleControlReportsLocked();
-  void queueReplyLocked(std::vector<uint8_t> bytes);
+  void queueReplyLocked(std::vector<uint8_t> bytes, bool delayed = true);
   void deliverDueLocked(std::chrono::steady_clock::time_point now);
   void broadcastLocked(std::span<const uint8_t> report);
   void logLocked(PacketDirection direction, std::span<const uint8_t> bytes,

@@ -206,6 +206,18 @@ TEST_F(ReceiverLink, QueryLinkAndUnreachableDevice) {
   EXPECT_EQ(link_.readDeviceInfo(info), kResultOk);
 }
 
+TEST_F(ReceiverLink, LateCopyOfALinkQueryReplyIsNotTakenForAnUnreachableDevice) {
+  attach(SimProduct::MouseReceiver);
+  device().updateFaults([](sim::FaultKnobs& f) { f.lateDuplicateReplies = 1; });
+  ASSERT_TRUE(link_.queryLink());
+  // The query's reply comes again just before the reply to begin configuration, whose length
+  // and offset are the query's: the device answers, so it is no word of an unreachable device.
+  EXPECT_EQ(link_.beginConfiguration(), kResultOk);
+  ASSERT_TRUE(device().setOnline(false));
+  EXPECT_EQ(link_.beginConfiguration(), kResultUnreachable);
+  EXPECT_EQ(link_.linkStatus(), kResultUnreachable);
+}
+
 TEST_F(CableLink, ClosedLinkReturnsZeroWithoutTrafficOrTrace) {
   attach(SimProduct::Keyboard);
   CommandLink closed(transport_);

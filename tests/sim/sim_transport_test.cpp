@@ -207,6 +207,26 @@ TEST(SimTransport, RefusedOpenAndWriteErrors) {
   EXPECT_EQ(keyboard.commandNode().faults().writeErrors, 0);
 }
 
+TEST(SimTransport, CleanPacketsHoldTheKnobsBackUntilTheirCountIsUsed) {
+  SimTransport transport;
+  SimDevice& keyboard = transport.addDevice(SimProduct::Keyboard);
+  keyboard.updateFaults([](FaultKnobs& f) {
+    f.cleanPackets = 2;
+    f.writeErrors = -1;
+    f.dropReplies = -1;
+  });
+  HidDevice device(transport);
+  ASSERT_TRUE(device.open(commandPath(transport, keyboard), hid::OpenAccess::ReadWrite));
+  std::size_t n = 0;
+  std::array<uint8_t, 64> reply{};
+  for (int clean = 0; clean < 2; ++clean) {
+    ASSERT_EQ(device.write(beginRequest(), n, 1000), 1);
+    ASSERT_EQ(device.read(reply, n, 1000), 1) << "clean packet " << clean;
+  }
+  EXPECT_EQ(device.write(beginRequest(), n, 1000), 0);  // the knobs act from the third packet
+  EXPECT_EQ(keyboard.commandNode().faults().cleanPackets, 0);
+}
+
 TEST(SimSpec, ParsesProductLists) {
   std::string error;
   const auto spec =

@@ -76,7 +76,10 @@ ReplyMatch matchReply(std::span<const uint8_t, kPacketSize> request,
     return sameFields ? ReplyMatch::Answer : ReplyMatch::Stale;
   }
   if (receiverMode && reply[kCommandByte] == kUnreachableCommandByte && sameFields) {
-    return ReplyMatch::Unreachable;
+    // A link query has the same length and offset (0, 0) as the commands without data; its
+    // reply saying the device answers can only be a late copy of an earlier query's reply,
+    // never the receiver's word that the device is out of reach.
+    return reply[kDataByte] == kLinkUpByte ? ReplyMatch::Stale : ReplyMatch::Unreachable;
   }
   return ReplyMatch::OtherCommand;
 }
@@ -472,7 +475,7 @@ int32_t CommandLink::linkStatus() {
   if (result != kResultOk) {
     return result;
   }
-  return reply[kDataByte] == 0xFF ? kResultOk : kResultUnreachable;
+  return reply[kDataByte] == kLinkUpByte ? kResultOk : kResultUnreachable;
 }
 
 }  // namespace zr::protocol

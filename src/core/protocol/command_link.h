@@ -48,6 +48,8 @@ inline constexpr int kLinkCable = 1;
 inline constexpr int kLinkReceiver = 2;
 // Reply command byte with which a receiver reports that its device did not answer.
 inline constexpr uint8_t kUnreachableCommandByte = 0xAA;
+// Data byte 8 of a link-query reply while the device behind the receiver answers.
+inline constexpr uint8_t kLinkUpByte = 0xFF;
 
 class CommandLink {
  public:
@@ -181,9 +183,11 @@ class CommandLink {
 // How an input report read after a request relates to it.
 enum class ReplyMatch {
   Answer,        // report ID 4 with the request's command, length and offset
-  Unreachable,   // receiver mode: command byte 0xAA with the request's length and offset
+  Unreachable,   // receiver mode: command byte 0xAA with the request's length and offset,
+                 // not saying that the device answers
   OtherCommand,  // report ID 4 answering some other command
-  Stale,         // another report ID, or the request's command with another chunk's fields
+  Stale,         // another report ID, the request's command with another chunk's fields, or
+                 // (receiver mode) a link-query reply saying the device answers
 };
 ReplyMatch matchReply(std::span<const uint8_t, kPacketSize> request,
                       std::span<const uint8_t, kPacketSize> reply, bool receiverMode);
