@@ -61,19 +61,22 @@ std::optional<double> numberOf(const PropertyValue& value) {
 
 }  // namespace
 
-MixerAudioConfig::MixerAudioConfig(std::unique_ptr<MixerPort> mixer, int64_t featureMask)
-    : mixer_(std::move(mixer)),
-      memory_({AudioDeviceRecord{mixer_->cardIndex(), kAudioTypeSpeakers, 0, kAudioStateActive}},
-              {AudioDeviceRecord{mixer_->cardIndex(), kAudioTypeMicrophone, 0,
-                                 kAudioStateActive}},
-              featureMask) {}
+MixerAudioConfig::MixerAudioConfig(std::unique_ptr<MixerPort> mixer,
+                                   std::shared_ptr<MemoryAudioConfig> processing,
+                                   int64_t featureMask)
+    : mixer_(std::move(mixer)), memory_(std::move(processing)) {
+  if (!memory_) {
+    memory_ = std::make_shared<MemoryAudioConfig>(std::vector{playbackDevice()},
+                                                  std::vector{recordingDevice()}, featureMask);
+  }
+}
 
 int32_t MixerAudioConfig::initialise() {
   return kAudioOk;
 }
 
 std::vector<AudioDeviceRecord> MixerAudioConfig::devices(AudioFlow flow) {
-  return memory_.devices(flow);
+  return memory_->devices(flow);
 }
 
 AudioDeviceRecord MixerAudioConfig::playbackDevice() const {
@@ -92,7 +95,7 @@ int32_t MixerAudioConfig::readProperty(const AudioDeviceRecord& device, std::str
                                        std::span<const int32_t> parameter, std::string& text) {
   const MixerProperty* p = mixerProperty(name);
   if (p == nullptr) {
-    return memory_.readProperty(device, name, parameter, text);
+    return memory_->readProperty(device, name, parameter, text);
   }
   // The microphone and its monitoring belong to the recording side.
   if (device != recordingDevice()) {
@@ -106,7 +109,7 @@ int32_t MixerAudioConfig::writeProperty(const AudioDeviceRecord& device, std::st
                                         PropertyValue value, std::span<const int32_t> parameter) {
   const MixerProperty* p = mixerProperty(name);
   if (p == nullptr) {
-    return memory_.writeProperty(device, name, value, parameter);
+    return memory_->writeProperty(device, name, value, parameter);
   }
   if (device != recordingDevice()) {
     return kAudioNotSupported;

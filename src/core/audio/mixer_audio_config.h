@@ -27,7 +27,11 @@ namespace zr::audio {
 class MixerAudioConfig : public AudioConfig {
  public:
   // featureMask: see MemoryAudioConfig (the voice-effect bit is set when voice effects are kept).
-  MixerAudioConfig(std::unique_ptr<MixerPort> mixer, int64_t featureMask = kFeatureVoiceEffect);
+  // processing: the store of the chip's settings to use (the simulator shares one across
+  // attaches); null makes a new one for the card.
+  explicit MixerAudioConfig(std::unique_ptr<MixerPort> mixer,
+                            std::shared_ptr<MemoryAudioConfig> processing = nullptr,
+                            int64_t featureMask = kFeatureVoiceEffect);
 
   int32_t initialise() override;
   std::vector<AudioDeviceRecord> devices(AudioFlow flow) override;
@@ -37,7 +41,7 @@ class MixerAudioConfig : public AudioConfig {
                         PropertyValue value, std::span<const int32_t> parameter) override;
 
   MixerPort& mixer() { return *mixer_; }
-  MemoryAudioConfig& processing() { return memory_; }
+  MemoryAudioConfig& processing() { return *memory_; }
   AudioDeviceRecord playbackDevice() const;
   AudioDeviceRecord recordingDevice() const;
 
@@ -51,7 +55,7 @@ class MixerAudioConfig : public AudioConfig {
   std::optional<Remembered>& remembered(MixerPath path);
 
   std::unique_ptr<MixerPort> mixer_;
-  MemoryAudioConfig memory_;
+  std::shared_ptr<MemoryAudioConfig> memory_;
   std::mutex mutex_;  // one mixer operation at a time; guards the remembered fractions
   std::optional<Remembered> microphone_;
   std::optional<Remembered> monitor_;
