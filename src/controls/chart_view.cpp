@@ -1,6 +1,5 @@
 #include "controls/chart_view.h"
 
-
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>

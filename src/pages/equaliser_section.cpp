@@ -14,14 +14,15 @@ namespace zr::pages {
 namespace {
 
 // The centre frequency of each band, as the band labels show it.
-constexpr std::array<const char*, audio::kBandCount> kBandLabels{
-    "31", "62", "125", "250", "500", "1k", "2k", "4k", "8k", "16k"};
+constexpr std::array<const char*, audio::kBandCount> kBandLabels{"31", "62", "125", "250", "500",
+                                                                 "1k", "2k", "4k",  "8k",  "16k"};
 
 }  // namespace
 
 EqualiserSection::EqualiserSection(const PageContext& context, HeadsetAudioLink* link,
                                    QWidget* parent)
     : DeviceSection(context, parent), link_(link) {
+  setObjectName(QStringLiteral("equaliser"));
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(8, 8, 8, 8);
   outer->setSpacing(8);
@@ -114,8 +115,7 @@ EqualiserSection::EqualiserSection(const PageContext& context, HeadsetAudioLink*
 
   connect(save_, &QPushButton::clicked, this, &EqualiserSection::saveClicked);
   connect(delete_, &QPushButton::clicked, this, &EqualiserSection::deleteClicked);
-  connect(names_, qOverload<int>(&QComboBox::activated), this,
-          &EqualiserSection::customSelected);
+  connect(names_, qOverload<int>(&QComboBox::activated), this, &EqualiserSection::customSelected);
   connect(link_, &HeadsetAudioLink::stateChanged, this, &EqualiserSection::showState);
   retranslate();
   showState();
@@ -168,7 +168,8 @@ void EqualiserSection::showState() {
   const audio::HeadsetAudioState& s = link_->state();
   const bool usable = s.cardFound && s.processing;
   if (!s.cardFound) {
-    //% "No sound card of this headset was found on this system, so its audio settings are unavailable. Connect the headset by USB to change them."
+    //% "No sound card of this headset was found on this system, so its audio settings are
+    //unavailable. Connect the headset by USB to change them."
     hint_->setText(qtTrId("hs_audio_no_card"));
   } else {
     //% "The equaliser is stored in the profile but not applied to the sound on this system."
@@ -217,7 +218,8 @@ void EqualiserSection::presetClicked(int preset) {
   if (preset == audio::kPresetCustom) {
     customLayout_->setEnabled(true);
   }
-  link_->run([preset, selected](audio::HeadsetAudio& a) { return a.choosePreset(preset, selected); });
+  link_->run(
+      [preset, selected](audio::HeadsetAudio& a) { return a.choosePreset(preset, selected); });
 }
 
 void EqualiserSection::bandMoved(int band, int value) {
@@ -251,20 +253,18 @@ void EqualiserSection::saveClicked() {
     shell::showMessage(this, "message_text_25", false);
     return;
   }
-  link_->run(
-      [name, values, selected](audio::HeadsetAudio& a) {
-        return a.saveCustomEqualiser(name, values, selected);
-      },
-      [this](int32_t result) {
-        if (result == audio::kCustomNameExists) {
-          shell::showMessage(this, "message_text_5", false);
-        } else if (result == audio::kCustomRefused) {
-          //% "No more than 20 equalisers can be kept. Delete one to save another."
-          shell::showMessageText(this, qtTrId("hs_eq_list_full"), false);
-        } else {
-          nameEdit_->clear();
-        }
-      });
+  link_->run([name, values, selected](
+                 audio::HeadsetAudio& a) { return a.saveCustomEqualiser(name, values, selected); },
+             [this](int32_t result) {
+               if (result == audio::kCustomNameExists) {
+                 shell::showMessage(this, "message_text_5", false);
+               } else if (result == audio::kCustomRefused) {
+                 //% "No more than 20 equalisers can be kept. Delete one to save another."
+                 shell::showMessageText(this, qtTrId("hs_eq_list_full"), false);
+               } else {
+                 nameEdit_->clear();
+               }
+             });
 }
 
 void EqualiserSection::deleteClicked() {

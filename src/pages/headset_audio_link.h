@@ -28,8 +28,7 @@ class HeadsetAudioLink : public QObject {
   void refresh();
   // Runs op on the worker; the new state is published, then done(result) runs on the GUI
   // thread.
-  void run(std::function<int32_t(audio::HeadsetAudio&)> op,
-           std::function<void(int32_t)> done = {});
+  void run(std::function<int32_t(audio::HeadsetAudio&)> op, std::function<void(int32_t)> done = {});
   // Posts a task onto the worker (drags); false when the worker has stopped.
   bool post(std::function<void()> task);
   // From a worker task: publishes the state on the GUI thread.

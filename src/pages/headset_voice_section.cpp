@@ -11,6 +11,7 @@ namespace zr::pages {
 HeadsetVoiceSection::HeadsetVoiceSection(const PageContext& context, HeadsetAudioLink* link,
                                          QWidget* parent)
     : DeviceSection(context, parent), link_(link) {
+  setObjectName(QStringLiteral("microphone"));
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(8, 8, 8, 8);
   outer->setSpacing(8);
@@ -78,8 +79,7 @@ HeadsetVoiceSection::HeadsetVoiceSection(const PageContext& context, HeadsetAudi
     }
   });
   connect(micLevel_, &QSlider::valueChanged, this, [this](int v) { micDrag_->submit(v); });
-  connect(monitorLevel_, &QSlider::valueChanged, this,
-          [this](int v) { monitorDrag_->submit(v); });
+  connect(monitorLevel_, &QSlider::valueChanged, this, [this](int v) { monitorDrag_->submit(v); });
   connect(mic_, &QCheckBox::toggled, this, [this](bool on) {
     link_->run([on](audio::HeadsetAudio& a) { return a.setMicrophoneOn(on); });
   });

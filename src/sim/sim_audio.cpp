@@ -64,8 +64,7 @@ class FakeMixer : public audio::MixerPort {
 
  private:
   FakeMixerPath& pathOf(audio::MixerPath path) {
-    return path == audio::MixerPath::Microphone ? state_->mixer.microphone
-                                                : state_->mixer.monitor;
+    return path == audio::MixerPath::Microphone ? state_->mixer.microphone : state_->mixer.monitor;
   }
   std::shared_ptr<Shared> state_;
 };
@@ -75,9 +74,9 @@ class FakeMixer : public audio::MixerPort {
 SimAudio::SimAudio(SimTransport& transport)
     : transport_(transport),
       state_(std::make_shared<Shared>()),
-      processing_(std::make_shared<audio::MemoryAudioConfig>(
-          std::vector{playbackDevice()}, std::vector{recordingDevice()},
-          audio::kFeatureVoiceEffect)) {}
+      processing_(std::make_shared<audio::MemoryAudioConfig>(std::vector{playbackDevice()},
+                                                             std::vector{recordingDevice()},
+                                                             audio::kFeatureVoiceEffect)) {}
 
 audio::AudioDeviceRecord SimAudio::playbackDevice() const {
   return {kSimSoundCard, audio::kAudioTypeSpeakers, 0, audio::kAudioStateActive};

@@ -117,7 +117,7 @@ TEST_F(HeadsetAudioTest, PresetsWriteTheirBandsAndBandMovesMakeTheEqualiserCusto
   EXPECT_EQ(bandsOnCard(), text({18, 14, 8, 2, -3, -6, -1, 2, 5, 6}));
   EXPECT_EQ(dsp(property::kEqualiser), "1");
   EXPECT_EQ(stored().GetAudioSettings().eqType, 11);
-  EXPECT_EQ(audio_.choosePreset(0, -1), 0);   // none: nothing changes
+  EXPECT_EQ(audio_.choosePreset(0, -1), 0);  // none: nothing changes
   EXPECT_EQ(audio_.choosePreset(14, -1), 0);
   EXPECT_EQ(model_.audioSettings().eqType, 11);
   ASSERT_EQ(audio_.setBand(2, 99), 1);  // clamped
@@ -199,9 +199,9 @@ TEST_F(HeadsetAudioTest, VoiceEffectsAndEqualiserComeBackAfterARestart) {
   ASSERT_EQ(again.attach(), 1);
   EXPECT_EQ(again.state().settings.magicEnable, 1);
   EXPECT_EQ(again.state().settings.magicType, 3);
-  EXPECT_EQ(transport.audio().processing().storedValue(transport.audio().playbackDevice(),
-                                                        "EQ_Slider1"),
-            "14");
+  EXPECT_EQ(
+      transport.audio().processing().storedValue(transport.audio().playbackDevice(), "EQ_Slider1"),
+      "14");
 }
 
 TEST_F(HeadsetAudioTest, AnUnreadableAudioSectionFallsBackToDefaultsAndIsKeptAside) {

@@ -144,8 +144,9 @@ TEST(MixerMappingTest, ProcessingSettingsAreKeptPerDevice) {
   EXPECT_TRUE(features->voiceEffect());
   // A record that names no device of this card.
   std::string text;
-  EXPECT_EQ(card.config->readProperty(AudioDeviceRecord{9, 1, 0, 1}, property::kEqualiser, {}, text),
-            kAudioNoDevice);
+  EXPECT_EQ(
+      card.config->readProperty(AudioDeviceRecord{9, 1, 0, 1}, property::kEqualiser, {}, text),
+      kAudioNoDevice);
 }
 
 TEST(DeviceChoiceTest, PlaybackByTypeAndStateRecordingByType) {

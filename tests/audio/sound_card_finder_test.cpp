@@ -27,8 +27,8 @@ class FakeSysfs {
   }
   // hidraw node on interface `iface` of the USB device.
   void hidraw(const fs::path& usb, int iface, const std::string& node) {
-    const fs::path hid = usb / (usb.filename().string() + ":1." + std::to_string(iface)) /
-                         "0003:0C76:1630.0001";
+    const fs::path hid =
+        usb / (usb.filename().string() + ":1." + std::to_string(iface)) / "0003:0C76:1630.0001";
     fs::create_directories(hid / "hidraw" / node);
     fs::create_directories(root() / "class/hidraw" / node);
     fs::create_directory_symlink(hid, root() / "class/hidraw" / node / "device");
@@ -58,7 +58,8 @@ TEST(SoundCardFinderTest, TheCardOnTheHeadsetsOwnUsbDeviceOnly) {
   sys.card(headset / "1-1:1.0", 2);
   sys.hidraw(headset, 3, "hidraw4");
 
-  const auto found = findHeadsetSoundCard("/dev/hidraw4#0003:0C76:1630.0001#vid_0c76", sys.rootText());
+  const auto found =
+      findHeadsetSoundCard("/dev/hidraw4#0003:0C76:1630.0001#vid_0c76", sys.rootText());
   ASSERT_TRUE(found);
   EXPECT_EQ(found->index, 2);
   // The HID node of a device with another identity never gives a card, not even its own.

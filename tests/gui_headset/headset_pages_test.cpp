@@ -30,7 +30,9 @@ class HeadsetPagesTest : public DemoSessionTest {
     return data;
   }
   std::string band(int b) {
-    return card().processing().storedValue(card().playbackDevice(), audio::property::equaliserBand(b))
+    return card()
+        .processing()
+        .storedValue(card().playbackDevice(), audio::property::equaliserBand(b))
         .value_or("-");
   }
 };
@@ -43,18 +45,21 @@ TEST_F(HeadsetPagesTest, MicrophoneLevel69ReachesTheCardAndComesBack) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return slider->isEnabled(); }, 5000));
   slider->setValue(69);
   ASSERT_TRUE(QTest::qWaitFor(
-      [&] { return card().withMixer([](sim::FakeMixerState& m) { return m.microphone.raw; }) == 11; },
+      [&] {
+        return card().withMixer([](sim::FakeMixerState& m) { return m.microphone.raw; }) == 11;
+      },
       5000));
   ASSERT_TRUE(QTest::qWaitFor([&] { return stored().GetAudioSettings().micInValue == 69; }, 5000));
   // Another program sets the card to step 11 of 16 (68.75%): a refresh reads 69, rounded.
   slider->setValue(10);
   ASSERT_TRUE(QTest::qWaitFor(
-      [&] { return card().withMixer([](sim::FakeMixerState& m) { return m.microphone.raw; }) == 2; },
+      [&] {
+        return card().withMixer([](sim::FakeMixerState& m) { return m.microphone.raw; }) == 2;
+      },
       5000));
   card().withMixer([](sim::FakeMixerState& m) { m.microphone.raw = 11; });
   window().pageFor(headset())->refresh();
-  EXPECT_TRUE(QTest::qWaitFor([&] { return slider->value() == 69; }, 5000))
-      << slider->value();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return slider->value() == 69; }, 5000)) << slider->value();
 }
 
 TEST_F(HeadsetPagesTest, CustomEqualisersSaveAndDeleteKeepNamesAndBandsPaired) {

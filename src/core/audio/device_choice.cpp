@@ -8,8 +8,8 @@
 namespace zr::audio {
 
 std::optional<AudioDeviceRecord> choosePlaybackDevice(std::span<const AudioDeviceRecord> devices) {
-  for (int32_t type : {kAudioTypeSpeakers, kAudioTypeHeadset, kAudioTypeDigital,
-                       kAudioTypeHeadphones}) {
+  for (int32_t type :
+       {kAudioTypeSpeakers, kAudioTypeHeadset, kAudioTypeDigital, kAudioTypeHeadphones}) {
     for (const AudioDeviceRecord& d : devices) {
       if (d.type == type && d.state == kAudioStateActive) {
         return d;
@@ -19,8 +19,7 @@ std::optional<AudioDeviceRecord> choosePlaybackDevice(std::span<const AudioDevic
   return std::nullopt;
 }
 
-std::optional<AudioDeviceRecord> chooseRecordingDevice(
-    std::span<const AudioDeviceRecord> devices) {
+std::optional<AudioDeviceRecord> chooseRecordingDevice(std::span<const AudioDeviceRecord> devices) {
   for (const AudioDeviceRecord& d : devices) {
     if (d.type == kAudioTypeMicrophone) {
       return d;
@@ -59,7 +58,8 @@ std::optional<SupportedFeatures> parseSupportedFeatures(std::string_view text) {
   std::size_t start = 0;
   while (true) {
     const std::size_t comma = text.find(',', start);
-    fields.push_back(text.substr(start, comma == std::string_view::npos ? text.npos : comma - start));
+    fields.push_back(
+        text.substr(start, comma == std::string_view::npos ? text.npos : comma - start));
     if (comma == std::string_view::npos) {
       break;
     }

@@ -162,8 +162,7 @@ void HeadsetAudio::probe() {
   s.microphoneMute = read(rec, property::kMute).has_value();
   s.microphoneLevel = read(rec, property::kVolumeScalar, property::kMasterChannel).has_value();
   s.monitorMute = read(rec, property::kMonitorMute).has_value();
-  s.monitorLevel =
-      read(rec, property::kMonitorVolumeScalar, property::kMonitorChannel).has_value();
+  s.monitorLevel = read(rec, property::kMonitorVolumeScalar, property::kMonitorChannel).has_value();
   bool processing = read(play, property::kEqualiser).has_value();
   for (int b = 0; b < kBandCount; ++b) {
     processing = processing && read(play, property::equaliserBand(b)).has_value();
@@ -174,10 +173,9 @@ void HeadsetAudio::probe() {
 }
 
 void HeadsetAudio::restoreProcessing() {
-  const auto [settings, bands] = model_.withAudioState(
-      [](HeadsetAudioSettings& s, Bands& b, Names&, profiles::CRi6533Profiledata&) {
-        return std::make_pair(s, b);
-      });
+  const auto [settings, bands] =
+      model_.withAudioState([](HeadsetAudioSettings& s, Bands& b, Names&,
+                               profiles::CRi6533Profiledata&) { return std::make_pair(s, b); });
   if (card_->support.processing && settings.eqType >= kPresetFirst &&
       settings.eqType <= kPresetCustom) {
     applyEqualiser(bands);
@@ -206,28 +204,28 @@ void HeadsetAudio::readBack() {
     magic = integerOf(read(rec, property::kVoiceEffect));
   }
   const std::optional<long> choice = integerOf(read(rec, property::kVoiceEffectChoice));
-  model_.withAudioState([&](HeadsetAudioSettings& s, Bands&, Names&,
-                            profiles::CRi6533Profiledata&) {
-    // A property whose read failed leaves its field as the profile has it.
-    if (mute) {
-      s.micInSelect = *mute == 0 ? 1 : 0;
-    }
-    if (level) {
-      s.micInValue = static_cast<int32_t>(*level);
-    }
-    if (monitorMute) {
-      s.micMonitorSelect = *monitorMute == 0 ? 1 : 0;
-    }
-    if (monitorLevel) {
-      s.micMonitorValue = static_cast<int32_t>(*monitorLevel);
-    }
-    if (magic) {
-      s.magicEnable = *magic != 0 ? 1 : 0;
-    }
-    if (choice && *choice >= 0 && *choice <= 3) {
-      s.magicType = static_cast<int32_t>(*choice + 1);
-    }
-  });
+  model_.withAudioState(
+      [&](HeadsetAudioSettings& s, Bands&, Names&, profiles::CRi6533Profiledata&) {
+        // A property whose read failed leaves its field as the profile has it.
+        if (mute) {
+          s.micInSelect = *mute == 0 ? 1 : 0;
+        }
+        if (level) {
+          s.micInValue = static_cast<int32_t>(*level);
+        }
+        if (monitorMute) {
+          s.micMonitorSelect = *monitorMute == 0 ? 1 : 0;
+        }
+        if (monitorLevel) {
+          s.micMonitorValue = static_cast<int32_t>(*monitorLevel);
+        }
+        if (magic) {
+          s.magicEnable = *magic != 0 ? 1 : 0;
+        }
+        if (choice && *choice >= 0 && *choice <= 3) {
+          s.magicType = static_cast<int32_t>(*choice + 1);
+        }
+      });
 }
 
 void HeadsetAudio::repairProfile() {
@@ -268,10 +266,8 @@ void HeadsetAudio::repairProfile() {
 }
 
 void HeadsetAudio::storeAndSave(bool save) {
-  model_.withAudioState(
-      [](HeadsetAudioSettings& s, Bands&, Names&, profiles::CRi6533Profiledata& profile) {
-        profile.SetAudioSettings(s);
-      });
+  model_.withAudioState([](HeadsetAudioSettings& s, Bands&, Names&,
+                           profiles::CRi6533Profiledata& profile) { profile.SetAudioSettings(s); });
   if (save) {
     model_.saveProfile();
   }
@@ -298,9 +294,8 @@ int32_t HeadsetAudio::setMicrophoneOn(bool on) {
       !write(card_->recording, property::kMute, int32_t{on ? 0 : 1})) {
     return 0;
   }
-  model_.withAudioState([&](HeadsetAudioSettings& s, auto&, auto&, auto&) {
-    s.micInSelect = on ? 1 : 0;
-  });
+  model_.withAudioState(
+      [&](HeadsetAudioSettings& s, auto&, auto&, auto&) { s.micInSelect = on ? 1 : 0; });
   storeAndSave(true);
   return 1;
 }
@@ -313,9 +308,8 @@ int32_t HeadsetAudio::setMicrophoneLevel(int level) {
              property::kMasterChannel)) {
     return 0;
   }
-  model_.withAudioState([&](HeadsetAudioSettings& s, auto&, auto&, auto&) {
-    s.micInValue = level;
-  });
+  model_.withAudioState(
+      [&](HeadsetAudioSettings& s, auto&, auto&, auto&) { s.micInValue = level; });
   storeAndSave(true);
   return 1;
 }
@@ -326,9 +320,8 @@ int32_t HeadsetAudio::setMonitorOn(bool on) {
       !write(card_->recording, property::kMonitorMute, int32_t{on ? 0 : 1})) {
     return 0;
   }
-  model_.withAudioState([&](HeadsetAudioSettings& s, auto&, auto&, auto&) {
-    s.micMonitorSelect = on ? 1 : 0;
-  });
+  model_.withAudioState(
+      [&](HeadsetAudioSettings& s, auto&, auto&, auto&) { s.micMonitorSelect = on ? 1 : 0; });
   storeAndSave(true);
   return 1;
 }
@@ -337,13 +330,12 @@ int32_t HeadsetAudio::setMonitorLevel(int level) {
   std::lock_guard lock(mutex_);
   level = clampLevel(level);
   if (!card_ || !card_->support.monitorLevel ||
-      !write(card_->recording, property::kMonitorVolumeScalar,
-             static_cast<float>(level) / 100.0F, property::kMonitorChannel)) {
+      !write(card_->recording, property::kMonitorVolumeScalar, static_cast<float>(level) / 100.0F,
+             property::kMonitorChannel)) {
     return 0;
   }
-  model_.withAudioState([&](HeadsetAudioSettings& s, auto&, auto&, auto&) {
-    s.micMonitorValue = level;
-  });
+  model_.withAudioState(
+      [&](HeadsetAudioSettings& s, auto&, auto&, auto&) { s.micMonitorValue = level; });
   storeAndSave(true);
   return 1;
 }
@@ -358,9 +350,8 @@ int32_t HeadsetAudio::setVoiceEffectOn(bool on) {
     write(card_->recording, property::kMicEcho, int32_t{0});
   }
   // Kept whatever the writes returned: the choice is the user's, the effect follows it.
-  model_.withAudioState([&](HeadsetAudioSettings& s, auto&, auto&, auto&) {
-    s.magicEnable = on ? 1 : 0;
-  });
+  model_.withAudioState(
+      [&](HeadsetAudioSettings& s, auto&, auto&, auto&) { s.magicEnable = on ? 1 : 0; });
   storeAndSave(true);
   return 1;
 }
@@ -372,9 +363,8 @@ int32_t HeadsetAudio::chooseVoiceEffect(int effect) {
     return 0;
   }
   write(card_->recording, property::kVoiceEffectChoice, int32_t{effect - 1});
-  model_.withAudioState([&](HeadsetAudioSettings& s, auto&, auto&, auto&) {
-    s.magicType = effect;
-  });
+  model_.withAudioState(
+      [&](HeadsetAudioSettings& s, auto&, auto&, auto&) { s.magicType = effect; });
   storeAndSave(true);
   return 1;
 }
@@ -390,13 +380,13 @@ int32_t HeadsetAudio::setBand(int band, int value) {
   }
   // The equaliser is now the user's own curve; it is kept in the profile once saved as a
   // custom equaliser (the profile file is not rewritten on every band move).
-  model_.withAudioState([&](HeadsetAudioSettings& s, Bands& bands, Names&,
-                            profiles::CRi6533Profiledata& profile) {
-    bands = clampedBands(bands);
-    bands[static_cast<std::size_t>(band)] = value;
-    s.eqType = kPresetCustom;
-    profile.SetAudioSettings(s);
-  });
+  model_.withAudioState(
+      [&](HeadsetAudioSettings& s, Bands& bands, Names&, profiles::CRi6533Profiledata& profile) {
+        bands = clampedBands(bands);
+        bands[static_cast<std::size_t>(band)] = value;
+        s.eqType = kPresetCustom;
+        profile.SetAudioSettings(s);
+      });
   return 1;
 }
 
@@ -410,13 +400,13 @@ int32_t HeadsetAudio::choosePreset(int preset, int selectedCustom) {
   }
   const Bands values = tableBands(preset);
   applyEqualiser(values);
-  model_.withAudioState([&](HeadsetAudioSettings& s, Bands& bands, Names&,
-                            profiles::CRi6533Profiledata& profile) {
-    s.eqType = preset;
-    bands = values;
-    // The profile's copy of the preset is what a later load shows: keep it the applied one.
-    profile.SetEqPreset(preset, values);
-  });
+  model_.withAudioState(
+      [&](HeadsetAudioSettings& s, Bands& bands, Names&, profiles::CRi6533Profiledata& profile) {
+        s.eqType = preset;
+        bands = values;
+        // The profile's copy of the preset is what a later load shows: keep it the applied one.
+        profile.SetEqPreset(preset, values);
+      });
   storeAndSave(true);
   return 1;
 }
@@ -450,9 +440,9 @@ int32_t HeadsetAudio::saveCustomEqualiser(const std::string& name, std::span<con
   std::lock_guard lock(mutex_);
   const std::string wanted = trimmed(name);
   const Bands values = clampedBands(bands);
-  const int32_t result = model_.withAudioState(
-      [&](HeadsetAudioSettings& s, Bands& current, Names& names,
-          profiles::CRi6533Profiledata& profile) -> int32_t {
+  const int32_t result =
+      model_.withAudioState([&](HeadsetAudioSettings& s, Bands& current, Names& names,
+                                profiles::CRi6533Profiledata& profile) -> int32_t {
         if (wanted.empty()) {
           if (selectedCustom < 0 || static_cast<std::size_t>(selectedCustom) >= names.size()) {
             return kCustomRefused;
@@ -487,33 +477,33 @@ int32_t HeadsetAudio::deleteCustomEqualiser(int index) {
   std::lock_guard lock(mutex_);
   bool custom = false;
   Bands shown;
-  const bool removed = model_.withAudioState([&](HeadsetAudioSettings& s, Bands& bands,
-                                                 Names& names,
-                                                 profiles::CRi6533Profiledata& profile) {
-    if (index < 0 || static_cast<std::size_t>(index) >= names.size()) {
-      return false;
-    }
-    // The name and its bands leave together, so every other name keeps its own curve.
-    names.erase(names.begin() + index);
-    removeArrayElement(profile.MutableSection(), "CustomEQHzValueInfo",
-                       static_cast<std::size_t>(index));
-    profile.SetCustomEqNames(names);
-    if (names.empty()) {
-      s.eqType = kPresetFirst;
-      s.customEqSelectIndex = 0;
-      bands = tableBands(kPresetFirst);
-      profile.SetEqPreset(kPresetFirst, bands);
-      custom = true;  // preset 1 is now in effect
-    } else {
-      s.customEqSelectIndex = 0;
-      if (s.eqType == kPresetCustom) {
-        bands = clampedBands(profile.GetCustomEq(0));
-        custom = true;
-      }
-    }
-    shown = bands;
-    return true;
-  });
+  const bool removed =
+      model_.withAudioState([&](HeadsetAudioSettings& s, Bands& bands, Names& names,
+                                profiles::CRi6533Profiledata& profile) {
+        if (index < 0 || static_cast<std::size_t>(index) >= names.size()) {
+          return false;
+        }
+        // The name and its bands leave together, so every other name keeps its own curve.
+        names.erase(names.begin() + index);
+        removeArrayElement(profile.MutableSection(), "CustomEQHzValueInfo",
+                           static_cast<std::size_t>(index));
+        profile.SetCustomEqNames(names);
+        if (names.empty()) {
+          s.eqType = kPresetFirst;
+          s.customEqSelectIndex = 0;
+          bands = tableBands(kPresetFirst);
+          profile.SetEqPreset(kPresetFirst, bands);
+          custom = true;  // preset 1 is now in effect
+        } else {
+          s.customEqSelectIndex = 0;
+          if (s.eqType == kPresetCustom) {
+            bands = clampedBands(profile.GetCustomEq(0));
+            custom = true;
+          }
+        }
+        shown = bands;
+        return true;
+      });
   if (!removed) {
     return 0;
   }

@@ -12,10 +12,10 @@ namespace {
 
 // The chip's processing settings; "EQ_Slider<n>" are recognised by prefix.
 constexpr std::array<std::string_view, 11> kKeptProperties{
-    property::kVoiceEffect, property::kVoiceEffectChoice, property::kMicEcho,
-    property::kNoiseReduction, property::kNoiseCalibration, property::kEqualiser,
-    property::kRoomEffect, property::kEnvironment, property::kRoomSize, property::kSurround,
-    "XearSurrHP_Enable"};
+    property::kVoiceEffect,    property::kVoiceEffectChoice, property::kMicEcho,
+    property::kNoiseReduction, property::kNoiseCalibration,  property::kEqualiser,
+    property::kRoomEffect,     property::kEnvironment,       property::kRoomSize,
+    property::kSurround,       "XearSurrHP_Enable"};
 
 bool isBandProperty(std::string_view name) {
   for (int b = 0; b < kBandCount; ++b) {
@@ -51,8 +51,7 @@ std::vector<AudioDeviceRecord> MemoryAudioConfig::devices(AudioFlow flow) {
 }
 
 bool MemoryAudioConfig::keeps(std::string_view name) {
-  return std::find(kKeptProperties.begin(), kKeptProperties.end(), name) !=
-             kKeptProperties.end() ||
+  return std::find(kKeptProperties.begin(), kKeptProperties.end(), name) != kKeptProperties.end() ||
          isBandProperty(name);
 }
 
@@ -62,8 +61,7 @@ bool MemoryAudioConfig::known(const AudioDeviceRecord& device) const {
 }
 
 int32_t MemoryAudioConfig::readProperty(const AudioDeviceRecord& device, std::string_view name,
-                                        std::span<const int32_t> /*parameter*/,
-                                        std::string& text) {
+                                        std::span<const int32_t> /*parameter*/, std::string& text) {
   if (!known(device)) {
     return kAudioNoDevice;
   }

@@ -28,8 +28,8 @@ class MemoryAudioConfig : public AudioConfig {
   std::vector<AudioDeviceRecord> devices(AudioFlow flow) override;
   int32_t readProperty(const AudioDeviceRecord& device, std::string_view name,
                        std::span<const int32_t> parameter, std::string& text) override;
-  int32_t writeProperty(const AudioDeviceRecord& device, std::string_view name,
-                        PropertyValue value, std::span<const int32_t> parameter) override;
+  int32_t writeProperty(const AudioDeviceRecord& device, std::string_view name, PropertyValue value,
+                        std::span<const int32_t> parameter) override;
 
   // Whether name is a property kept here.
   static bool keeps(std::string_view name);

@@ -37,8 +37,8 @@ class MixerAudioConfig : public AudioConfig {
   std::vector<AudioDeviceRecord> devices(AudioFlow flow) override;
   int32_t readProperty(const AudioDeviceRecord& device, std::string_view name,
                        std::span<const int32_t> parameter, std::string& text) override;
-  int32_t writeProperty(const AudioDeviceRecord& device, std::string_view name,
-                        PropertyValue value, std::span<const int32_t> parameter) override;
+  int32_t writeProperty(const AudioDeviceRecord& device, std::string_view name, PropertyValue value,
+                        std::span<const int32_t> parameter) override;
 
   MixerPort& mixer() { return *mixer_; }
   MemoryAudioConfig& processing() { return *memory_; }
