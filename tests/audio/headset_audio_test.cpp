@@ -111,6 +111,11 @@ TEST_F(HeadsetAudioTest, WithoutASoundCardNothingIsAppliedOrChanged) {
 
 TEST_F(HeadsetAudioTest, PresetsWriteTheirBandsAndBandMovesMakeTheEqualiserCustom) {
   ASSERT_EQ(audio_.attach(), 1);
+  // The default profile's preset 1 is shown and played with its own curve.
+  ASSERT_EQ(model_.audioSettings().eqType, 1);
+  EXPECT_EQ(model_.equaliserBands(),
+            std::vector<int>(presetBands(1).begin(), presetBands(1).end()));
+  EXPECT_EQ(bandsOnCard(), text(model_.equaliserBands()));
   ASSERT_EQ(audio_.choosePreset(5, -1), 1);
   EXPECT_EQ(bandsOnCard(), std::vector<std::string>(10, "0"));
   ASSERT_EQ(audio_.choosePreset(11, -1), 1);

@@ -254,6 +254,12 @@ void HeadsetAudio::repairProfile() {
     if (s.eqType < kPresetNone || s.eqType > kPresetCustom) {
       s.eqType = kPresetNone;
     }
+    // A fixed preset is its table's curve: profiles (the default one too) may hold zeros for
+    // it, and what the page shows must be what choosing the preset plays.
+    if (s.eqType >= kPresetFirst && s.eqType <= kPresetLast) {
+      bands = tableBands(s.eqType);
+      profile.SetEqPreset(s.eqType, bands);
+    }
     if (names.size() > kMaxCustomEqualisers) {
       names.resize(kMaxCustomEqualisers);
     }
