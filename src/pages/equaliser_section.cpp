@@ -169,7 +169,7 @@ void EqualiserSection::showState() {
   const bool usable = s.cardFound && s.processing;
   if (!s.cardFound) {
     //% "No sound card of this headset was found on this system, so its audio settings are
-    //unavailable. Connect the headset by USB to change them."
+    // unavailable. Connect the headset by USB to change them."
     hint_->setText(qtTrId("hs_audio_no_card"));
   } else {
     //% "The equaliser is stored in the profile but not applied to the sound on this system."
@@ -178,8 +178,12 @@ void EqualiserSection::showState() {
   for (QAbstractButton* button : presets_->buttons()) {
     button->setEnabled(usable);
   }
-  setPresetChecked(s.settings.eqType);
-  const bool custom = usable && s.settings.eqType == audio::kPresetCustom;
+  if (s.settings.eqType == audio::kPresetCustom) {
+    customShown_ = false;
+  }
+  const int shown = customShown_ ? audio::kPresetCustom : s.settings.eqType;
+  setPresetChecked(shown);
+  const bool custom = usable && shown == audio::kPresetCustom;
   customLayout_->setEnabled(custom);
   {
     const QSignalBlocker block(names_);
@@ -189,7 +193,8 @@ void EqualiserSection::showState() {
       names_->addItem(text, text);
     }
     const int selected = s.settings.customEqSelectIndex;
-    names_->setCurrentIndex(custom && selected >= 0 && selected < names_->count() ? selected : -1);
+    const bool applied = s.settings.eqType == audio::kPresetCustom;
+    names_->setCurrentIndex(applied && selected >= 0 && selected < names_->count() ? selected : -1);
   }
   delete_->setEnabled(names_->currentIndex() >= 0);
   for (int b = 0; b < audio::kBandCount; ++b) {
@@ -215,7 +220,8 @@ void EqualiserSection::drawCurve() {
 void EqualiserSection::presetClicked(int preset) {
   setPresetChecked(preset);
   const int selected = names_->currentIndex();
-  if (preset == audio::kPresetCustom) {
+  customShown_ = preset == audio::kPresetCustom;
+  if (customShown_) {
     customLayout_->setEnabled(true);
   }
   link_->run(
@@ -225,6 +231,7 @@ void EqualiserSection::presetClicked(int preset) {
 void EqualiserSection::bandMoved(int band, int value) {
   // The page shows the custom equaliser with no entry selected at once; the band goes to the
   // headset through the band's coalescer (the last value of a drag wins).
+  customShown_ = true;
   setPresetChecked(audio::kPresetCustom);
   customLayout_->setEnabled(true);
   {

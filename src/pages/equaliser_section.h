@@ -60,6 +60,9 @@ class EqualiserSection : public DeviceSection {
   QLabel* customLabel_ = nullptr;
   QLabel* bandsLabel_ = nullptr;
   std::array<std::unique_ptr<DragCoalescer<int>>, audio::kBandCount> drags_;
+  // The user chose the custom equaliser (or moved a band) before any custom entry was applied:
+  // the page shows it as chosen so that one can be saved.
+  bool customShown_ = false;
 };
 
 }  // namespace zr::pages

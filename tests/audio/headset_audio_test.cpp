@@ -128,6 +128,7 @@ TEST_F(HeadsetAudioTest, PresetsWriteTheirBandsAndBandMovesMakeTheEqualiserCusto
   ASSERT_EQ(audio_.setBand(2, 99), 1);  // clamped
   EXPECT_EQ(dsp("EQ_Slider3"), std::to_string(kBandMax));
   EXPECT_EQ(model_.audioSettings().eqType, kPresetCustom);
+  EXPECT_EQ(model_.audioSettings().customEqSelectIndex, -1);
   EXPECT_EQ(model_.equaliserBands()[2], kBandMax);
   EXPECT_EQ(audio_.setBand(10, 1), 0);
   // Custom with no entry selected: nothing to apply.

@@ -391,6 +391,7 @@ int32_t HeadsetAudio::setBand(int band, int value) {
         bands = clampedBands(bands);
         bands[static_cast<std::size_t>(band)] = value;
         s.eqType = kPresetCustom;
+        s.customEqSelectIndex = -1;  // the curve is no saved entry's any more
         profile.SetAudioSettings(s);
       });
   return 1;
