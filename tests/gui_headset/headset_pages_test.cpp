@@ -70,11 +70,11 @@ TEST_F(HeadsetPagesTest, CustomEqualisersSaveAndDeleteKeepNamesAndBandsPaired) {
   preset4->click();
   ASSERT_TRUE(QTest::qWaitFor([&] { return band(0) == "2" && band(9) == "8"; }, 5000));
   // Choosing the custom equaliser before any is saved keeps it chosen, so one can be saved.
-  auto* custom = child<QRadioButton>(QStringLiteral("6533_eq_option_13"));
-  ASSERT_NE(custom, nullptr);
-  custom->click();
+  auto* customOption = child<QRadioButton>(QStringLiteral("6533_eq_option_13"));
+  ASSERT_NE(customOption, nullptr);
+  customOption->click();
   QTest::qWait(200);
-  EXPECT_TRUE(custom->isChecked());
+  EXPECT_TRUE(customOption->isChecked());
   EXPECT_FALSE(preset4->isChecked());
   auto* edit = child<QLineEdit>(QStringLiteral("custom_eq_name_edit"));
   auto* save = child<QPushButton>(QStringLiteral("hs_EQ_btn_save"));
