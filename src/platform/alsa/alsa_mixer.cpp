@@ -37,11 +37,14 @@ snd_mixer_elem_t* findNamed(snd_mixer_t* mixer, std::string_view wanted, bool ca
 }  // namespace
 
 std::unique_ptr<AlsaMixer> AlsaMixer::open(int card) {
+  return openDevice("hw:" + std::to_string(card), card);
+}
+
+std::unique_ptr<AlsaMixer> AlsaMixer::openDevice(const std::string& device, int card) {
   snd_mixer_t* mixer = nullptr;
   if (snd_mixer_open(&mixer, 0) < 0) {
     return nullptr;
   }
-  const std::string device = "hw:" + std::to_string(card);
   if (snd_mixer_attach(mixer, device.c_str()) < 0 ||
       snd_mixer_selem_register(mixer, nullptr, nullptr) < 0 || snd_mixer_load(mixer) < 0) {
     log::warning("headset audio: the mixer of sound card " + device + " cannot be opened");

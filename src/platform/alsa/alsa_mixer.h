@@ -25,6 +25,9 @@ class AlsaMixer : public audio::MixerPort {
  public:
   // Null when the card cannot be opened or has no microphone or side-tone element.
   static std::unique_ptr<AlsaMixer> open(int card);
+  // The mixer of an ALSA control device by name ("hw:2", or a configured plugin device), shown
+  // as card number `card`.
+  static std::unique_ptr<AlsaMixer> openDevice(const std::string& device, int card);
   ~AlsaMixer() override;
   AlsaMixer(const AlsaMixer&) = delete;
   AlsaMixer& operator=(const AlsaMixer&) = delete;
