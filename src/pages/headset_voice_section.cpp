@@ -44,6 +44,7 @@ HeadsetVoiceSection::HeadsetVoiceSection(const PageContext& context, HeadsetAudi
   levels->setColumnStretch(1, 1);
   outer->addLayout(levels);
 
+  outer->addSpacing(8);
   effect_ = new QCheckBox(this);
   effect_->setObjectName(QStringLiteral("magic_enable_option"));
   outer->addWidget(effect_);
