@@ -10,6 +10,8 @@ packages=(
   libjsoncpp-dev libudev-dev
   # platform adapters
   libpulse-dev libkissfft-dev libasound2-dev libcurl4-openssl-dev
+  # headset audio tests: alsa-lib's PulseAudio control plugin gives them a real ALSA mixer
+  libasound2-plugins
   # tests, benchmarks, fuzzing, sanitizers
   libgtest-dev libgmock-dev libbenchmark-dev libclang-rt-14-dev
   # update check tests: a local HTTPS server with a certificate authority made by the test

@@ -31,7 +31,10 @@ AppSession::AppSession(SessionOptions options, QObject* parent)
   events_ = std::make_unique<pages::DeviceEventsBridge>();
   runtime_ = std::make_unique<DeviceRuntime>(options_.runtime, events_.get());
   window_ = std::make_unique<MainWindow>(*events_);
-  window_->setPageServices(&runtime_->lighting(), &runtime_->manager());
+  window_->setPageServices(&runtime_->lighting(), &runtime_->manager(),
+                           [this](devices::CTarvixUSBDevice* model) {
+                             return runtime_->headsetAudio(model);
+                           });
   childWindows_ = std::make_unique<ChildWindows>(window_.get());
   // The keyboard's key layout follows the language, also on a live switch.
   window_->setKeyboardLayout(language_->keyboardLayoutIndex());

@@ -1,7 +1,10 @@
 #include "app/device_runtime.h"
 
+#include "core/audio/headset_audio.h"
 #include "core/devices/device_manager.h"
+#include "core/devices/headset_device.h"
 #include "core/devices/model_factories.h"
+#include "platform/alsa/alsa_headset_audio.h"
 #include "platform/linux/hidraw_transport.h"
 
 namespace zr::app {
@@ -29,6 +32,25 @@ DeviceRuntime::DeviceRuntime(RuntimeOptions options, devices::DeviceObserver* ob
 
 DeviceRuntime::~DeviceRuntime() {
   stop();
+}
+
+audio::HeadsetAudio* DeviceRuntime::headsetAudio(devices::CTarvixUSBDevice* model) {
+  auto* headset = dynamic_cast<devices::CTarvixRI6533Device*>(model);
+  if (headset == nullptr) {
+    return nullptr;
+  }
+  std::unique_ptr<audio::HeadsetAudio>& audio = headsetAudio_[model];
+  if (!audio) {
+    sim::SimTransport* simulator = simulator_;
+    audio = std::make_unique<audio::HeadsetAudio>(
+        *headset, [simulator](const std::string& hidPath) -> std::unique_ptr<audio::AudioConfig> {
+          if (simulator != nullptr) {
+            return simulator->audio().open(hidPath);
+          }
+          return platform::openHeadsetAudio(hidPath);
+        });
+  }
+  return audio.get();
 }
 
 void DeviceRuntime::start() {

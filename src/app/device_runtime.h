@@ -15,6 +15,7 @@
 // blocking call of the core is.
 
 #include <chrono>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -31,6 +32,10 @@
 namespace zr::devices {
 class DeviceManager;
 }  // namespace zr::devices
+
+namespace zr::audio {
+class HeadsetAudio;
+}  // namespace zr::audio
 
 namespace zr::app {
 
@@ -60,6 +65,9 @@ class DeviceRuntime {
   sim::SimTransport* simulator() { return simulator_; }
   // Problems found in the device table's extension file (for a one-time notice).
   const std::vector<std::string>& tableMessages() const { return tableMessages_; }
+  // The audio operations of a headset model (made on first use, on the GUI thread): its own
+  // sound card through ALSA, or the simulator's card in demo mode. Null for other models.
+  audio::HeadsetAudio* headsetAudio(devices::CTarvixUSBDevice* model);
 
  private:
   std::unique_ptr<hid::HidTransport> transport_;
@@ -70,6 +78,8 @@ class DeviceRuntime {
   std::unique_ptr<lighting::LightingScheduler> scheduler_;
   std::unique_ptr<devices::LightingDriver> driver_;
   std::unique_ptr<devices::DeviceManager> manager_;
+  // After the manager: destroyed first, while the models they refer to still exist.
+  std::map<devices::CTarvixUSBDevice*, std::unique_ptr<audio::HeadsetAudio>> headsetAudio_;
   bool stopped_ = false;
 };
 

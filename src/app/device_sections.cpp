@@ -1,5 +1,8 @@
 #include "app/device_sections.h"
 
+#include "pages/equaliser_section.h"
+#include "pages/headset_audio_link.h"
+#include "pages/headset_voice_section.h"
 #include "pages/lighting_section.h"
 
 namespace zr::app {
@@ -17,8 +20,13 @@ void addDeviceSections(DevicePage& page, const pages::PageContext& context) {
       break;
     case DeviceKind::MousePad:
       break;
-    case DeviceKind::Headset:
+    case DeviceKind::Headset: {
+      // The equaliser and microphone sections share one link to the headset's audio.
+      auto* audio = new pages::HeadsetAudioLink(context.model, context.headsetAudio, &page);
+      page.addSection(new pages::EqualiserSection(context, audio));
+      page.addSection(new pages::HeadsetVoiceSection(context, audio));
       break;
+    }
   }
 }
 

@@ -196,6 +196,7 @@ void MainWindow::buildProduct(devices::CTarvixUSBDevice* model) {
   context.lighting = lighting_;
   context.manager = manager_;
   context.picture = p.page->picture();
+  context.headsetAudio = audioFor_ ? audioFor_(model) : nullptr;
   addDeviceSections(*p.page, context);
   if (auto* keyboard = qobject_cast<controls::KeyboardPicture*>(p.page->picture())) {
     keyboard->setLayoutIndex(keyboardLayout_);

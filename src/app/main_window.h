@@ -31,6 +31,10 @@ class DeviceManager;
 class LightingDriver;
 }  // namespace zr::devices
 
+namespace zr::audio {
+class HeadsetAudio;
+}  // namespace zr::audio
+
 namespace zr::app {
 
 class CDeviceOptionUI;
@@ -51,9 +55,13 @@ class MainWindow : public QMainWindow {
   DevicePage* pageFor(const devices::CTarvixUSBDevice* model) const;
 
   // The core the device pages' sections work with; set before the first device is built.
-  void setPageServices(devices::LightingDriver* lighting, devices::DeviceManager* manager) {
+  // audioFor gives a headset model's audio operations (empty: the pages have none).
+  void setPageServices(
+      devices::LightingDriver* lighting, devices::DeviceManager* manager,
+      std::function<audio::HeadsetAudio*(devices::CTarvixUSBDevice*)> audioFor = {}) {
     lighting_ = lighting;
     manager_ = manager;
+    audioFor_ = std::move(audioFor);
   }
 
   // Whether closing hides to the tray (true) or minimises (false: the desktop has no tray).
@@ -131,6 +139,7 @@ class MainWindow : public QMainWindow {
   pages::DeviceEventsBridge& events_;
   devices::LightingDriver* lighting_ = nullptr;
   devices::DeviceManager* manager_ = nullptr;
+  std::function<audio::HeadsetAudio*(devices::CTarvixUSBDevice*)> audioFor_;
   SelectorState state_;
   std::vector<Product> products_;
   bool hidesToTray_ = false;

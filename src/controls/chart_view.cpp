@@ -1,6 +1,7 @@
 #include "controls/chart_view.h"
 
 #include <QPainter>
+#include <QPainterPath>
 #include <algorithm>
 #include <cmath>
 
@@ -73,8 +74,63 @@ void ChartView::paintEvent(QPaintEvent*) {
   const QRectF area = QRectF(rect()).adjusted(8, 8, -8, -8);
   if (view_ == View::Pie) {
     paintPie(p, area);
+  } else if (view_ == View::Curve) {
+    paintCurve(p, area);
   } else {
     paintHistogram(p, area);
+  }
+}
+
+void ChartView::setRange(double minimum, double maximum) {
+  if (maximum > minimum) {
+    minimum_ = minimum;
+    maximum_ = maximum;
+    update();
+  }
+}
+
+void ChartView::paintCurve(QPainter& p, const QRectF& area) {
+  using namespace palette;
+  p.setPen(Qt::NoPen);
+  p.setBrush(color(kPanel));
+  p.drawRoundedRect(QRectF(rect()), kPanelRadius, kPanelRadius);
+  const auto yOf = [&](double v) {
+    const double t = (std::clamp(v, minimum_, maximum_) - minimum_) / (maximum_ - minimum_);
+    return area.bottom() - t * area.height();
+  };
+  // The zero line, then the curve through the values, one point per band.
+  p.setPen(QPen(color(kBorder), 1, Qt::DashLine));
+  p.drawLine(QPointF(area.left(), yOf(0)), QPointF(area.right(), yOf(0)));
+  if (items_.isEmpty()) {
+    return;
+  }
+  QList<QPointF> points;
+  const qreal step = items_.size() > 1 ? area.width() / (items_.size() - 1) : 0;
+  for (int i = 0; i < items_.size(); ++i) {
+    points.append(QPointF(area.left() + step * i, yOf(items_[i].value)));
+  }
+  QPainterPath curve(points.first());
+  for (int i = 1; i < points.size(); ++i) {
+    // Horizontal tangents at each point give a smooth curve that never overshoots a band.
+    const QPointF& a = points[i - 1];
+    const QPointF& b = points[i];
+    const qreal mid = (a.x() + b.x()) / 2;
+    curve.cubicTo(QPointF(mid, a.y()), QPointF(mid, b.y()), b);
+  }
+  QPainterPath fill = curve;
+  fill.lineTo(points.last().x(), yOf(0));
+  fill.lineTo(points.first().x(), yOf(0));
+  fill.closeSubpath();
+  QColor shade = color(kFocus);
+  shade.setAlpha(50);
+  p.fillPath(fill, shade);
+  p.setPen(QPen(color(kFocus), 2));
+  p.setBrush(Qt::NoBrush);
+  p.drawPath(curve);
+  p.setBrush(color(kFocus));
+  p.setPen(Qt::NoPen);
+  for (const QPointF& point : points) {
+    p.drawEllipse(point, 3, 3);
   }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// A chart of named values, as a pie with a legend or as a histogram of pillars.
+// A chart of named values, as a pie with a legend, as a histogram of pillars, or as a smooth
+// curve through the values over a fixed range (an equaliser's bands; setRange).
 
 #include <QList>
 #include <QString>
@@ -11,7 +12,7 @@ class ChartView : public QWidget {
   Q_OBJECT
 
  public:
-  enum class View { Pie, Histogram };
+  enum class View { Pie, Histogram, Curve };
   struct Item {
     QString name;
     double value = 0;
@@ -25,6 +26,8 @@ class ChartView : public QWidget {
   void clear();
   const QList<Item>& items() const { return items_; }
   void setShowText(bool show);
+  // The value range of the curve view (values outside are drawn at its edge).
+  void setRange(double minimum, double maximum);
 
   // The span of each item's slice in sixteenths of a degree (QPainter's unit); negative values
   // count as 0 and an all-zero chart has no slices.
@@ -38,10 +41,13 @@ class ChartView : public QWidget {
  private:
   void paintPie(class QPainter& p, const QRectF& area);
   void paintHistogram(class QPainter& p, const QRectF& area);
+  void paintCurve(class QPainter& p, const QRectF& area);
 
   View view_ = View::Pie;
   QList<Item> items_;
   bool showText_ = true;
+  double minimum_ = -1;
+  double maximum_ = 1;
 };
 
 }  // namespace zr::controls

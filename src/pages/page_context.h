@@ -13,6 +13,10 @@ class DeviceManager;
 class LightingDriver;
 }  // namespace zr::devices
 
+namespace zr::audio {
+class HeadsetAudio;
+}  // namespace zr::audio
+
 namespace zr::pages {
 
 class DeviceEventsBridge;
@@ -29,6 +33,8 @@ struct PageContext {
   // The drawing of the device the page shows (controls::KeyboardPicture for the keyboard,
   // controls::DevicePicture otherwise). Sections share it: the one shown sets what it draws.
   QWidget* picture = nullptr;
+  // The headset's audio operations (headset pages only; null for other kinds).
+  audio::HeadsetAudio* headsetAudio = nullptr;
 };
 
 }  // namespace zr::pages

@@ -15,6 +15,7 @@
 
 #include "core/hid/hid_transport.h"
 #include "sim/firmware.h"
+#include "sim/sim_audio.h"
 #include "sim/sim_node.h"
 #include "sim/sim_product_list.h"
 
@@ -111,6 +112,9 @@ class SimTransport : public hid::HidTransport {
                                         hid::OpenError& error) override;
   bool isPresent(const std::string& nodePath, const std::string& instanceName) override;
 
+  // The audio side: the simulated headset's sound card.
+  SimAudio& audio() { return *audio_; }
+
  private:
   friend class SimDevice;
   std::string nextNodePath();
@@ -121,6 +125,7 @@ class SimTransport : public hid::HidTransport {
   std::vector<std::unique_ptr<SimDevice>> devices_;
   int nextNode_ = 0;
   uint32_t nextInstance_ = 1;
+  std::unique_ptr<SimAudio> audio_ = std::make_unique<SimAudio>(*this);
 };
 
 }  // namespace zr::sim

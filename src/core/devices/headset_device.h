@@ -41,6 +41,15 @@ class CTarvixRI6533Device : public LightBlockDevice {
   // The reports the last frame sent.
   HeadsetLedFrame lastFrame() const;
 
+  // Runs change(settings, bands, customNames, profile) under the state lock: the audio pages'
+  // operations (core/audio) change the model's audio state and the profile section that stores
+  // it together. Saving the profile is the caller's next step (saveProfile).
+  template <typename F>
+  auto withAudioState(F&& change) {
+    std::lock_guard lock(stateMutex());
+    return change(audio_, bands_, customNames_, headsetProfile());
+  }
+
  protected:
   void takeProfileIntoModel() override;
   // Restoring the defaults keeps the user's custom equalisers.

@@ -1425,5 +1425,79 @@
         <source>The lighting could not be written to the device. Your saved profile was not changed.</source>
         <translation>The lighting could not be written to the device. Your saved profile was not changed.</translation>
     </message>
+    <message id="hs_tab_equaliser">
+        <source>Equaliser</source>
+        <translation>Equaliser</translation>
+    </message>
+    <message id="hs_eq_preset_n">
+        <source>Preset %1</source>
+        <translation>Preset %1</translation>
+    </message>
+    <message id="hs_eq_custom">
+        <source>Custom</source>
+        <translation>Custom</translation>
+    </message>
+    <message id="hs_eq_my_equalisers">
+        <source>My equalisers</source>
+        <translation>My equalisers</translation>
+    </message>
+    <message id="hs_eq_name_placeholder">
+        <source>Name for a new equaliser</source>
+        <translation>Name for a new equaliser</translation>
+    </message>
+    <message id="hs_eq_save">
+        <source>Save</source>
+        <translation>Save</translation>
+    </message>
+    <message id="hs_eq_delete">
+        <source>Delete</source>
+        <translation>Delete</translation>
+    </message>
+    <message id="hs_eq_bands">
+        <source>Bands (Hz)</source>
+        <translation>Bands (Hz)</translation>
+    </message>
+    <message id="hs_audio_no_card">
+        <source>No sound card of this headset was found on this system, so its audio settings are
+</source>
+        <translation>No sound card of this headset was found on this system, so its audio settings are
+</translation>
+    </message>
+    <message id="hs_eq_stored_only">
+        <source>The equaliser is stored in the profile but not applied to the sound on this system.</source>
+        <translation>The equaliser is stored in the profile but not applied to the sound on this system.</translation>
+    </message>
+    <message id="hs_eq_list_full">
+        <source>No more than 20 equalisers can be kept. Delete one to save another.</source>
+        <translation>No more than 20 equalisers can be kept. Delete one to save another.</translation>
+    </message>
+    <message id="hs_tab_microphone">
+        <source>Microphone</source>
+        <translation>Microphone</translation>
+    </message>
+    <message id="hs_mic_on">
+        <source>Microphone</source>
+        <translation>Microphone</translation>
+    </message>
+    <message id="hs_monitor_on">
+        <source>Hear yourself</source>
+        <translation>Hear yourself</translation>
+    </message>
+    <message id="hs_voice_effect_on">
+        <source>Voice effect</source>
+        <translation>Voice effect</translation>
+    </message>
+    <message id="hs_voice_effect_n">
+        <source>Effect %1</source>
+        <translation>Effect %1</translation>
+    </message>
+    <message id="hs_voice_stored_only">
+        <source>Voice effects are stored in the profile but not applied to the sound on this system.</source>
+        <translation>Voice effects are stored in the profile but not applied to the sound on this system.</translation>
+    </message>
+    <message id="hs_mic_no_control">
+        <source>This headset&apos;s sound card offers no microphone control here.</source>
+        <translation>This headset's sound card offers no microphone control here.</translation>
+    </message>
 </context>
 </TS>

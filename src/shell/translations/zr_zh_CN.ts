@@ -1424,5 +1424,78 @@
         <source>The lighting could not be written to the device. Your saved profile was not changed.</source>
         <translation>灯光设置未能写入设备。已保存的配置文件未被更改。</translation>
     </message>
+    <message id="hs_tab_equaliser">
+        <source>Equaliser</source>
+        <translation>均衡器</translation>
+    </message>
+    <message id="hs_eq_preset_n">
+        <source>Preset %1</source>
+        <translation>预设 %1</translation>
+    </message>
+    <message id="hs_eq_custom">
+        <source>Custom</source>
+        <translation>自定义</translation>
+    </message>
+    <message id="hs_eq_my_equalisers">
+        <source>My equalisers</source>
+        <translation>我的均衡器</translation>
+    </message>
+    <message id="hs_eq_name_placeholder">
+        <source>Name for a new equaliser</source>
+        <translation>新均衡器的名称</translation>
+    </message>
+    <message id="hs_eq_save">
+        <source>Save</source>
+        <translation>保存</translation>
+    </message>
+    <message id="hs_eq_delete">
+        <source>Delete</source>
+        <translation>删除</translation>
+    </message>
+    <message id="hs_eq_bands">
+        <source>Bands (Hz)</source>
+        <translation>频段 (Hz)</translation>
+    </message>
+    <message id="hs_audio_no_card">
+        <source>No sound card of this headset was found on this system, so its audio settings are
+</source>
+        <translation>在此系统上未找到该耳机的声卡，因此无法使用其音频设置。请通过 USB 连接耳机后再更改。</translation>
+    </message>
+    <message id="hs_eq_stored_only">
+        <source>The equaliser is stored in the profile but not applied to the sound on this system.</source>
+        <translation>均衡器设置保存在配置文件中，但在此系统上不会作用于声音。</translation>
+    </message>
+    <message id="hs_eq_list_full">
+        <source>No more than 20 equalisers can be kept. Delete one to save another.</source>
+        <translation>最多只能保存 20 个均衡器。请先删除一个再保存。</translation>
+    </message>
+    <message id="hs_tab_microphone">
+        <source>Microphone</source>
+        <translation>麦克风</translation>
+    </message>
+    <message id="hs_mic_on">
+        <source>Microphone</source>
+        <translation>麦克风</translation>
+    </message>
+    <message id="hs_monitor_on">
+        <source>Hear yourself</source>
+        <translation>耳返</translation>
+    </message>
+    <message id="hs_voice_effect_on">
+        <source>Voice effect</source>
+        <translation>变声效果</translation>
+    </message>
+    <message id="hs_voice_effect_n">
+        <source>Effect %1</source>
+        <translation>效果 %1</translation>
+    </message>
+    <message id="hs_voice_stored_only">
+        <source>Voice effects are stored in the profile but not applied to the sound on this system.</source>
+        <translation>变声效果保存在配置文件中，但在此系统上不会作用于声音。</translation>
+    </message>
+    <message id="hs_mic_no_control">
+        <source>This headset&apos;s sound card offers no microphone control here.</source>
+        <translation>该耳机的声卡在此没有提供麦克风控制。</translation>
+    </message>
 </context>
 </TS>

@@ -1,0 +1,135 @@
+// The headset's audio pages end to end: widgets -> headset audio operations on the model's
+// worker -> the simulated sound card -> the profile file in the scratch data home.
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QTest>
+
+#include "core/audio/audio_properties.h"
+#include "core/devices/headset_device.h"
+#include "core/profiles/profile_data.h"
+#include "gui_support/demo_session.h"
+
+namespace zr::testing {
+namespace {
+
+class HeadsetPagesTest : public DemoSessionTest {
+ protected:
+  sim::SimAudio& card() { return simulator().audio(); }
+  devices::CTarvixRI6533Device* headset() {
+    return dynamic_cast<devices::CTarvixRI6533Device*>(modelOf(DeviceKind::Headset));
+  }
+  profiles::CRi6533Profiledata stored() {
+    profiles::CRi6533Profiledata data;
+    data.SetProfilePath(home_.kindFolder("HD") / (headset()->profileName() + ".Json"));
+    EXPECT_TRUE(data.LoadProfile(data.GetProfilePath()));
+    return data;
+  }
+  std::string band(int b) {
+    return card()
+        .processing()
+        .storedValue(card().playbackDevice(), audio::property::equaliserBand(b))
+        .value_or("-");
+  }
+};
+
+TEST_F(HeadsetPagesTest, MicrophoneLevel69ReachesTheCardAndComesBack) {
+  start("headset");
+  ASSERT_NE(openPage(DeviceKind::Headset), nullptr);
+  auto* slider = child<QSlider>(QStringLiteral("6533_MicIn_slider"));
+  ASSERT_NE(slider, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return slider->isEnabled(); }, 5000));
+  slider->setValue(69);
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        return card().withMixer([](sim::FakeMixerState& m) { return m.microphone.raw; }) == 11;
+      },
+      5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return stored().GetAudioSettings().micInValue == 69; }, 5000));
+  // Another program sets the card to step 11 of 16 (68.75%): a refresh reads 69, rounded.
+  slider->setValue(10);
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        return card().withMixer([](sim::FakeMixerState& m) { return m.microphone.raw; }) == 2;
+      },
+      5000));
+  card().withMixer([](sim::FakeMixerState& m) { m.microphone.raw = 11; });
+  window().pageFor(headset())->refresh();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return slider->value() == 69; }, 5000)) << slider->value();
+}
+
+TEST_F(HeadsetPagesTest, CustomEqualisersSaveAndDeleteKeepNamesAndBandsPaired) {
+  start("headset");
+  ASSERT_NE(openPage(DeviceKind::Headset), nullptr);
+  auto* preset4 = child<QRadioButton>(QStringLiteral("6533_eq_option_4"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return preset4->isEnabled(); }, 5000));
+  preset4->click();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return band(0) == "2" && band(9) == "8"; }, 5000));
+  // Choosing the custom equaliser before any is saved keeps it chosen, so one can be saved.
+  auto* customOption = child<QRadioButton>(QStringLiteral("6533_eq_option_13"));
+  ASSERT_NE(customOption, nullptr);
+  customOption->click();
+  QTest::qWait(200);
+  EXPECT_TRUE(customOption->isChecked());
+  EXPECT_FALSE(preset4->isChecked());
+  auto* edit = child<QLineEdit>(QStringLiteral("custom_eq_name_edit"));
+  auto* save = child<QPushButton>(QStringLiteral("hs_EQ_btn_save"));
+  auto* combo = child<QComboBox>(QStringLiteral("custom_eq_name_combo"));
+  const auto saveCurve = [&](const QString& name, int level) {
+    for (int b = 0; b < audio::kBandCount; ++b) {
+      child<QSlider>(QStringLiteral("6533_eq_hz_slider_%1").arg(b))->setValue(level);
+    }
+    // Moving a band makes the equaliser custom at once.
+    auto* custom = child<QRadioButton>(QStringLiteral("6533_eq_option_13"));
+    auto* layout = child<QWidget>(QStringLiteral("custom_eq_option_layout"));
+    ASSERT_TRUE(custom != nullptr && layout != nullptr);
+    EXPECT_TRUE(custom->isChecked());
+    EXPECT_TRUE(layout->isEnabled());
+    edit->setText(name);
+    const int before = combo->count();
+    save->click();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return combo->count() == before + 1; }, 5000));
+  };
+  saveCurve(QStringLiteral("One"), 1);
+  saveCurve(QStringLiteral("Two"), 2);
+  saveCurve(QStringLiteral("Three"), 3);
+  EXPECT_EQ(band(0), "3");
+  combo->setCurrentIndex(0);
+  emit combo->activated(0);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return band(5) == "1"; }, 5000));
+  child<QPushButton>(QStringLiteral("hs_EQ_btn_delete"))->click();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return combo->count() == 2; }, 5000));
+  // "Two" is shown first and is what the headset plays; on disk each name keeps its curve.
+  EXPECT_EQ(combo->currentText(), QStringLiteral("Two"));
+  EXPECT_EQ(band(5), "2");
+  EXPECT_EQ(child<QSlider>(QStringLiteral("6533_eq_hz_slider_5"))->value(), 2);
+  const profiles::CRi6533Profiledata disk = stored();
+  profiles::CRi6533Profiledata copy = disk;
+  EXPECT_EQ(copy.GetCustomEqNames(), (std::vector<std::string>{"Two", "Three"}));
+  EXPECT_EQ(copy.GetCustomEq(0), std::vector<int>(10, 2));
+  EXPECT_EQ(copy.GetCustomEq(1), std::vector<int>(10, 3));
+}
+
+TEST_F(HeadsetPagesTest, AHeadsetWithoutASoundCardShowsAHintAndDisabledControls) {
+  start("headset", [](sim::SimTransport& sim) { sim.audio().setCardPresent(false); });
+  ASSERT_NE(openPage(DeviceKind::Headset), nullptr);
+  QTest::qWait(300);
+  auto* slider = child<QSlider>(QStringLiteral("6533_MicIn_slider"));
+  auto* preset = child<QRadioButton>(QStringLiteral("6533_eq_option_1"));
+  auto* hint = child<QLabel>(QStringLiteral("hs_audio_hint"));
+  ASSERT_TRUE(slider != nullptr && preset != nullptr && hint != nullptr);
+  EXPECT_FALSE(slider->isEnabled());
+  EXPECT_FALSE(preset->isEnabled());
+  EXPECT_FALSE(hint->text().isEmpty());
+  // No message window came up.
+  for (QWidget* top : QApplication::topLevelWidgets()) {
+    EXPECT_FALSE(top->isVisible() && top->isModal()) << top->objectName().toStdString();
+  }
+}
+
+}  // namespace
+}  // namespace zr::testing
