@@ -1,9 +1,11 @@
 #include "app/device_sections.h"
 
 #include "pages/equaliser_section.h"
+#include "pages/fire_key_section.h"
 #include "pages/headset_audio_link.h"
 #include "pages/headset_voice_section.h"
 #include "pages/lighting_section.h"
+#include "pages/mouse_performance_section.h"
 
 namespace zr::app {
 
@@ -17,6 +19,8 @@ void addDeviceSections(DevicePage& page, const pages::PageContext& context) {
     case DeviceKind::Keyboard:
       break;
     case DeviceKind::Mouse:
+      page.addSection(new pages::MousePerformanceSection(context, &page));
+      page.addSection(new pages::FireKeySection(context, &page));
       break;
     case DeviceKind::MousePad:
       break;

@@ -757,6 +757,36 @@ MouseEditResult CTarvixMouseDevice::setReportRate(int index) {
   return commitEdit(lock);
 }
 
+MouseEditResult CTarvixMouseDevice::setLiftOff(int index) {
+  if (MouseEditResult loaded = ensureProfileLoaded(); !loaded.ok()) {
+    return loaded;
+  }
+  std::unique_lock lock(stateMutex());
+  if (index < 0 || !mouseProfile().SetCorrectSelect(static_cast<std::size_t>(index))) {
+    return editFailure(MouseEditStatus::BadValue, "the profile has no such lift-off entry");
+  }
+  corrections_ = mouseProfile().GetCorrectList();
+  return commitEdit(lock);
+}
+
+MouseEditResult CTarvixMouseDevice::setPointerSettings(
+    const profiles::MouseSystemSettings& settings) {
+  if (MouseEditResult loaded = ensureProfileLoaded(); !loaded.ok()) {
+    return loaded;
+  }
+  std::unique_lock lock(stateMutex());
+  profiles::MouseSystemSettings stored = settings;
+  stored.reportRate = profiles::MouseSystemSettings::fromWords(systemWords_).reportRate;
+  systemWords_ = stored.toWords();
+  mouseProfile().SetSystemStages(systemWords_);
+  const profiles::WriteResult written = profileData().SaveProfile();
+  if (!written) {
+    return editFailure(MouseEditStatus::SaveFailed,
+                       "the profile could not be saved: " + written.error);
+  }
+  return {};
+}
+
 // --- state ---------------------------------------------------------------------------------------
 
 std::optional<std::array<uint8_t, protocol::kDeviceInfoSize>> CTarvixMouseDevice::deviceInfo()

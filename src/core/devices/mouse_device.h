@@ -111,6 +111,12 @@ class CTarvixMouseDevice : public ProfiledDevice {
   MouseEditResult setActiveStage(int stage);
   MouseEditResult setStageColour(int stage, uint8_t red, uint8_t green, uint8_t blue);
   MouseEditResult setReportRate(int index);
+  // The lift-off entry of the profile's "CorrectInfo" list to use (bytes 64-65 of the block).
+  MouseEditResult setLiftOff(int index);
+  // The operating-system pointer values the profile keeps for the desktop (speed, precision,
+  // wheel lines, page scrolling, double-click time). They are saved in the profile only: the
+  // mouse does not use them, so nothing is written to it. The report rate is left as it is.
+  MouseEditResult setPointerSettings(const profiles::MouseSystemSettings& settings);
   void setScreenSize(int32_t width, int32_t height);
 
   // The settings-block argument values every caller passes: (0, 0, 1, width, height).

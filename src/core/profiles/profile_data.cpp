@@ -584,6 +584,23 @@ std::vector<CorrectionEntry> CMouseProfiledata::GetCorrectList() {
   return correctList_;
 }
 
+bool CMouseProfiledata::SetCorrectSelect(std::size_t index) {
+  Json::Value& section = MutableSection();
+  if (!section.isObject() || !section.isMember("CorrectInfo") ||
+      !section["CorrectInfo"].isArray() || index >= section["CorrectInfo"].size() ||
+      !section["CorrectInfo"][static_cast<Json::ArrayIndex>(index)].isObject()) {
+    return false;
+  }
+  Json::Value& list = section["CorrectInfo"];
+  for (Json::ArrayIndex i = 0; i < list.size(); ++i) {
+    if (list[i].isObject()) {
+      list[i]["CorrectSelect"] = i == index ? 1 : 0;
+    }
+  }
+  GetCorrectList();
+  return true;
+}
+
 // ---- CRi6533Profiledata ----
 
 namespace {

@@ -176,6 +176,9 @@ class CMouseProfiledata : public CBasicProfiledata {
   SystemWords GetSystemStages();
   void SetSystemStages(const SystemWords& words);
   std::vector<CorrectionEntry> GetCorrectList();
+  // Makes entry index of "CorrectInfo" the chosen one ("CorrectSelect" 1, every other 0). False
+  // (nothing changed) when the profile has no such entry.
+  bool SetCorrectSelect(std::size_t index);
 
  protected:
   void ResetCaches() override;
