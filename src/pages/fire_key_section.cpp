@@ -50,6 +50,11 @@ QLineEdit* numberEdit(const char* name, int max, QWidget* parent) {
   return edit;
 }
 
+QString keptAsideText(const QString& kept) {
+  //% "A fire-key file could not be read; it was kept as %1 and the default is used."
+  return qtTrId("fire_key_kept_aside_text").arg(kept);
+}
+
 // The number an edit holds; an empty edit counts as 0.
 int numberOf(const QLineEdit* edit, int max) {
   return std::clamp(edit->text().toInt(), 0, max);
@@ -243,13 +248,7 @@ void FireKeySection::ensureFiles() {
                               if (outcome.keptCorrupt) {
                                 const QString kept =
                                     QString::fromStdString(outcome.keptCorrupt->string());
-                                setNotice(
-                                    [kept] {
-                                      //% "A fire-key file could not be read. It was kept as %1 and
-                                      //the default sequence is used."
-                                      return qtTrId("fire_key_kept_aside_text").arg(kept);
-                                    },
-                                    true);
+                                setNotice([kept] { return keptAsideText(kept); }, true);
                               } else if (!outcome) {
                                 const QString why = QString::fromStdString(outcome.error);
                                 setNotice(
@@ -322,7 +321,7 @@ void FireKeySection::writeShot() {
               true);
         } else if (outcome.keptCorrupt) {
           const QString kept = QString::fromStdString(outcome.keptCorrupt->string());
-          setNotice([kept] { return qtTrId("fire_key_kept_aside_text").arg(kept); }, true);
+          setNotice([kept] { return keptAsideText(kept); }, true);
         }
         emit actionFinished();
       });

@@ -409,8 +409,7 @@ void MousePerformanceSection::editFinished(const MouseEditResult& result) {
   }
   showingMessage_ = true;
   if (result.status == MouseEditStatus::WriteFailed) {
-    //% "The change is saved in the profile but did not reach the mouse. Check that the mouse is
-    //connected."
+    //% "The change is saved in the profile but did not reach the mouse. Is it connected?"
     shell::showMessageText(this, qtTrId("mouse_edit_not_written_text"), false);
   } else {
     //% "The change could not be saved in the profile, so nothing was sent to the mouse."
@@ -447,8 +446,7 @@ void MousePerformanceSection::retranslate() {
   scrollPage_->setText(qtTrId("mouse_scroll_page_text"));
   //% "Double-click speed"
   doubleClickTitle_->setText(qtTrId("mouse_double_click_text"));
-  //% "These values are kept in the profile and travel with it; the desktop applies its own mouse
-  //settings."
+  //% "Kept in the profile and carried with it; the desktop applies its own settings."
   pointerNote_->setText(qtTrId("mouse_pointer_note_text"));
   //% "Open the desktop's mouse settings"
   desktopSettings_->setText(qtTrId("mouse_desktop_settings_text"));
