@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QMenu>
 #include <QPainter>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QThread>
 #include <cstdio>
@@ -166,6 +167,21 @@ int main(int argc, char** argv) {
     }
   }
   settle();
+  // The mouse page's Performance section on its second sub-page, the pointer values.
+  for (zr::devices::CTarvixUSBDevice* model : models) {
+    zr::app::DevicePage* page = window.pageFor(model);
+    auto* pointer = page->findChild<QPushButton*>(QStringLiteral("mouse_performance_option_1"));
+    if (pointer == nullptr || !page->selectSection(QStringLiteral("mouse_performance_section"))) {
+      continue;
+    }
+    window.entryFor(model)->selectButton()->click();
+    pointer->click();
+    settle();
+    failures += save(&window, prefix + QStringLiteral("main-mouse-mouse_pointer.png")) ? 0 : 1;
+    page->findChild<QPushButton*>(QStringLiteral("mouse_performance_option_0"))->click();
+    page->selectSection(page->sectionNames().front());
+    settle();
+  }
   // The tray menu with the demo submenu.
   QMenu* menu = session.tray().menu();
   menu->adjustSize();

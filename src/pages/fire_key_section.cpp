@@ -135,15 +135,13 @@ FireKeySection::FireKeySection(const PageContext& context, QWidget* parent)
   edits->addWidget(horizontalTitle_, 0, 0);
   edits->addWidget(x_, 0, 1);
   edits->addWidget(left_, 0, 2);
-  edits->addWidget(verticalTitle_, 0, 4);
-  edits->addWidget(y_, 0, 5);
-  edits->addWidget(up_, 0, 6);
-  edits->addWidget(delayTitle_, 1, 0);
-  edits->addWidget(delay_, 1, 1);
-  edits->addWidget(delayUnit_, 1, 2);
-  edits->setColumnMinimumWidth(3, 8);
-  edits->setColumnStretch(3, 1);
-  edits->setColumnStretch(7, 1);
+  edits->addWidget(verticalTitle_, 1, 0);
+  edits->addWidget(y_, 1, 1);
+  edits->addWidget(up_, 1, 2);
+  edits->addWidget(delayTitle_, 2, 0);
+  edits->addWidget(delay_, 2, 1);
+  edits->addWidget(delayUnit_, 2, 2);
+  edits->setColumnStretch(2, 1);
 
   import_ = new QPushButton(this);
   import_->setObjectName(QStringLiteral("shootdate_import_btn"));
