@@ -2,7 +2,10 @@
 // The mouse page on a simulated cable mouse: its sections found by name, and what the simulated
 // mouse holds (settings block, fire-key memory, command packets).
 
+#include <QLabel>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <algorithm>
 #include <cstdint>
 #include <vector>
@@ -47,6 +50,25 @@ class MousePageTest : public DemoSessionTest {
       }
     }
     return count;
+  }
+  // Answers the next message window with its confirm button and keeps its text. The window is
+  // modal, so it is answered from a timer inside its own event loop.
+  void answerNextMessage(QString* text) {
+    auto* poll = new QTimer(&window());
+    poll->setInterval(20);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, text] {
+      for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (top->objectName() == QStringLiteral("msgwnd") && top->isVisible()) {
+          if (auto* label = top->findChild<QLabel*>(QStringLiteral("MessageText"))) {
+            *text = label->text();
+          }
+          top->findChild<QPushButton*>(QStringLiteral("confirm_btn"))->click();
+          poll->deleteLater();
+          return;
+        }
+      }
+    });
+    poll->start();
   }
   bool waitForBlock(std::size_t index, uint8_t value, int ms = 5000) {
     return QTest::qWaitFor([&] { return settingsBlock()[index] == value; }, ms);

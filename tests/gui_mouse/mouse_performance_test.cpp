@@ -156,6 +156,17 @@ TEST_F(MousePerformanceTest, ReportRateAndLiftOffAreWrittenPointerValuesOnlySave
   EXPECT_EQ(writesOf(kWriteSettings), 0);
 }
 
+TEST_F(MousePerformanceTest, AChangeTheUnpluggedMouseMissesIsKeptAndTheUserTold) {
+  mouse().unplug();
+  QString message;
+  answerNextMessage(&message);
+  named<QRadioButton>("polling_rate_option_0")->click();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !message.isEmpty(); }, 5000));
+  EXPECT_TRUE(message.contains("did not reach the mouse")) << message.toStdString();
+  EXPECT_EQ(profile()["ReportStages"]["StageActive"].asInt(), 0);  // nothing lost
+  EXPECT_EQ(settingsBlock()[11], 3);
+}
+
 TEST(DesktopMouseSettings, KnownDesktopsOpenTheirOwnMouseSettings) {
   struct Case {
     const char* desktops;
