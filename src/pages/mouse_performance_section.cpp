@@ -6,6 +6,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
@@ -349,25 +350,24 @@ void MousePerformanceSection::chooseEnabled(int stage, bool enabled) {
 }
 
 void MousePerformanceSection::chooseColour(int stage) {
-  // One colour window at a time.
-  if (colourOpen_) {
-    return;
-  }
-  colourOpen_ = true;
-  const std::optional<QColor> chosen =
-      chooseStageColour(this, rows_[static_cast<std::size_t>(stage)]->colour());
-  colourOpen_ = false;
-  if (!chosen) {
-    return;
-  }
+  const QColor current = rows_[static_cast<std::size_t>(stage)]->colour();
+  QPointer<MousePerformanceSection> guard(this);
+  chooseStageColour(this, current, [guard, stage](QColor chosen) {
+    if (guard) {
+      guard->applyColour(stage, chosen);
+    }
+  });
+}
+
+void MousePerformanceSection::applyColour(int stage, const QColor& chosen) {
   const auto index = static_cast<std::size_t>(stage);
   if (state_.stages.size() <= index) {
     state_.stages.resize(index + 1);
   }
   profiles::DpiStage& target = state_.stages[index];
-  target.red = static_cast<uint8_t>(chosen->red());
-  target.green = static_cast<uint8_t>(chosen->green());
-  target.blue = static_cast<uint8_t>(chosen->blue());
+  target.red = static_cast<uint8_t>(chosen.red());
+  target.green = static_cast<uint8_t>(chosen.green());
+  target.blue = static_cast<uint8_t>(chosen.blue());
   showStages();
   writer_->run([stage, r = target.red, g = target.green, b = target.blue](
                    CTarvixMouseDevice& mouse) { return mouse.setStageColour(stage, r, g, b); });

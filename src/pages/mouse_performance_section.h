@@ -73,6 +73,7 @@ class MousePerformanceSection : public DeviceSection {
   void showStages();
   void editFinished(const devices::MouseEditResult& result);
   void chooseColour(int stage);
+  void applyColour(int stage, const QColor& colour);
   void chooseActive(int stage);
   void chooseEnabled(int stage, bool enabled);
   void pointerChanged();
@@ -83,7 +84,6 @@ class MousePerformanceSection : public DeviceSection {
   std::array<std::function<void(const int&)>, devices::kMouseStageCount> sensitivity_;
   std::function<void(const profiles::MouseSystemSettings&)> pointer_;
   bool showingMessage_ = false;
-  bool colourOpen_ = false;
   std::optional<DesktopCommand> desktop_;
 
   QButtonGroup* pageOptions_;

@@ -1,6 +1,6 @@
 #include "pages/mouse_stage_colour.h"
 
-#include <QColorDialog>
+#include "pages/colour_window.h"
 
 namespace zr::pages {
 namespace {
@@ -12,16 +12,14 @@ std::function<std::optional<QColor>(QWidget*, const QColor&)>& chooserOverride()
 
 }  // namespace
 
-std::optional<QColor> chooseStageColour(QWidget* parent, const QColor& current) {
+void chooseStageColour(QWidget* parent, const QColor& current, std::function<void(QColor)> done) {
   if (chooserOverride()) {
-    return chooserOverride()(parent, current);
+    if (const std::optional<QColor> chosen = chooserOverride()(parent, current)) {
+      done(*chosen);
+    }
+    return;
   }
-  //% "Stage colour"
-  const QColor chosen = QColorDialog::getColor(current, parent, qtTrId("mouse_stage_colour_title"));
-  if (!chosen.isValid()) {
-    return std::nullopt;
-  }
-  return chosen;
+  ColourWindow::open(parent, current, std::move(done));
 }
 
 void setStageColourChooser(std::function<std::optional<QColor>(QWidget*, const QColor&)> chooser) {

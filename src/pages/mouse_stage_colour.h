@@ -1,6 +1,6 @@
 #pragma once
-// Choosing a DPI stage's colour. One small function, so the colour window the lighting page
-// builds can take the place of the plain dialog in one spot; tests replace it through the seam.
+// Choosing a DPI stage's colour through the colour window (one open at a time; a second click
+// raises it). Tests replace the window through the seam.
 
 #include <QColor>
 #include <functional>
@@ -10,10 +10,10 @@ class QWidget;
 
 namespace zr::pages {
 
-// Asks the user for a colour starting from current; nullopt when cancelled. Modal.
-std::optional<QColor> chooseStageColour(QWidget* parent, const QColor& current);
+// Opens the colour window on current; done runs with the colour when the user confirms.
+void chooseStageColour(QWidget* parent, const QColor& current, std::function<void(QColor)> done);
 
-// Test seam: replaces the dialog (an empty function restores it).
+// Test seam: answers in place of the window (nullopt: cancelled); an empty function restores it.
 void setStageColourChooser(std::function<std::optional<QColor>(QWidget*, const QColor&)> chooser);
 
 }  // namespace zr::pages
