@@ -1497,7 +1497,235 @@
     </message>
     <message id="hs_mic_no_control">
         <source>This headset&apos;s sound card offers no microphone control here.</source>
-        <translation>This headset's sound card offers no microphone control here.</translation>
+        <translation>This headset&apos;s sound card offers no microphone control here.</translation>
+    </message>
+    <message id="mouse_dpi_stage_enable_tip">
+        <source>Stage %1 on</source>
+        <translation>Stage %1 on</translation>
+    </message>
+    <message id="mouse_dpi_stage_select_tip">
+        <source>Make stage %1 the active stage</source>
+        <translation>Make stage %1 the active stage</translation>
+    </message>
+    <message id="mouse_dpi_stage_edit_tip">
+        <source>DPI of stage %1</source>
+        <translation>DPI of stage %1</translation>
+    </message>
+    <message id="mouse_dpi_stage_colour_tip">
+        <source>Colour of stage %1</source>
+        <translation>Colour of stage %1</translation>
+    </message>
+    <message id="fire_key_file_filter_text">
+        <source>Fire-key files (*.shoot *.Shoot)</source>
+        <translation>Fire-key files (*.shoot *.Shoot)</translation>
+    </message>
+    <message id="fire_key_export_title">
+        <source>Export the fire-key sequence</source>
+        <translation>Export the fire-key sequence</translation>
+    </message>
+    <message id="fire_key_import_title">
+        <source>Import a fire-key sequence</source>
+        <translation>Import a fire-key sequence</translation>
+    </message>
+    <message id="fire_key_kept_aside_text">
+        <source>A fire-key file could not be read; it was kept as %1 and the default is used.</source>
+        <translation>A fire-key file could not be read; it was kept as %1 and the default is used.</translation>
+    </message>
+    <message id="fire_key_no_folder_text">
+        <source>There is no folder for the fire-key files: %1</source>
+        <translation>There is no folder for the fire-key files: %1</translation>
+    </message>
+    <message id="fire_key_section_text">
+        <source>Fire keys</source>
+        <translation>Fire keys</translation>
+    </message>
+    <message id="fire_key_defaults_failed_text">
+        <source>The default fire-key sequences could not be set up: %1</source>
+        <translation>The default fire-key sequences could not be set up: %1</translation>
+    </message>
+    <message id="fire_key_write_failed_text">
+        <source>The shot could not be saved: %1</source>
+        <translation>The shot could not be saved: %1</translation>
+    </message>
+    <message id="fire_key_reset_done_text">
+        <source>Gun %1 has its default sequence again.</source>
+        <translation>Gun %1 has its default sequence again.</translation>
+    </message>
+    <message id="fire_key_reset_failed_text">
+        <source>The default sequence could not be restored: %1</source>
+        <translation>The default sequence could not be restored: %1</translation>
+    </message>
+    <message id="fire_key_imported_text">
+        <source>%1 is now the sequence of gun %2.</source>
+        <translation>%1 is now the sequence of gun %2.</translation>
+    </message>
+    <message id="fire_key_import_failed_text">
+        <source>The file was not imported: %1</source>
+        <translation>The file was not imported: %1</translation>
+    </message>
+    <message id="fire_key_exported_text">
+        <source>Gun %1 was exported to %2.</source>
+        <translation>Gun %1 was exported to %2.</translation>
+    </message>
+    <message id="fire_key_export_failed_text">
+        <source>The sequence was not exported: %1</source>
+        <translation>The sequence was not exported: %1</translation>
+    </message>
+    <message id="fire_key_saved_text">
+        <source>The four fire-key sequences are on the mouse.</source>
+        <translation>The four fire-key sequences are on the mouse.</translation>
+    </message>
+    <message id="fire_key_save_failed_text">
+        <source>The fire-key sequences did not reach the mouse. Check that the mouse is connected.</source>
+        <translation>The fire-key sequences did not reach the mouse. Check that the mouse is connected.</translation>
+    </message>
+    <message id="mouse_move_to_left_text">
+        <source>To the left</source>
+        <translation>To the left</translation>
+    </message>
+    <message id="mouse_move_to_right_text">
+        <source>To the right</source>
+        <translation>To the right</translation>
+    </message>
+    <message id="mouse_move_to_up_text">
+        <source>Upwards</source>
+        <translation>Upwards</translation>
+    </message>
+    <message id="mouse_move_to_down_text">
+        <source>Downwards</source>
+        <translation>Downwards</translation>
+    </message>
+    <message id="fire_key_gun_text">
+        <source>Gun %1</source>
+        <translation>Gun %1</translation>
+    </message>
+    <message id="fire_key_previous_shot_tip">
+        <source>Previous shot</source>
+        <translation>Previous shot</translation>
+    </message>
+    <message id="fire_key_next_shot_tip">
+        <source>Next shot</source>
+        <translation>Next shot</translation>
+    </message>
+    <message id="fire_key_horizontal_text">
+        <source>Sideways</source>
+        <translation>Sideways</translation>
+    </message>
+    <message id="fire_key_vertical_text">
+        <source>Up or down</source>
+        <translation>Up or down</translation>
+    </message>
+    <message id="fire_key_delay_text">
+        <source>Wait after the shot</source>
+        <translation>Wait after the shot</translation>
+    </message>
+    <message id="fire_key_delay_unit_text">
+        <source>ms</source>
+        <translation>ms</translation>
+    </message>
+    <message id="fire_key_import_text">
+        <source>Import…</source>
+        <translation>Import…</translation>
+    </message>
+    <message id="fire_key_export_text">
+        <source>Export…</source>
+        <translation>Export…</translation>
+    </message>
+    <message id="fire_key_reset_text">
+        <source>Reset gun</source>
+        <translation>Reset gun</translation>
+    </message>
+    <message id="fire_key_save_text">
+        <source>Save to mouse</source>
+        <translation>Save to mouse</translation>
+    </message>
+    <message id="mouse_lift_off_low_text">
+        <source>Low</source>
+        <translation>Low</translation>
+    </message>
+    <message id="mouse_lift_off_medium_text">
+        <source>Medium</source>
+        <translation>Medium</translation>
+    </message>
+    <message id="mouse_lift_off_high_text">
+        <source>High</source>
+        <translation>High</translation>
+    </message>
+    <message id="mouse_desktop_settings_failed_text">
+        <source>The desktop&apos;s mouse settings could not be opened.</source>
+        <translation>The desktop's mouse settings could not be opened.</translation>
+    </message>
+    <message id="mouse_performance_section_text">
+        <source>Performance</source>
+        <translation>Performance</translation>
+    </message>
+    <message id="mouse_scroll_page_value_text">
+        <source>1 page</source>
+        <translation>1 page</translation>
+    </message>
+    <message id="mouse_scroll_lines_text">
+        <source>%1 lines</source>
+        <translation>%1 lines</translation>
+    </message>
+    <message id="mouse_double_click_ms_text">
+        <source>%1 ms</source>
+        <translation>%1 ms</translation>
+    </message>
+    <message id="mouse_edit_not_written_text">
+        <source>The change is saved in the profile but did not reach the mouse. Is it connected?</source>
+        <translation>The change is saved in the profile but did not reach the mouse. Is it connected?</translation>
+    </message>
+    <message id="mouse_edit_not_saved_text">
+        <source>The change could not be saved in the profile, so nothing was sent to the mouse.</source>
+        <translation>The change could not be saved in the profile, so nothing was sent to the mouse.</translation>
+    </message>
+    <message id="mouse_performance_dpi_tab_text">
+        <source>DPI and report rate</source>
+        <translation>DPI and report rate</translation>
+    </message>
+    <message id="mouse_performance_pointer_tab_text">
+        <source>Pointer</source>
+        <translation>Pointer</translation>
+    </message>
+    <message id="mouse_report_rate_text">
+        <source>Report rate</source>
+        <translation>Report rate</translation>
+    </message>
+    <message id="mouse_report_rate_unit_text">
+        <source>Hz</source>
+        <translation>Hz</translation>
+    </message>
+    <message id="mouse_lift_off_text">
+        <source>Lift-off distance</source>
+        <translation>Lift-off distance</translation>
+    </message>
+    <message id="mouse_pointer_speed_text">
+        <source>Pointer speed</source>
+        <translation>Pointer speed</translation>
+    </message>
+    <message id="mouse_pointer_precision_text">
+        <source>Enhance pointer precision</source>
+        <translation>Enhance pointer precision</translation>
+    </message>
+    <message id="mouse_scroll_speed_text">
+        <source>Wheel scrolls</source>
+        <translation>Wheel scrolls</translation>
+    </message>
+    <message id="mouse_scroll_page_text">
+        <source>One page at a time</source>
+        <translation>One page at a time</translation>
+    </message>
+    <message id="mouse_double_click_text">
+        <source>Double-click speed</source>
+        <translation>Double-click speed</translation>
+    </message>
+    <message id="mouse_pointer_note_text">
+        <source>Kept in the profile and carried with it; the desktop applies its own settings.</source>
+        <translation>Kept in the profile and carried with it; the desktop applies its own settings.</translation>
+    </message>
+    <message id="mouse_desktop_settings_text">
+        <source>Open the desktop&apos;s mouse settings</source>
+        <translation>Open the desktop's mouse settings</translation>
     </message>
 </context>
 </TS>

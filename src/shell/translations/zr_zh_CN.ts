@@ -1497,5 +1497,233 @@
         <source>This headset&apos;s sound card offers no microphone control here.</source>
         <translation>该耳机的声卡在此没有提供麦克风控制。</translation>
     </message>
+    <message id="mouse_dpi_stage_enable_tip">
+        <source>Stage %1 on</source>
+        <translation>启用第 %1 档</translation>
+    </message>
+    <message id="mouse_dpi_stage_select_tip">
+        <source>Make stage %1 the active stage</source>
+        <translation>将第 %1 档设为当前档</translation>
+    </message>
+    <message id="mouse_dpi_stage_edit_tip">
+        <source>DPI of stage %1</source>
+        <translation>第 %1 档的 DPI</translation>
+    </message>
+    <message id="mouse_dpi_stage_colour_tip">
+        <source>Colour of stage %1</source>
+        <translation>第 %1 档的颜色</translation>
+    </message>
+    <message id="fire_key_file_filter_text">
+        <source>Fire-key files (*.shoot *.Shoot)</source>
+        <translation>连发文件 (*.shoot *.Shoot)</translation>
+    </message>
+    <message id="fire_key_export_title">
+        <source>Export the fire-key sequence</source>
+        <translation>导出连发序列</translation>
+    </message>
+    <message id="fire_key_import_title">
+        <source>Import a fire-key sequence</source>
+        <translation>导入连发序列</translation>
+    </message>
+    <message id="fire_key_kept_aside_text">
+        <source>A fire-key file could not be read; it was kept as %1 and the default is used.</source>
+        <translation>有一个连发文件无法读取，已另存为 %1，现使用默认序列。</translation>
+    </message>
+    <message id="fire_key_no_folder_text">
+        <source>There is no folder for the fire-key files: %1</source>
+        <translation>没有存放连发文件的文件夹：%1</translation>
+    </message>
+    <message id="fire_key_section_text">
+        <source>Fire keys</source>
+        <translation>连发键</translation>
+    </message>
+    <message id="fire_key_defaults_failed_text">
+        <source>The default fire-key sequences could not be set up: %1</source>
+        <translation>无法建立默认连发序列：%1</translation>
+    </message>
+    <message id="fire_key_write_failed_text">
+        <source>The shot could not be saved: %1</source>
+        <translation>无法保存这一发：%1</translation>
+    </message>
+    <message id="fire_key_reset_done_text">
+        <source>Gun %1 has its default sequence again.</source>
+        <translation>枪 %1 已恢复默认序列。</translation>
+    </message>
+    <message id="fire_key_reset_failed_text">
+        <source>The default sequence could not be restored: %1</source>
+        <translation>无法恢复默认序列：%1</translation>
+    </message>
+    <message id="fire_key_imported_text">
+        <source>%1 is now the sequence of gun %2.</source>
+        <translation>%1 现在是枪 %2 的序列。</translation>
+    </message>
+    <message id="fire_key_import_failed_text">
+        <source>The file was not imported: %1</source>
+        <translation>文件未导入：%1</translation>
+    </message>
+    <message id="fire_key_exported_text">
+        <source>Gun %1 was exported to %2.</source>
+        <translation>枪 %1 已导出到 %2。</translation>
+    </message>
+    <message id="fire_key_export_failed_text">
+        <source>The sequence was not exported: %1</source>
+        <translation>序列未导出：%1</translation>
+    </message>
+    <message id="fire_key_saved_text">
+        <source>The four fire-key sequences are on the mouse.</source>
+        <translation>四个连发序列已写入鼠标。</translation>
+    </message>
+    <message id="fire_key_save_failed_text">
+        <source>The fire-key sequences did not reach the mouse. Check that the mouse is connected.</source>
+        <translation>连发序列未能写入鼠标。请检查鼠标是否已连接。</translation>
+    </message>
+    <message id="mouse_move_to_left_text">
+        <source>To the left</source>
+        <translation>向左</translation>
+    </message>
+    <message id="mouse_move_to_right_text">
+        <source>To the right</source>
+        <translation>向右</translation>
+    </message>
+    <message id="mouse_move_to_up_text">
+        <source>Upwards</source>
+        <translation>向上</translation>
+    </message>
+    <message id="mouse_move_to_down_text">
+        <source>Downwards</source>
+        <translation>向下</translation>
+    </message>
+    <message id="fire_key_gun_text">
+        <source>Gun %1</source>
+        <translation>枪 %1</translation>
+    </message>
+    <message id="fire_key_previous_shot_tip">
+        <source>Previous shot</source>
+        <translation>上一发</translation>
+    </message>
+    <message id="fire_key_next_shot_tip">
+        <source>Next shot</source>
+        <translation>下一发</translation>
+    </message>
+    <message id="fire_key_horizontal_text">
+        <source>Sideways</source>
+        <translation>水平</translation>
+    </message>
+    <message id="fire_key_vertical_text">
+        <source>Up or down</source>
+        <translation>垂直</translation>
+    </message>
+    <message id="fire_key_delay_text">
+        <source>Wait after the shot</source>
+        <translation>射击后等待</translation>
+    </message>
+    <message id="fire_key_delay_unit_text">
+        <source>ms</source>
+        <translation>毫秒</translation>
+    </message>
+    <message id="fire_key_import_text">
+        <source>Import…</source>
+        <translation>导入…</translation>
+    </message>
+    <message id="fire_key_export_text">
+        <source>Export…</source>
+        <translation>导出…</translation>
+    </message>
+    <message id="fire_key_reset_text">
+        <source>Reset gun</source>
+        <translation>重置该枪</translation>
+    </message>
+    <message id="fire_key_save_text">
+        <source>Save to mouse</source>
+        <translation>保存到鼠标</translation>
+    </message>
+    <message id="mouse_lift_off_low_text">
+        <source>Low</source>
+        <translation>低</translation>
+    </message>
+    <message id="mouse_lift_off_medium_text">
+        <source>Medium</source>
+        <translation>中</translation>
+    </message>
+    <message id="mouse_lift_off_high_text">
+        <source>High</source>
+        <translation>高</translation>
+    </message>
+    <message id="mouse_desktop_settings_failed_text">
+        <source>The desktop&apos;s mouse settings could not be opened.</source>
+        <translation>无法打开桌面的鼠标设置。</translation>
+    </message>
+    <message id="mouse_performance_section_text">
+        <source>Performance</source>
+        <translation>性能</translation>
+    </message>
+    <message id="mouse_scroll_page_value_text">
+        <source>1 page</source>
+        <translation>1 页</translation>
+    </message>
+    <message id="mouse_scroll_lines_text">
+        <source>%1 lines</source>
+        <translation>%1 行</translation>
+    </message>
+    <message id="mouse_double_click_ms_text">
+        <source>%1 ms</source>
+        <translation>%1 毫秒</translation>
+    </message>
+    <message id="mouse_edit_not_written_text">
+        <source>The change is saved in the profile but did not reach the mouse. Is it connected?</source>
+        <translation>更改已保存到配置文件，但未能写入鼠标。鼠标是否已连接？</translation>
+    </message>
+    <message id="mouse_edit_not_saved_text">
+        <source>The change could not be saved in the profile, so nothing was sent to the mouse.</source>
+        <translation>无法将更改保存到配置文件，因此没有发送到鼠标。</translation>
+    </message>
+    <message id="mouse_performance_dpi_tab_text">
+        <source>DPI and report rate</source>
+        <translation>DPI 与回报率</translation>
+    </message>
+    <message id="mouse_performance_pointer_tab_text">
+        <source>Pointer</source>
+        <translation>指针</translation>
+    </message>
+    <message id="mouse_report_rate_text">
+        <source>Report rate</source>
+        <translation>回报率</translation>
+    </message>
+    <message id="mouse_report_rate_unit_text">
+        <source>Hz</source>
+        <translation>Hz</translation>
+    </message>
+    <message id="mouse_lift_off_text">
+        <source>Lift-off distance</source>
+        <translation>静默高度</translation>
+    </message>
+    <message id="mouse_pointer_speed_text">
+        <source>Pointer speed</source>
+        <translation>指针速度</translation>
+    </message>
+    <message id="mouse_pointer_precision_text">
+        <source>Enhance pointer precision</source>
+        <translation>提高指针精确度</translation>
+    </message>
+    <message id="mouse_scroll_speed_text">
+        <source>Wheel scrolls</source>
+        <translation>滚轮滚动</translation>
+    </message>
+    <message id="mouse_scroll_page_text">
+        <source>One page at a time</source>
+        <translation>一次滚动一页</translation>
+    </message>
+    <message id="mouse_double_click_text">
+        <source>Double-click speed</source>
+        <translation>双击速度</translation>
+    </message>
+    <message id="mouse_pointer_note_text">
+        <source>Kept in the profile and carried with it; the desktop applies its own settings.</source>
+        <translation>这些值保存在配置文件中并随之携带；桌面使用其自身的鼠标设置。</translation>
+    </message>
+    <message id="mouse_desktop_settings_text">
+        <source>Open the desktop&apos;s mouse settings</source>
+        <translation>打开桌面的鼠标设置</translation>
+    </message>
 </context>
 </TS>
