@@ -536,8 +536,8 @@ void LightingSection::retranslate() {
   //% "Sparkle"
   audioModes_->addItem(qtTrId("light_audio_mode_6_text"));
   audioModes_->setCurrentIndex(std::clamp(audio, 0, kAudioModes - 1));
-  //% "No sound server could be reached, so the keyboard cannot follow the music. Start PulseAudio
-  // or PipeWire and choose the mode again."
+  //% "No sound server could be reached, so the keyboard cannot follow the music. "
+  //% "Start PulseAudio or PipeWire and choose the mode again."
   musicNotice_->setText(qtTrId("light_music_no_server_text"));
   for (int i = 0; i < modes_->count(); ++i) {
     modes_->setItemText(i, lightModeName(modes_->itemData(i).toString().toStdString()));

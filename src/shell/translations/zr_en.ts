@@ -1392,10 +1392,8 @@
         <translation>Sparkle</translation>
     </message>
     <message id="light_music_no_server_text">
-        <source>No sound server could be reached, so the keyboard cannot follow the music. Start PulseAudio
-</source>
-        <translation>No sound server could be reached, so the keyboard cannot follow the music. Start PulseAudio
-</translation>
+        <source>No sound server could be reached, so the keyboard cannot follow the music. Start PulseAudio or PipeWire and choose the mode again.</source>
+        <translation>No sound server could be reached, so the keyboard cannot follow the music. Start PulseAudio or PipeWire and choose the mode again.</translation>
     </message>
     <message id="light_set_right_to_left_text">
         <source>Right to left</source>
@@ -1653,7 +1651,7 @@
     </message>
     <message id="mouse_desktop_settings_failed_text">
         <source>The desktop&apos;s mouse settings could not be opened.</source>
-        <translation>The desktop's mouse settings could not be opened.</translation>
+        <translation>The desktop&apos;s mouse settings could not be opened.</translation>
     </message>
     <message id="mouse_performance_section_text">
         <source>Performance</source>
@@ -1725,7 +1723,7 @@
     </message>
     <message id="mouse_desktop_settings_text">
         <source>Open the desktop&apos;s mouse settings</source>
-        <translation>Open the desktop's mouse settings</translation>
+        <translation>Open the desktop&apos;s mouse settings</translation>
     </message>
 </context>
 </TS>

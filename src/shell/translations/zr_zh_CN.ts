@@ -1392,8 +1392,7 @@
         <translation>闪光</translation>
     </message>
     <message id="light_music_no_server_text">
-        <source>No sound server could be reached, so the keyboard cannot follow the music. Start PulseAudio
-</source>
+        <source>No sound server could be reached, so the keyboard cannot follow the music. Start PulseAudio or PipeWire and choose the mode again.</source>
         <translation>无法连接声音服务器，键盘无法随音乐变化。请启动 PulseAudio 或 PipeWire，然后重新选择该模式。</translation>
     </message>
     <message id="light_set_right_to_left_text">
