@@ -4,6 +4,7 @@
 #include "pages/headset_audio_link.h"
 #include "pages/headset_voice_section.h"
 #include "pages/lighting_section.h"
+#include "pages/profile_control.h"
 
 namespace zr::app {
 
@@ -11,6 +12,8 @@ namespace zr::app {
 // itself. Keyboard: lighting, keys. Mouse: lighting, buttons, performance, fire keys. Mouse
 // pad: lighting. Headset: lighting, equaliser, microphone.
 void addDeviceSections(DevicePage& page, const pages::PageContext& context) {
+  // Every page carries the device's profiles in its header.
+  page.setHeaderControl(new pages::CDeviceProfileUI(context, &page));
   // Every kind's first tab: lighting.
   page.addSection(new pages::LightingSection(context));
   switch (context.kind) {
@@ -28,6 +31,13 @@ void addDeviceSections(DevicePage& page, const pages::PageContext& context) {
       break;
     }
   }
+}
+
+pages::MusicWindow* openMusicWindow(ChildWindows& windows, pages::MusicWindow::BandsSource source) {
+  QDialog* dialog = windows.open(QStringLiteral("music"), [&source](QWidget* owner) {
+    return new pages::MusicWindow(std::move(source), owner);
+  });
+  return qobject_cast<pages::MusicWindow*>(dialog);
 }
 
 }  // namespace zr::app
