@@ -12,6 +12,12 @@ namespace zr::app {
 // itself. Keyboard: lighting, keys. Mouse: lighting, buttons, performance, fire keys. Mouse
 // pad: lighting. Headset: lighting, equaliser, microphone.
 void addDeviceSections(DevicePage& page, const pages::PageContext& context) {
+  // Setting the page up gives the model its name lists and the effect codes of its light modes
+  // (from the program data), so a lighting write made before any profile load (apply to all
+  // reaching a device that only read its settings back) sends the right codes.
+  if (context.model != nullptr) {
+    context.model->run([](devices::CTarvixUSBDevice& m) { m.reloadNameLists(); });
+  }
   // Every page carries the device's profiles in its header.
   page.setHeaderControl(new pages::CDeviceProfileUI(context, &page));
   // Every kind's first tab: lighting.

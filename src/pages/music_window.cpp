@@ -257,6 +257,9 @@ MusicWindow::MusicWindow(BandsSource source, QWidget* parent)
 }
 
 void MusicWindow::load() {
+  // The user data folder may not exist yet on a first start.
+  std::string folderError;
+  profiles::ensureFolder(profiles::userAudioFilePath().parent_path(), &folderError);
   const profiles::AudioLightFile::Result loaded = file_.Load();
   if (!loaded) {
     //% "The music colours could not be read: %1"

@@ -71,7 +71,7 @@ void SyncLightingAction::show(const Result& result) {
   }
   if (!result.applied) {
     //% "This lighting effect cannot be shown on all devices. Choose breathing, static, flash,
-    //spectrum cycle or off first."
+    // spectrum cycle or off first."
     shell::showMessageText(messageParent_, qtTrId("sync_no_common_effect_text"), false);
     return;
   }
