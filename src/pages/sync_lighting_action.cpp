@@ -70,8 +70,7 @@ void SyncLightingAction::show(const Result& result) {
     return;
   }
   if (!result.applied) {
-    //% "This lighting effect cannot be shown on all devices. Choose breathing, static, flash,
-    // spectrum cycle or off first."
+    //% "This effect cannot run on all devices. Choose breathing, static, flash, spectrum or off."
     shell::showMessageText(messageParent_, qtTrId("sync_no_common_effect_text"), false);
     return;
   }
