@@ -1,10 +1,12 @@
 #include "app/device_sections.h"
 
+#include "app/main_window.h"
 #include "pages/equaliser_section.h"
 #include "pages/headset_audio_link.h"
 #include "pages/headset_voice_section.h"
 #include "pages/lighting_section.h"
 #include "pages/profile_control.h"
+#include "pages/sync_lighting_action.h"
 
 namespace zr::app {
 
@@ -37,6 +39,19 @@ void addDeviceSections(DevicePage& page, const pages::PageContext& context) {
       break;
     }
   }
+}
+
+bool applyToAllFrom(DevicePage& page) {
+  auto* window = qobject_cast<MainWindow*>(page.window());
+  return window != nullptr && window->syncAction().apply(page.model());
+}
+
+pages::MusicWindow* openMusicWindowFrom(DevicePage& page, pages::MusicWindow::BandsSource source) {
+  auto* window = qobject_cast<MainWindow*>(page.window());
+  if (window == nullptr || window->childWindows() == nullptr) {
+    return nullptr;
+  }
+  return openMusicWindow(*window->childWindows(), std::move(source));
 }
 
 pages::MusicWindow* openMusicWindow(ChildWindows& windows, pages::MusicWindow::BandsSource source) {

@@ -12,12 +12,14 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/app_session.h"
 #include "app/child_windows.h"
 #include "app/device_sections.h"
 #include "common/data_home.h"
 #include "core/profiles/data_folders.h"
 #include "core/profiles/lighting_files.h"
 #include "gui_profiles/message_log.h"
+#include "gui_support/demo_session.h"
 #include "pages/music_window.h"
 
 namespace zr::pages {
@@ -139,6 +141,22 @@ TEST_F(MusicWindowTest, TheSpectrumIsPolledOnlyWhileShown) {
   const int before = asked;
   QTest::qWait(150);
   EXPECT_EQ(asked, before);
+}
+
+// From a device page of the running window: one music window, among the window's children.
+class MusicWindowInSessionTest : public testing::DemoSessionTest {};
+
+TEST_F(MusicWindowInSessionTest, OpensOnceFromTheKeyboardPage) {
+  start("keyboard");
+  app::DevicePage* page = openPage(DeviceKind::Keyboard);
+  ASSERT_NE(page, nullptr);
+  MusicWindow* w = app::openMusicWindowFrom(*page, {});
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(app::openMusicWindowFrom(*page, {}), w);
+  EXPECT_EQ(session().childWindows().window(QStringLiteral("music")), w);
+  // Leaving closes it with the other child windows.
+  session().childWindows().closeAll();
+  EXPECT_FALSE(session().childWindows().isOpen(QStringLiteral("music")));
 }
 
 }  // namespace

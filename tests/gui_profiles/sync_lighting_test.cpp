@@ -7,6 +7,7 @@
 #include <QToolButton>
 #include <array>
 
+#include "app/device_sections.h"
 #include "app/main_window.h"
 #include "core/devices/light_effect_codes.h"
 #include "core/profiles/records.h"
@@ -39,10 +40,10 @@ class SyncLightingTest : public testing::DemoSessionTest {
         [](sim::CommandFirmware& f) { return f.settings(); });
   }
 
+  // Apply to all as the lighting page's button does it, from the source's page.
   bool runAction(devices::CTarvixUSBDevice* source) {
-    SyncLightingAction& action = window().syncAction();
-    QSignalSpy finished(&action, &SyncLightingAction::finished);
-    if (!action.apply(source)) {
+    QSignalSpy finished(&window().syncAction(), &SyncLightingAction::finished);
+    if (!app::applyToAllFrom(*window().pageFor(source))) {
       return false;
     }
     return finished.wait(5000);
