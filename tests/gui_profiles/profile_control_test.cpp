@@ -213,10 +213,12 @@ TEST_F(ProfileControlTest, QuickSuccessivePicksWriteTheDeviceOnce) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return !control_->applyPending(); }, 1000));
   simulator().find(sim::SimProduct::Keyboard)->clearPacketLog();
 
-  // One pick: one settings write.
+  // One pick: one settings write, then the page reads the model again.
+  QSignalSpy pageRead(page_, &app::DevicePage::summaryShown);
   combo_->setCurrentIndex(1);
   ASSERT_TRUE(waitApplied());
   EXPECT_EQ(settingsWrites(), 1u);
+  EXPECT_TRUE(pageRead.count() > 0 || pageRead.wait(3000));
 
   // Two picks before the wait is over: still one write, for the last pick.
   simulator().find(sim::SimProduct::Keyboard)->clearPacketLog();
