@@ -1,5 +1,7 @@
 #include "app/device_sections.h"
 
+#include <QPointer>
+
 #include "app/main_window.h"
 #include "pages/equaliser_section.h"
 #include "pages/headset_audio_link.h"
@@ -22,8 +24,18 @@ void addDeviceSections(DevicePage& page, const pages::PageContext& context) {
   }
   // Every page carries the device's profiles in its header.
   page.setHeaderControl(new pages::CDeviceProfileUI(context, &page));
-  // Every kind's first tab: lighting.
-  page.addSection(new pages::LightingSection(context));
+  // Every kind's first tab: lighting. Its "apply to all" acts on every attached device; its
+  // music button opens the music window, fed with the section's live spectrum.
+  auto* lighting = new pages::LightingSection(context);
+  page.addSection(lighting);
+  QObject::connect(lighting, &pages::LightingSection::applyToAllRequested, &page,
+                   [&page] { applyToAllFrom(page); });
+  QObject::connect(lighting, &pages::LightingSection::musicWindowRequested, &page,
+                   [&page, section = QPointer<pages::LightingSection>(lighting)] {
+                     openMusicWindowFrom(page, [section] {
+                       return section ? section->currentBands() : std::nullopt;
+                     });
+                   });
   switch (context.kind) {
     case DeviceKind::Keyboard:
       break;

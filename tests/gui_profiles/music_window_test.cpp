@@ -150,8 +150,13 @@ TEST_F(MusicWindowInSessionTest, OpensOnceFromTheKeyboardPage) {
   start("keyboard");
   app::DevicePage* page = openPage(DeviceKind::Keyboard);
   ASSERT_NE(page, nullptr);
-  MusicWindow* w = app::openMusicWindowFrom(*page, {});
+  // The lighting tab's music button opens it; a second click raises the same window.
+  auto* button = page->findChild<QAbstractButton*>(QStringLiteral("music_window_btn"));
+  ASSERT_NE(button, nullptr);
+  button->click();
+  auto* w = qobject_cast<MusicWindow*>(session().childWindows().window(QStringLiteral("music")));
   ASSERT_NE(w, nullptr);
+  button->click();
   EXPECT_EQ(app::openMusicWindowFrom(*page, {}), w);
   EXPECT_EQ(session().childWindows().window(QStringLiteral("music")), w);
   // Leaving closes it with the other child windows.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -40,12 +41,16 @@ class SyncLightingTest : public testing::DemoSessionTest {
         [](sim::CommandFirmware& f) { return f.settings(); });
   }
 
-  // Apply to all as the lighting page's button does it, from the source's page.
+  // Apply to all as the user does it: "deng_same_mode" on the source's lighting tab.
   bool runAction(devices::CTarvixUSBDevice* source) {
     QSignalSpy finished(&window().syncAction(), &SyncLightingAction::finished);
-    if (!app::applyToAllFrom(*window().pageFor(source))) {
+    auto* button =
+        window().pageFor(source)->findChild<QPushButton*>(QStringLiteral("deng_same_mode"));
+    if (button == nullptr || !button->isEnabled()) {
+      ADD_FAILURE() << "no enabled apply-to-all button";
       return false;
     }
+    button->click();
     return finished.wait(5000);
   }
 };
