@@ -36,6 +36,7 @@ AppSession::AppSession(SessionOptions options, QObject* parent)
                              return runtime_->headsetAudio(model);
                            });
   childWindows_ = std::make_unique<ChildWindows>(window_.get());
+  window_->setChildWindows(childWindows_.get());
   // The keyboard's key layout follows the language, also on a live switch.
   window_->setKeyboardLayout(language_->keyboardLayoutIndex());
   connect(language_, &shell::Language::languageChanged, window_.get(),

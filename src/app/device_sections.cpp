@@ -1,11 +1,16 @@
 #include "app/device_sections.h"
 
+#include <QPointer>
+
+#include "app/main_window.h"
 #include "pages/equaliser_section.h"
 #include "pages/fire_key_section.h"
 #include "pages/headset_audio_link.h"
 #include "pages/headset_voice_section.h"
 #include "pages/lighting_section.h"
 #include "pages/mouse_performance_section.h"
+#include "pages/profile_control.h"
+#include "pages/sync_lighting_action.h"
 
 namespace zr::app {
 
@@ -13,8 +18,26 @@ namespace zr::app {
 // itself. Keyboard: lighting, keys. Mouse: lighting, buttons, performance, fire keys. Mouse
 // pad: lighting. Headset: lighting, equaliser, microphone.
 void addDeviceSections(DevicePage& page, const pages::PageContext& context) {
-  // Every kind's first tab: lighting.
-  page.addSection(new pages::LightingSection(context));
+  // Setting the page up gives the model its name lists and the effect codes of its light modes
+  // (from the program data), so a lighting write made before any profile load (apply to all
+  // reaching a device that only read its settings back) sends the right codes.
+  if (context.model != nullptr) {
+    context.model->run([](devices::CTarvixUSBDevice& m) { m.reloadNameLists(); });
+  }
+  // Every page carries the device's profiles in its header.
+  page.setHeaderControl(new pages::CDeviceProfileUI(context, &page));
+  // Every kind's first tab: lighting. Its "apply to all" acts on every attached device; its
+  // music button opens the music window, fed with the section's live spectrum.
+  auto* lighting = new pages::LightingSection(context);
+  page.addSection(lighting);
+  QObject::connect(lighting, &pages::LightingSection::applyToAllRequested, &page,
+                   [&page] { applyToAllFrom(page); });
+  QObject::connect(lighting, &pages::LightingSection::musicWindowRequested, &page,
+                   [&page, section = QPointer<pages::LightingSection>(lighting)] {
+                     openMusicWindowFrom(page, [section] {
+                       return section ? section->currentBands() : std::nullopt;
+                     });
+                   });
   switch (context.kind) {
     case DeviceKind::Keyboard:
       break;
@@ -32,6 +55,26 @@ void addDeviceSections(DevicePage& page, const pages::PageContext& context) {
       break;
     }
   }
+}
+
+bool applyToAllFrom(DevicePage& page) {
+  auto* window = qobject_cast<MainWindow*>(page.window());
+  return window != nullptr && window->syncAction().apply(page.model());
+}
+
+pages::MusicWindow* openMusicWindowFrom(DevicePage& page, pages::MusicWindow::BandsSource source) {
+  auto* window = qobject_cast<MainWindow*>(page.window());
+  if (window == nullptr || window->childWindows() == nullptr) {
+    return nullptr;
+  }
+  return openMusicWindow(*window->childWindows(), std::move(source));
+}
+
+pages::MusicWindow* openMusicWindow(ChildWindows& windows, pages::MusicWindow::BandsSource source) {
+  QDialog* dialog = windows.open(QStringLiteral("music"), [&source](QWidget* owner) {
+    return new pages::MusicWindow(std::move(source), owner);
+  });
+  return qobject_cast<pages::MusicWindow*>(dialog);
 }
 
 }  // namespace zr::app

@@ -14,6 +14,8 @@
 #include "app/device_power_ui.h"
 #include "app/device_sections.h"
 #include "controls/keyboard_picture.h"
+#include "core/devices/lighting_driver.h"
+#include "pages/sync_lighting_action.h"
 
 namespace zr::app {
 namespace {
@@ -213,7 +215,7 @@ void MainWindow::buildProduct(devices::CTarvixUSBDevice* model) {
   const int index = state_.add();
   connect(p.entry, &CDeviceOptionUI::selectRequested, this, [this, index] { userSelect(index); });
   connect(p.entry, &CDeviceOptionUI::syncMarkToggled, this,
-          [this, index](bool marked) { state_.setSyncMark(index, marked); });
+          [this, index](bool marked) { userSyncMark(index, marked); });
   products_.push_back(p);
   // Keep the keyboard order of the selector: prev, entries, next.
   QWidget::setTabOrder(prev_, products_.front().entry->selectButton());
@@ -261,6 +263,70 @@ void MainWindow::onRefresh(devices::CTarvixUSBDevice* model) {
   if (index >= 0) {
     products_[index].page->refresh();
   }
+  followSyncFlags();
+}
+
+pages::SyncLightingAction& MainWindow::syncAction() {
+  if (syncAction_ == nullptr) {
+    syncAction_ = new pages::SyncLightingAction(
+        lighting_, [this] { return models(); }, this);
+    syncAction_->setMessageParent(this);
+    connect(syncAction_, &pages::SyncLightingAction::finished, this, &MainWindow::followSyncFlags);
+  }
+  return *syncAction_;
+}
+
+void MainWindow::userSyncMark(int index, bool marked) {
+  if (index < 0 || index >= static_cast<int>(products_.size())) {
+    return;
+  }
+  devices::CTarvixUSBDevice* model = products_[index].model;
+  if (!marked) {
+    if (lighting_ != nullptr) {
+      lighting_->clearSynchronised(*model);
+    } else {
+      model->setSynchronised(false);
+    }
+    followSyncFlags();
+    return;
+  }
+  // Joining needs an effect to join: a shown device already synchronised.
+  for (int i = 0; i < static_cast<int>(products_.size()); ++i) {
+    if (i != index && state_.shown(i) && products_[i].model->synchronised()) {
+      state_.setSyncMark(index, true);
+      applyState();
+      // The mark follows the flag again once the device was written (its refresh).
+      syncAction().join(products_[i].model, model);
+      return;
+    }
+  }
+  // Nothing runs: the mark cannot stand on its own.
+  followSyncFlags();
+}
+
+void MainWindow::followSyncFlags() {
+  // While devices are being given the effect one by one, a device may be synchronised alone
+  // for a moment; the end of the action settles the marks.
+  if (syncAction_ != nullptr && syncAction_->busy()) {
+    return;
+  }
+  int synchronised = 0;
+  for (int i = 0; i < static_cast<int>(products_.size()); ++i) {
+    synchronised += state_.shown(i) && products_[i].model->synchronised() ? 1 : 0;
+  }
+  for (int i = 0; i < static_cast<int>(products_.size()); ++i) {
+    devices::CTarvixUSBDevice* model = products_[i].model;
+    const bool on = state_.shown(i) && model->synchronised();
+    if (on && synchronised < 2) {
+      if (lighting_ != nullptr) {
+        lighting_->clearSynchronised(*model);
+      } else {
+        model->setSynchronised(false);
+      }
+    }
+    state_.setSyncMark(i, on && synchronised >= 2);
+  }
+  applyState();
 }
 
 void MainWindow::onFirstScanDone() {

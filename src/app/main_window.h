@@ -35,8 +35,13 @@ namespace zr::audio {
 class HeadsetAudio;
 }  // namespace zr::audio
 
+namespace zr::pages {
+class SyncLightingAction;
+}  // namespace zr::pages
+
 namespace zr::app {
 
+class ChildWindows;
 class CDeviceOptionUI;
 class CMpDevicePowerUI;
 class DevicePage;
@@ -90,6 +95,11 @@ class MainWindow : public QMainWindow {
 
   // Called before a child window closes with the selected entry hidden (wired by the app).
   void setCloseChildWindows(std::function<void()> close) { closeChildWindows_ = std::move(close); }
+  // The open child windows (music window, settings ...), for the pages' windows.
+  void setChildWindows(ChildWindows* windows) { childWindows_ = windows; }
+  ChildWindows* childWindows() const { return childWindows_; }
+  // "Apply to all" and the selector's synchronisation marks act through this.
+  pages::SyncLightingAction& syncAction();
 
  Q_SIGNALS:
   void skinRequested();
@@ -125,6 +135,12 @@ class MainWindow : public QMainWindow {
   void onRefresh(devices::CTarvixUSBDevice* model);
   void onFirstScanDone();
   void userSelect(int index);
+  // The user set or cleared the synchronisation mark of entry index: the device joins the
+  // running synchronised effect or leaves it.
+  void userSyncMark(int index, bool marked);
+  // The marks show the models' synchronised flags; a lone synchronised device (nothing to be
+  // in step with) goes back to its own effect.
+  void followSyncFlags();
   // Hides entry i; closes the child windows first when it is the selected one.
   void hideEntry(int index);
   // Mirrors SelectorState into the widgets.
@@ -147,6 +163,8 @@ class MainWindow : public QMainWindow {
   bool firstScanDone_ = false;
   devices::CTarvixUSBDevice* lastCurrent_ = nullptr;
   std::function<void()> closeChildWindows_;
+  ChildWindows* childWindows_ = nullptr;
+  pages::SyncLightingAction* syncAction_ = nullptr;
 
   QLabel* title_ = nullptr;
   QToolButton* lightControl_ = nullptr;

@@ -20,8 +20,11 @@
 #include "app/demo_devices.h"
 #include "app/device_option_ui.h"
 #include "app/device_page.h"
+#include "app/device_sections.h"
 #include "app/main_window.h"
 #include "app/tray_controller.h"
+#include "pages/music_window.h"
+#include "pages/profile_control.h"
 #include "shell/language.h"
 #include "shell/settings_window.h"
 #include "shell/skin_frame.h"
@@ -182,6 +185,37 @@ int main(int argc, char** argv) {
     page->selectSection(page->sectionNames().front());
     settle();
   }
+  // The profile control's menu open over the keyboard page, and the music window with a live
+  // spectrum (a fixed rising pattern stands in for music).
+  if (auto* profiles = window.pageFor(models[1])->findChild<zr::pages::CDeviceProfileUI*>()) {
+    window.entryFor(models[1])->selectButton()->click();
+    settle();
+    profiles->showMenu(true);
+    settle();
+    QPixmap scene = window.grab();
+    if (auto* menu = profiles->findChild<QWidget*>(QStringLiteral("profile_menu_layout"))) {
+      QPainter painter(&scene);
+      painter.drawPixmap(window.mapFromGlobal(menu->mapToGlobal(QPoint(0, 0))), menu->grab());
+    }
+    const QString file = prefix + QStringLiteral("main-profile-menu.png");
+    const bool ok = scene.save(file);
+    std::fprintf(stderr, "%s %s\n", ok ? "wrote" : "could not write", qPrintable(file));
+    failures += ok ? 0 : 1;
+    profiles->showMenu(false);
+    settle();
+  }
+  if (zr::pages::MusicWindow* music = zr::app::openMusicWindow(session.childWindows(), [] {
+        zr::pages::MusicSpectrumView::Bands bands{};
+        for (std::size_t i = 0; i < bands.size(); ++i) {
+          bands[i] = static_cast<int>(40 + (i * 37) % 320);
+        }
+        return std::optional<zr::pages::MusicSpectrumView::Bands>(bands);
+      })) {
+    settle();
+    failures += save(music, prefix + QStringLiteral("music-window.png")) ? 0 : 1;
+  }
+  session.childWindows().closeAll();
+  settle();
   // The tray menu with the demo submenu.
   QMenu* menu = session.tray().menu();
   menu->adjustSize();

@@ -110,14 +110,29 @@ int runMessage(MessageWindow& window, QWidget* parent) {
   return window.exec() == 1 ? 1 : 0;
 }
 
+MessageInterceptor& interceptor() {
+  static MessageInterceptor current;
+  return current;
+}
+
 }  // namespace
 
+void setMessageInterceptor(MessageInterceptor replacement) {
+  interceptor() = std::move(replacement);
+}
+
 int showMessage(QWidget* parent, const char* textId, bool twoButtons) {
+  if (interceptor()) {
+    return interceptor()(QString::fromUtf8(textId), true, twoButtons);
+  }
   MessageWindow window(parent, QString::fromUtf8(textId), true, twoButtons);
   return runMessage(window, parent);
 }
 
 int showMessageText(QWidget* parent, const QString& text, bool twoButtons) {
+  if (interceptor()) {
+    return interceptor()(text, false, twoButtons);
+  }
   MessageWindow window(parent, text, false, twoButtons);
   return runMessage(window, parent);
 }

@@ -14,6 +14,7 @@
 
 #include <QDialog>
 #include <QString>
+#include <functional>
 
 class QLabel;
 class QPushButton;
@@ -50,5 +51,11 @@ class MessageWindow : public QDialog {
 
 int showMessage(QWidget* parent, const char* textId, bool twoButtons);
 int showMessageText(QWidget* parent, const QString& text, bool twoButtons);
+
+// Test seam: while set, showMessage/showMessageText call it instead of opening the window and
+// return its answer. text is the text id (textIsId true) or the formatted text. Pass an empty
+// function to restore the window.
+using MessageInterceptor = std::function<int(const QString& text, bool textIsId, bool twoButtons)>;
+void setMessageInterceptor(MessageInterceptor interceptor);
 
 }  // namespace zr::shell

@@ -1725,5 +1725,149 @@
         <source>Open the desktop&apos;s mouse settings</source>
         <translation>Open the desktop&apos;s mouse settings</translation>
     </message>
+    <message id="music_group_name_1">
+        <source>Group 1</source>
+        <translation>Group 1</translation>
+    </message>
+    <message id="music_group_name_2">
+        <source>Group 2</source>
+        <translation>Group 2</translation>
+    </message>
+    <message id="music_group_name_3">
+        <source>Group 3</source>
+        <translation>Group 3</translation>
+    </message>
+    <message id="music_group_name_4">
+        <source>Group 4</source>
+        <translation>Group 4</translation>
+    </message>
+    <message id="music_file_failed_text">
+        <source>The music colours could not be read: %1</source>
+        <translation>The music colours could not be read: %1</translation>
+    </message>
+    <message id="music_save_failed_text">
+        <source>The music colours could not be saved: %1</source>
+        <translation>The music colours could not be saved: %1</translation>
+    </message>
+    <message id="music_window_title_text">
+        <source>Music colours</source>
+        <translation>Music colours</translation>
+    </message>
+    <message id="music_colour_label_text">
+        <source>Colour of the chosen group</source>
+        <translation>Colour of the chosen group</translation>
+    </message>
+    <message id="music_names_label_text">
+        <source>Group names</source>
+        <translation>Group names</translation>
+    </message>
+    <message id="music_spectrum_label_text">
+        <source>What is playing</source>
+        <translation>What is playing</translation>
+    </message>
+    <message id="audio_r_slider_text">
+        <source>Red</source>
+        <translation>Red</translation>
+    </message>
+    <message id="audio_g_slider_text">
+        <source>Green</source>
+        <translation>Green</translation>
+    </message>
+    <message id="audio_b_slider_text">
+        <source>Blue</source>
+        <translation>Blue</translation>
+    </message>
+    <message id="music_ok_btn_text">
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message id="music_cancel_btn_text">
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message id="music_close_btn_tip">
+        <source>Close</source>
+        <translation>Close</translation>
+    </message>
+    <message id="profile_file_filter_text">
+        <source>Profile Files(*.json)</source>
+        <translation>Profile Files(*.json)</translation>
+    </message>
+    <message id="profile_apply_failed_text">
+        <source>The profile could not be written to the device: %1</source>
+        <translation>The profile could not be written to the device: %1</translation>
+    </message>
+    <message id="profile_limit_text">
+        <source>There are already 50 profiles. Delete one before making another.</source>
+        <translation>There are already 50 profiles. Delete one before making another.</translation>
+    </message>
+    <message id="profile_import_bad_text">
+        <source>This file is not a profile: %1</source>
+        <translation>This file is not a profile: %1</translation>
+    </message>
+    <message id="profile_failed_text">
+        <source>The profile could not be changed: %1</source>
+        <translation>The profile could not be changed: %1</translation>
+    </message>
+    <message id="profile_delete_confirm_text">
+        <source>Delete the profile &quot;%1&quot;? Its settings will be lost.</source>
+        <translation>Delete the profile &quot;%1&quot;? Its settings will be lost.</translation>
+    </message>
+    <message id="device_profile_combo_name">
+        <source>Profile</source>
+        <translation>Profile</translation>
+    </message>
+    <message id="device_profile_name_edit_tip">
+        <source>Profile name</source>
+        <translation>Profile name</translation>
+    </message>
+    <message id="device_profile_edit_save_btn_text">
+        <source>Rename</source>
+        <translation>Rename</translation>
+    </message>
+    <message id="device_profile_edit_save_btn_tip">
+        <source>Save the name of the selected profile</source>
+        <translation>Save the name of the selected profile</translation>
+    </message>
+    <message id="profile_fun_spread_btn_text">
+        <source>Profiles</source>
+        <translation>Profiles</translation>
+    </message>
+    <message id="profile_fun_spread_btn_tip">
+        <source>Create, copy, delete, import, export or reset profiles</source>
+        <translation>Create, copy, delete, import, export or reset profiles</translation>
+    </message>
+    <message id="device_add_btn_text">
+        <source>New profile</source>
+        <translation>New profile</translation>
+    </message>
+    <message id="device_copy_btn_text">
+        <source>Copy</source>
+        <translation>Copy</translation>
+    </message>
+    <message id="device_sub_btn_text">
+        <source>Delete</source>
+        <translation>Delete</translation>
+    </message>
+    <message id="device_import_btn_text">
+        <source>Import…</source>
+        <translation>Import…</translation>
+    </message>
+    <message id="device_export_btn_text">
+        <source>Export…</source>
+        <translation>Export…</translation>
+    </message>
+    <message id="device_reset_btn_text">
+        <source>Reset to defaults</source>
+        <translation>Reset to defaults</translation>
+    </message>
+    <message id="sync_no_common_effect_text">
+        <source>This effect cannot run on all devices. Choose breathing, static, flash, spectrum or off.</source>
+        <translation>This effect cannot run on all devices. Choose breathing, static, flash, spectrum or off.</translation>
+    </message>
+    <message id="sync_write_failed_text">
+        <source>The lighting could not be written to: %1</source>
+        <translation>The lighting could not be written to: %1</translation>
+    </message>
 </context>
 </TS>

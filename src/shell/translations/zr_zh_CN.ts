@@ -1724,5 +1724,149 @@
         <source>Open the desktop&apos;s mouse settings</source>
         <translation>打开桌面的鼠标设置</translation>
     </message>
+    <message id="music_group_name_1">
+        <source>Group 1</source>
+        <translation>第一组</translation>
+    </message>
+    <message id="music_group_name_2">
+        <source>Group 2</source>
+        <translation>第二组</translation>
+    </message>
+    <message id="music_group_name_3">
+        <source>Group 3</source>
+        <translation>第三组</translation>
+    </message>
+    <message id="music_group_name_4">
+        <source>Group 4</source>
+        <translation>第四组</translation>
+    </message>
+    <message id="music_file_failed_text">
+        <source>The music colours could not be read: %1</source>
+        <translation>无法读取音乐颜色：%1</translation>
+    </message>
+    <message id="music_save_failed_text">
+        <source>The music colours could not be saved: %1</source>
+        <translation>无法保存音乐颜色：%1</translation>
+    </message>
+    <message id="music_window_title_text">
+        <source>Music colours</source>
+        <translation>音乐颜色</translation>
+    </message>
+    <message id="music_colour_label_text">
+        <source>Colour of the chosen group</source>
+        <translation>所选组的颜色</translation>
+    </message>
+    <message id="music_names_label_text">
+        <source>Group names</source>
+        <translation>组名称</translation>
+    </message>
+    <message id="music_spectrum_label_text">
+        <source>What is playing</source>
+        <translation>正在播放</translation>
+    </message>
+    <message id="audio_r_slider_text">
+        <source>Red</source>
+        <translation>红</translation>
+    </message>
+    <message id="audio_g_slider_text">
+        <source>Green</source>
+        <translation>绿</translation>
+    </message>
+    <message id="audio_b_slider_text">
+        <source>Blue</source>
+        <translation>蓝</translation>
+    </message>
+    <message id="music_ok_btn_text">
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message id="music_cancel_btn_text">
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message id="music_close_btn_tip">
+        <source>Close</source>
+        <translation>关闭</translation>
+    </message>
+    <message id="profile_file_filter_text">
+        <source>Profile Files(*.json)</source>
+        <translation>配置文件(*.json)</translation>
+    </message>
+    <message id="profile_apply_failed_text">
+        <source>The profile could not be written to the device: %1</source>
+        <translation>配置无法写入设备：%1</translation>
+    </message>
+    <message id="profile_limit_text">
+        <source>There are already 50 profiles. Delete one before making another.</source>
+        <translation>已有 50 个配置。请先删除一个再新建。</translation>
+    </message>
+    <message id="profile_import_bad_text">
+        <source>This file is not a profile: %1</source>
+        <translation>此文件不是配置文件：%1</translation>
+    </message>
+    <message id="profile_failed_text">
+        <source>The profile could not be changed: %1</source>
+        <translation>无法更改配置：%1</translation>
+    </message>
+    <message id="profile_delete_confirm_text">
+        <source>Delete the profile &quot;%1&quot;? Its settings will be lost.</source>
+        <translation>删除配置“%1”？其设置将会丢失。</translation>
+    </message>
+    <message id="device_profile_combo_name">
+        <source>Profile</source>
+        <translation>配置</translation>
+    </message>
+    <message id="device_profile_name_edit_tip">
+        <source>Profile name</source>
+        <translation>配置名称</translation>
+    </message>
+    <message id="device_profile_edit_save_btn_text">
+        <source>Rename</source>
+        <translation>重命名</translation>
+    </message>
+    <message id="device_profile_edit_save_btn_tip">
+        <source>Save the name of the selected profile</source>
+        <translation>保存所选配置的名称</translation>
+    </message>
+    <message id="profile_fun_spread_btn_text">
+        <source>Profiles</source>
+        <translation>配置管理</translation>
+    </message>
+    <message id="profile_fun_spread_btn_tip">
+        <source>Create, copy, delete, import, export or reset profiles</source>
+        <translation>新建、复制、删除、导入、导出或重置配置</translation>
+    </message>
+    <message id="device_add_btn_text">
+        <source>New profile</source>
+        <translation>新建配置</translation>
+    </message>
+    <message id="device_copy_btn_text">
+        <source>Copy</source>
+        <translation>复制</translation>
+    </message>
+    <message id="device_sub_btn_text">
+        <source>Delete</source>
+        <translation>删除</translation>
+    </message>
+    <message id="device_import_btn_text">
+        <source>Import…</source>
+        <translation>导入…</translation>
+    </message>
+    <message id="device_export_btn_text">
+        <source>Export…</source>
+        <translation>导出…</translation>
+    </message>
+    <message id="device_reset_btn_text">
+        <source>Reset to defaults</source>
+        <translation>恢复默认</translation>
+    </message>
+    <message id="sync_no_common_effect_text">
+        <source>This effect cannot run on all devices. Choose breathing, static, flash, spectrum or off.</source>
+        <translation>此效果无法在所有设备上运行。请选择呼吸、常亮、闪烁、光谱或关闭。</translation>
+    </message>
+    <message id="sync_write_failed_text">
+        <source>The lighting could not be written to: %1</source>
+        <translation>灯光无法写入：%1</translation>
+    </message>
 </context>
 </TS>

@@ -1,0 +1,109 @@
+#pragma once
+// CDeviceProfileUI: the profile control in the header of a device page — the drop-down of the
+// device's named profiles ("device_profile_combo"), the selected profile's name
+// ("device_profile_name_edit", saved with "device_profile_edit_save_btn") and the action menu
+// ("profile_menu_layout", opened by "profile_fun_spread_btn") with create, copy, delete, import,
+// export and reset.
+//
+// The core's ProfileList does the work and enforces the rules (names, the 50-profile limit,
+// one profile kept); the control shows what it says. Its file operations are short local
+// writes and run on the GUI thread; the device is only ever written on the model's worker:
+// a change of the drop-down starts a 400 ms timer, and only the selection standing when it
+// fires is applied (load, settings, macros, key table), so quick successive picks write the
+// device once. After an application the model reports a page refresh, which makes every
+// section of the page read the model again.
+//
+// Refusals and failures are shown with the message window: "message_text_5" (name taken),
+// "message_text_25" (name blank), "message_text_22" (confirm reset), "message_text_16" (the
+// macros do not fit), "message_text_7" (macro image unavailable), and plain-word texts for the
+// rest.
+
+#include <QComboBox>
+#include <QFrame>
+#include <QLineEdit>
+#include <QTimer>
+#include <QToolButton>
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+#include "core/profiles/profile_list.h"
+#include "pages/device_operations.h"
+#include "pages/page_context.h"
+
+namespace zr::pages {
+
+class CDeviceProfileUI : public QWidget {
+  Q_OBJECT
+ public:
+  // How long a new selection waits before it is applied to the device.
+  static constexpr int kApplyDelayMs = 400;
+
+  // Chooses a file for import (save false) or export (save true); an empty path cancels.
+  using FileChooser = std::function<QString(QWidget* parent, bool save)>;
+
+  explicit CDeviceProfileUI(const PageContext& context, QWidget* parent = nullptr);
+  ~CDeviceProfileUI() override;
+
+  // Reads the list again from disk and shows it (also done once on construction).
+  void loadList();
+  const profiles::ProfileList& list() const { return *list_; }
+
+  // Replaces the file dialogs (tests).
+  void setFileChooser(FileChooser chooser) { chooseFile_ = std::move(chooser); }
+
+  // The actions behind the menu's buttons, also callable directly.
+  void createProfile();
+  void copyProfile();
+  void deleteProfile();
+  void renameProfile();
+  void importProfile();
+  void exportProfile();
+  void resetProfile();
+
+  void showMenu(bool shown);
+  bool isMenuShown() const;
+
+  // True while a selection waits for its timer or its application runs on the worker.
+  bool applyPending() const { return applyTimer_->isActive() || applying_ > 0; }
+
+ signals:
+  // The selected profile was written to the device (result: 1 written, otherwise the failing
+  // operation's code).
+  void profileApplied(int result);
+
+ protected:
+  void changeEvent(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void retranslate();
+  void fillCombo();
+  void onComboChanged(int index);
+  void applySelection();
+  // Writes the selected profile to the device on the model's worker.
+  void applyToDevice();
+  // Shows a failed operation's reason (nothing for success).
+  void report(const profiles::ProfileResult& result);
+  void updateEnabled();
+  QToolButton* menuButton(const char* name);
+
+  PageContext context_;
+  std::unique_ptr<profiles::ProfileList> list_;
+  FileChooser chooseFile_;
+  QComboBox* combo_;
+  QLineEdit* nameEdit_;
+  QToolButton* saveName_;
+  QToolButton* spread_;
+  QFrame* menu_;
+  QToolButton* add_;
+  QToolButton* copy_;
+  QToolButton* remove_;
+  QToolButton* import_;
+  QToolButton* export_;
+  QToolButton* reset_;
+  QTimer* applyTimer_;
+  int applying_ = 0;
+};
+
+}  // namespace zr::pages

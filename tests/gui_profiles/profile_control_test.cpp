@@ -1,0 +1,253 @@
+// The profile control end to end: the window on simulated devices, the control driven by its
+// object names, the results checked in the profile files and on the simulated keyboard.
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <filesystem>
+#include <fstream>
+
+#include "core/profiles/json_file.h"
+#include "core/protocol/packet.h"
+#include "gui_profiles/message_log.h"
+#include "gui_support/demo_session.h"
+#include "pages/profile_control.h"
+#include "shell/text_ids.h"
+
+namespace zr::pages {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::MessageLog;
+
+class ProfileControlTest : public testing::DemoSessionTest {
+ protected:
+  // Opens the keyboard page and finds its profile control.
+  void openKeyboard() {
+    start("keyboard");
+    page_ = openPage(DeviceKind::Keyboard);
+    ASSERT_NE(page_, nullptr);
+    control_ = page_->findChild<CDeviceProfileUI*>();
+    ASSERT_NE(control_, nullptr);
+    combo_ = page_->findChild<QComboBox*>(QStringLiteral("device_profile_combo"));
+    nameEdit_ = page_->findChild<QLineEdit*>(QStringLiteral("device_profile_name_edit"));
+    ASSERT_NE(combo_, nullptr);
+    ASSERT_NE(nameEdit_, nullptr);
+  }
+
+  void click(const char* name) {
+    auto* button = page_->findChild<QToolButton*>(QString::fromLatin1(name));
+    ASSERT_NE(button, nullptr) << name;
+    if (button->parentWidget()->objectName() == QStringLiteral("profile_menu_layout")) {
+      // Menu actions: open the menu as a user would.
+      page_->findChild<QToolButton*>(QStringLiteral("profile_fun_spread_btn"))->click();
+      ASSERT_TRUE(control_->isMenuShown());
+    }
+    button->click();
+    EXPECT_FALSE(control_->isMenuShown());
+  }
+
+  void rename(const QString& name) {
+    nameEdit_->setText(name);
+    click("device_profile_edit_save_btn");
+  }
+
+  QStringList comboItems() const {
+    QStringList items;
+    for (int i = 0; i < combo_->count(); ++i) {
+      items << combo_->itemText(i);
+    }
+    return items;
+  }
+
+  fs::path folder() const { return home_.kindFolder("keyboard"); }
+
+  Json::Value listFile() const { return profiles::CJsonFile().Read(folder() / "ProfileList.ini"); }
+
+  Json::Value profileFile(int index) const {
+    const std::string uuid = listFile()["profilelist"][index]["profileUUID"].asString();
+    return profiles::CJsonFile().Read(folder() / (uuid + ".Json"));
+  }
+
+  // Write-block packets of the settings block (offset 0) the keyboard received.
+  std::size_t settingsWrites() {
+    std::size_t n = 0;
+    for (const auto& p : simulator().find(sim::SimProduct::Keyboard)->commandRequests()) {
+      n += p.bytes.size() > protocol::kOffsetHighByte &&
+                   p.bytes[protocol::kCommandByte] ==
+                       protocol::code(protocol::Command::WriteBlock) &&
+                   p.bytes[protocol::kOffsetLowByte] == 0 && p.bytes[protocol::kOffsetHighByte] == 0
+               ? 1
+               : 0;
+    }
+    return n;
+  }
+
+  bool waitApplied() {
+    return QTest::qWaitFor([&] { return !control_->applyPending(); }, 5000);
+  }
+
+  app::DevicePage* page_ = nullptr;
+  CDeviceProfileUI* control_ = nullptr;
+  QComboBox* combo_ = nullptr;
+  QLineEdit* nameEdit_ = nullptr;
+};
+
+TEST_F(ProfileControlTest, CreateRenameDeleteWithTheirRefusals) {
+  openKeyboard();
+  MessageLog messages;
+  ASSERT_EQ(comboItems(), QStringList{QStringLiteral("profile1")});
+  // The only profile cannot be deleted.
+  EXPECT_FALSE(page_->findChild<QToolButton*>(QStringLiteral("device_sub_btn"))->isEnabled());
+
+  click("device_add_btn");
+  click("device_add_btn");
+  EXPECT_EQ(comboItems(), (QStringList{"profile1", "profile2", "profile3"}));
+  EXPECT_EQ(combo_->currentIndex(), 0) << "creating leaves the selection";
+  EXPECT_EQ(listFile()["profilelist"].size(), 3u);
+  EXPECT_EQ(profileFile(2)["profilename"].asString(), "profile3");
+
+  // Refusals, each with its message; nothing changes.
+  rename(QStringLiteral("   "));
+  rename(QStringLiteral("PROFILE2"));
+  EXPECT_EQ(messages.take(), (QStringList{"message_text_25", "message_text_5"}));
+  EXPECT_EQ(comboItems(), (QStringList{"profile1", "profile2", "profile3"}));
+  EXPECT_EQ(nameEdit_->text(), QStringLiteral("PROFILE2")) << "the typed name stays to correct";
+
+  rename(QStringLiteral("Game night"));
+  EXPECT_TRUE(messages.take().isEmpty());
+  EXPECT_EQ(combo_->itemText(0), QStringLiteral("Game night"));
+  EXPECT_EQ(listFile()["profilelist"][0]["profilename"].asString(), "Game night");
+  EXPECT_EQ(profileFile(0)["profilename"].asString(), "Game night");
+
+  click("device_copy_btn");
+  EXPECT_EQ(combo_->itemText(3), QStringLiteral("Game night copy"));
+
+  // Delete asks first; cancelling keeps the profile.
+  combo_->setCurrentIndex(2);  // profile3
+  ASSERT_TRUE(waitApplied());
+  const std::string removedUuid = listFile()["profilelist"][2]["profileUUID"].asString();
+  messages.answer(0);
+  click("device_sub_btn");
+  EXPECT_EQ(messages.questions, 1);
+  EXPECT_EQ(combo_->count(), 4);
+  messages.answer(1);
+  click("device_sub_btn");
+  EXPECT_EQ(comboItems(), (QStringList{"Game night", "profile2", "Game night copy"}));
+  EXPECT_EQ(combo_->currentIndex(), 1) << "the profile before the deleted one";
+  EXPECT_FALSE(fs::exists(folder() / (removedUuid + ".Json")));
+  EXPECT_EQ(listFile()["profileselect"].asInt(), 1);
+  // The new selection reaches the device like any other.
+  ASSERT_TRUE(waitApplied());
+  EXPECT_EQ(modelOf(DeviceKind::Keyboard)->profileId(),
+            listFile()["profilelist"][1]["profileUUID"].asString());
+}
+
+TEST_F(ProfileControlTest, ImportExportAndReset) {
+  openKeyboard();
+  MessageLog messages;
+  QTemporaryDir outside;
+  // Export the profile, then import the exported file twice and a file that is no profile.
+  const QString exported = outside.filePath(QStringLiteral("game.json"));
+  control_->setFileChooser([&](QWidget*, bool save) {
+    EXPECT_TRUE(save);
+    return exported;
+  });
+  click("device_export_btn");
+  ASSERT_TRUE(QFile::exists(exported));
+  EXPECT_EQ(profiles::CJsonFile().Read(exported.toStdString()), profileFile(0));
+
+  control_->setFileChooser([&](QWidget*, bool save) {
+    EXPECT_FALSE(save);
+    return exported;
+  });
+  click("device_import_btn");
+  click("device_import_btn");
+  EXPECT_EQ(comboItems(), (QStringList{"profile1", "game", "game(1)"}));
+  EXPECT_EQ(profileFile(2)["profilename"].asString(), "game(1)");
+  EXPECT_TRUE(messages.take().isEmpty());
+
+  const QString notProfile = outside.filePath(QStringLiteral("notes.json"));
+  std::ofstream(notProfile.toStdString()) << "{\"hello\": 1}";
+  control_->setFileChooser([&](QWidget*, bool) { return notProfile; });
+  click("device_import_btn");
+  const QStringList shown = messages.take();
+  ASSERT_EQ(shown.size(), 1);
+  EXPECT_TRUE(shown[0].startsWith(testing::textBefore("profile_import_bad_text")))
+      << shown[0].toStdString();
+  EXPECT_EQ(combo_->count(), 3);
+  // A cancelled dialog does nothing.
+  control_->setFileChooser([](QWidget*, bool) { return QString(); });
+  click("device_import_btn");
+  EXPECT_EQ(combo_->count(), 3);
+
+  // Reset: asks with message_text_22; the profile file gets the defaults, name and id kept.
+  rename(QStringLiteral("Mine"));
+  Json::Value changed = profileFile(0);
+  changed["Device"][0]["LightInfo"]["Light"] = 1;
+  const std::string uuid = changed["profileUUID"].asString();
+  ASSERT_TRUE(profiles::CJsonFile().Write(folder() / (uuid + ".Json"), changed));
+  messages.answer(0);
+  click("device_reset_btn");
+  EXPECT_EQ(profileFile(0)["Device"][0]["LightInfo"]["Light"].asInt(), 1) << "cancelled";
+  messages.answer(1);
+  click("device_reset_btn");
+  EXPECT_EQ(messages.take(), (QStringList{"message_text_22", "message_text_22"}));
+  EXPECT_NE(profileFile(0)["Device"][0]["LightInfo"]["Light"].asInt(), 1);
+  EXPECT_EQ(profileFile(0)["profilename"].asString(), "Mine");
+  EXPECT_EQ(profileFile(0)["profileUUID"].asString(), uuid);
+  ASSERT_TRUE(waitApplied());
+}
+
+TEST_F(ProfileControlTest, QuickSuccessivePicksWriteTheDeviceOnce) {
+  openKeyboard();
+  MessageLog messages;
+  click("device_add_btn");
+  click("device_add_btn");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !control_->applyPending(); }, 1000));
+  simulator().find(sim::SimProduct::Keyboard)->clearPacketLog();
+
+  // One pick: one settings write, then the page reads the model again.
+  QSignalSpy pageRead(page_, &app::DevicePage::summaryShown);
+  combo_->setCurrentIndex(1);
+  ASSERT_TRUE(waitApplied());
+  EXPECT_EQ(settingsWrites(), 1u);
+  EXPECT_TRUE(pageRead.count() > 0 || pageRead.wait(3000));
+
+  // Two picks before the wait is over: still one write, for the last pick.
+  simulator().find(sim::SimProduct::Keyboard)->clearPacketLog();
+  combo_->setCurrentIndex(2);
+  combo_->setCurrentIndex(0);
+  ASSERT_TRUE(waitApplied());
+  EXPECT_EQ(settingsWrites(), 1u);
+  EXPECT_EQ(modelOf(DeviceKind::Keyboard)->profileId(),
+            listFile()["profilelist"][0]["profileUUID"].asString());
+  EXPECT_EQ(listFile()["profileselect"].asInt(), 0);
+  EXPECT_TRUE(messages.take().isEmpty());
+}
+
+TEST_F(ProfileControlTest, AFailedWriteIsShown) {
+  openKeyboard();
+  MessageLog messages;
+  click("device_add_btn");
+  simulator().find(sim::SimProduct::Keyboard)->updateFaults([](sim::FaultKnobs& f) {
+    f.statusOverrideReplies = 1000;
+    f.statusOverride = protocol::kStatusError;
+  });
+  QSignalSpy applied(control_, &CDeviceProfileUI::profileApplied);
+  combo_->setCurrentIndex(1);
+  ASSERT_TRUE(applied.wait(5000));
+  EXPECT_NE(applied.at(0).at(0).toInt(), 1);
+  const QStringList shown = messages.take();
+  ASSERT_EQ(shown.size(), 1);
+  EXPECT_TRUE(shown[0].startsWith(testing::textBefore("profile_apply_failed_text")));
+}
+
+}  // namespace
+}  // namespace zr::pages
