@@ -4,15 +4,19 @@
 #   bash scripts/fuzz-campaign.sh [seconds-per-target] [targets...]
 #
 # Each target runs for the given time (default 600 s) on fuzz/corpus/<target>/, which holds the
-# committed seed inputs and collects what the run finds. After the run the corpus is merged
-# back into a minimal set (libFuzzer -merge=1), so the folder only keeps inputs that add
-# coverage. Crashes, leaks and time-outs are written to build/fuzz-findings/<target>/; turn
-# each into a fixed bug and a regression input under fuzz/regressions/<target>/.
+# committed seed inputs ("seed-*") and collects what the run finds (not committed: .gitignore).
+# After the run the found inputs are merged into a minimal set (libFuzzer -merge=1), so the
+# folder keeps the seeds and only the inputs that add coverage. Crashes, leaks and time-outs are
+# written to build/fuzz-findings/<target>/; turn each into a fixed bug and a regression input
+# under fuzz/regressions/<target>/ (scripts/fuzz-smoke.sh replays those).
 #
 # Environment:
 #   FUZZ_BUILD  the fuzz build tree (default build/fuzz; `cmake --preset fuzz` makes it)
 #   FUZZ_RUNS   also stop a target after this many executions (e.g. 10000000)
 #   FUZZ_NICE   niceness of the fuzzer processes (default 10)
+#   ASAN_OPTIONS  default malloc_context_size=0: no allocation stack is recorded for every
+#               allocation, which doubles the speed of the allocation-heavy loaders; replay a
+#               finding without it for the full report
 #
 # At the end one line per target: executions, executions per second, coverage (cov: edges,
 # ft: features, from libFuzzer's final statistics), corpus size and crashes. Exits non-zero
@@ -26,6 +30,7 @@ shift || true
 build=$(realpath "${FUZZ_BUILD:-build/fuzz}")
 runs=${FUZZ_RUNS:--1}
 niceness=${FUZZ_NICE:-10}
+export ASAN_OPTIONS=${ASAN_OPTIONS:-malloc_context_size=0}
 findings="$root/build/fuzz-findings"
 logs="$root/build/fuzz-logs"
 mkdir -p "$findings" "$logs"
@@ -89,8 +94,8 @@ for name in "${targets[@]}"; do
   # Keep only the inputs that add coverage: merge the corpus into an empty folder.
   merged=$(mktemp -d "$root/build/fuzz-merge-XXXXXX")
   if nice -n "$niceness" "$exe" -merge=1 "$merged" "$corpus" >"$log.merge" 2>&1; then
-    find "$corpus" -type f -delete
-    find "$merged" -type f -exec mv -t "$corpus" {} +
+    find "$corpus" -type f ! -name 'seed-*' -delete
+    find "$merged" -type f -exec mv -n -t "$corpus" {} +
   else
     echo "fuzz-campaign: merging the corpus of $name failed (see $log.merge); corpus kept whole" >&2
   fi
