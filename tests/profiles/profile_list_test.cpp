@@ -558,6 +558,13 @@ TEST(ParsedProfileListTest, WhatTheReadOfTheListKeepsAndWhatItMustNotLose) {
        true,
        true,
        true},
+      // An identifier of blanks would be the shown name of a profile without one.
+      {R"({"profilelist": [{"profileUUID": " "}, {"profileUUID": "u3"}]})",
+       {{"u3", "u3"}},
+       0,
+       true,
+       true,
+       true},
       {R"({"profileselect": 3})", {}, 3, true, false, false},
       {R"({"profilelist": {"profileUUID": "u1"}})", {}, 0, false, true, true},
       {R"([1, 2])", {}, 0, false, true, true},
