@@ -1,29 +1,31 @@
-// Loads a "macro.config" of any content: the list, the image of every listed macro, and the
-// planning of a deletion (which reads but never writes).
+// Reads arbitrary bytes as "macro.config", from memory, as the store reads its list; then the
+// file name of every listed macro. The file-system path (with the image of the listed macros
+// and the planning of a deletion) is fuzzed by fuzz_loader_files.
 
 #include <cstddef>
 #include <cstdint>
-#include <numeric>
-#include <vector>
+#include <string_view>
 
-#include "core/macro/macro_deletion.h"
+#include "../fuzz_check.h"
 #include "core/macro/macro_store.h"
-#include "file_fuzzing.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const auto& folder = zr::fuzzing::fuzzFolder();
-  zr::macro::MacroStore store(folder);
-  zr::fuzzing::checkLoad(folder / "macro.config", data, size, [&store] {
-    const zr::macro::MacroListRead list = store.readList();
-    std::vector<std::size_t> numbers(std::min<std::size_t>(list.entries.size(), 64));
-    std::iota(numbers.begin(), numbers.end(), std::size_t{0});
-    const auto image = zr::macro::buildStoredMacroImage(store, numbers, 128 * 255);
-    (void)image;
-    for (const auto& entry : list.entries) {
-      (void)store.macroFilePath(entry.guid);
+  using namespace zr::macro;
+  static const MacroStore store("/fuzz/macros");
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  const MacroListRead list = MacroStore::parseList(text);
+  const bool read = list.status == zr::profiles::ReadStatus::Ok;
+  if (!read && !list.entries.empty()) {
+    zr::fuzzing::fail("entries from a list that could not be read");
+  }
+  if (list.status == zr::profiles::ReadStatus::ParseError && list.error.empty()) {
+    zr::fuzzing::fail("an unreadable list without a reason");
+  }
+  for (const MacroEntry& entry : list.entries) {
+    if (const auto path = store.macroFilePath(entry.guid);
+        path && path->parent_path() != store.folder()) {
+      zr::fuzzing::fail("a macro file outside the folder");
     }
-    const auto plan = zr::macro::planMacroDeletion(store, 0, {}, {});
-    (void)plan;
-  });
+  }
   return 0;
 }

@@ -1,39 +1,33 @@
-// Reads arbitrary bytes as each lighting file: built-in modes, custom effect list, effect
-// steps and the audio lighting user copy.
+// Reads arbitrary bytes, from memory, as each lighting file: the built-in modes and the custom
+// effect list of every row, the effect file each entry names, and the steps of an effect. The
+// file-system path (and the audio lighting user copy) is fuzzed by fuzz_loader_files.
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
+#include "../fuzz_check.h"
+#include "core/profiles/json_file.h"
+#include "core/profiles/light_effect.h"
 #include "core/profiles/lighting_files.h"
-#include "fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
   using namespace zr::profiles;
-  const std::string input(reinterpret_cast<const char*>(bytes), size);
-  const auto folder = zr::fuzzing::scratch();
-  const auto path = folder / "input.json";
-  zr::fuzzing::writeFile(path, input);
+  static const fs::path folder = "/fuzz/device";
+  const std::string_view text(reinterpret_cast<const char*>(bytes), size);
+  const Json::Value document = CJsonFile::ParseText(text).value;
   for (std::size_t row = 0; row < 4; ++row) {
-    loadDefaultLight(path, row).effectCodes();
-    for (const auto& entry : loadCustomEffects(path, row)) {
+    const DefaultLightTable table = parseDefaultLight(document, row);
+    if (table.effectCodes().size() != table.modes.size()) {
+      zr::fuzzing::fail("an effect code count other than the mode count");
+    }
+    for (const auto& entry : parseCustomEffects(document, row)) {
       if (auto effect = customEffectPath(folder, entry.guid);
           effect && effect->parent_path() != folder) {
         zr::fuzzing::fail("an effect file outside the folder");
       }
     }
   }
-  zr::fuzzing::writeFile(folder / "input.light", input);
-  loadCustomEffect(folder, "input");
-  if (zr::fuzzing::readFile(path) != input) {
-    zr::fuzzing::fail("a read-only loader changed its file");
-  }
-
-  zr::fuzzing::writeFile(folder / "default_audio.json",
-                         R"({"Device": {"AudioLightInfo": {"nAudioStyle": 0}}})");
-  AudioLightFile audio(path, folder / "default_audio.json");
-  const auto loaded = audio.Load();
-  zr::fuzzing::expectPreserved(path, input, loaded.keptCorrupt, {"Device"});
-  audio.Styles();
-  audio.SelectedStyle();
+  (void)parseLightEffect(document);
   return 0;
 }

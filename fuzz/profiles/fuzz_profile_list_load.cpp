@@ -1,44 +1,44 @@
-// Loads arbitrary bytes as "ProfileList.ini" beside two profile files, then uses the list.
+// Reads arbitrary bytes as "ProfileList.ini", from memory, as Load() reads the list before it
+// looks at the folder. The file-system path (orphans, the kept copy, the operations on the
+// list) is fuzzed by fuzz_loader_files.
 
 #include <cstddef>
 #include <cstdint>
+#include <set>
+#include <string>
+#include <string_view>
 
+#include "../fuzz_check.h"
+#include "core/profiles/data_folders.h"
+#include "core/profiles/json_file.h"
 #include "core/profiles/profile_list.h"
-#include "fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
   using namespace zr::profiles;
-  const std::string input(reinterpret_cast<const char*>(bytes), size);
-  const auto folder = zr::fuzzing::scratch();
-  zr::fuzzing::writeFile(folder / "default.Json", R"({"Device": [{"LightInfo": {}}]})");
-  const auto user = folder / "user";
-  fs::create_directories(user);
-  zr::fuzzing::writeFile(user / "2024_01_01_00_00_00_000.Json",
-                         R"({"profilename": "a", "Device": [{}]})");
-  zr::fuzzing::writeFile(user / "2024_01_01_00_00_00_001.Json", "broken");
-  const auto listPath = user / ProfileList::kListFileName;
-  zr::fuzzing::writeFile(listPath, input);
-
-  ProfileList list(zr::DeviceKind::Headset, user, folder / "default.Json");
-  const ProfileResult loaded = list.Load();
-  zr::fuzzing::expectPreserved(listPath, input, loaded.keptCorrupt,
-                               {"profilelist", "profileselect"});
-  if (!loaded) {
-    return 0;
-  }
-  if (list.Count() == 0 || list.SelectedIndex() < 0 ||
-      static_cast<std::size_t>(list.SelectedIndex()) >= list.Count()) {
-    zr::fuzzing::fail("a loaded list without a valid selection");
-  }
-  for (std::size_t i = 0; i < list.Count(); ++i) {
-    if (list.ProfilePathAt(i).parent_path() != user) {
-      zr::fuzzing::fail("a profile path outside the folder");
+  using zr::fuzzing::fail;
+  const std::string_view text(reinterpret_cast<const char*>(bytes), size);
+  const ReadResult read = CJsonFile::ParseText(text);
+  const ParsedProfileList parsed = parseProfileList(read);
+  std::set<std::string> seen;
+  for (const ProfileEntry& entry : parsed.entries) {
+    if (!isSafeFileId(entry.uuid)) {
+      fail("an entry whose identifier is no safe file name");
+    }
+    if (!seen.insert(entry.uuid).second) {
+      fail("two entries with one identifier");
+    }
+    if (isBlankName(entry.name)) {
+      fail("an entry without a name");
     }
   }
-  list.Rename("renamed");
-  list.Copy();
-  list.Reset();
-  list.Export(folder / "out.json");
-  list.Delete();
+  if (!parsed.usable && !parsed.entries.empty()) {
+    fail("entries from a document that is no list");
+  }
+  if (parsed.keepCopy && (!parsed.dirty || parsed.notes.empty())) {
+    fail("a copy kept without a rewrite or a note");
+  }
+  if (read.ok() && !parsed.usable && !parsed.keepCopy) {
+    fail("a document of the wrong shape would be replaced without a copy");
+  }
   return 0;
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -169,6 +170,24 @@ TEST_F(FireKeyTest, ImageAbove16BitsIsRefused) {
   const MacroImage image = store.image();
   EXPECT_EQ(image.status, MacroImageStatus::TooLong);
   EXPECT_TRUE(image.bytes.empty());
+}
+
+TEST_F(FireKeyTest, ParsedDocumentsGiveTheShotsAndImageTheFilesGive) {
+  ASSERT_TRUE(store.ensureFiles());
+  ASSERT_TRUE(store.writeShot(0, 4, Shot{true, 9, true, 200, 1234}));
+  ASSERT_TRUE(store.writeShot(2, 29, Shot{false, 1, false, 2, 3}));
+  std::array<Json::Value, kGunCount> documents;
+  for (int gun = 0; gun < kGunCount; ++gun) {
+    documents[static_cast<std::size_t>(gun)] = readJson(store.filePath(gun));
+  }
+  EXPECT_EQ(shotFromDocument(documents[0], 4), (Shot{true, 9, true, 200, 1234}));
+  EXPECT_EQ(shotFromDocument(documents[2], 29), (Shot{false, 1, false, 2, 3}));
+  EXPECT_EQ(shotFromDocument(documents[2], 99), shotFromDocument(documents[2], 29));  // clamped
+  EXPECT_EQ(shotFromDocument(Json::Value(), 0), Shot{});
+  const MacroImage fromFiles = store.image();
+  const MacroImage fromDocuments = fireKeyImage(documents);
+  ASSERT_TRUE(fromFiles.ok());
+  EXPECT_EQ(fromDocuments.bytes, fromFiles.bytes);
 }
 
 TEST(FireKeyDefaults, ShippedFilesHoldThirtyShots) {

@@ -49,9 +49,9 @@ void writeFixture(const fs::path& folder) {
   }
   writeText(folder / "macro.config", list + "]}");
   writeText(folder / "2024_01_01_00_00_00_001.Json", profileFile({{0x700100, 0x100100},
-                                                                   {0x710305, 0x100200},
-                                                                   {0x200004, 0x200004},
-                                                                   {0x700002, 0x100400}}));
+                                                                  {0x710305, 0x100200},
+                                                                  {0x200004, 0x200004},
+                                                                  {0x700002, 0x100400}}));
   writeText(folder / "2024_01_01_00_00_00_002.Json",
             profileFile({{0x700203, 0x130100}, {0x710409, 0x200005}, {0x700100, 0xA01B00}}));
   writeText(folder / "2024_01_01_00_00_00_003.Json",
@@ -159,9 +159,9 @@ TEST_F(MacroDeletionTest, ListChangedMeanwhileDeletesNothing) {
 // The files of a fixture folder that a deletion of macro 2 changes, by name.
 std::map<std::string, std::string> deletionState(const fs::path& folder) {
   std::map<std::string, std::string> state;
-  for (const char* name : {"macro.config", "2024_01_01_00_00_00_001.Json",
-                           "2024_01_01_00_00_00_002.Json", "2024_01_01_00_00_00_003.Json",
-                           "2024_02_02_00_00_00_002.mac"}) {
+  for (const char* name :
+       {"macro.config", "2024_01_01_00_00_00_001.Json", "2024_01_01_00_00_00_002.Json",
+        "2024_01_01_00_00_00_003.Json", "2024_02_02_00_00_00_002.mac"}) {
     state[name] = fs::exists(folder / name) ? readText(folder / name) : "(none)";
   }
   return state;
@@ -279,8 +279,9 @@ TEST_F(MacroDeletionTest, ProfilesListedMeanwhileAreRepairedToo) {
   // The plan was made before a profile holding macro 4 was added to the list.
   const MacroDeletionPlan plan = planMacroDeletion(store, 1, paths(), current);
   writeText(temp / "2024_01_01_00_00_00_009.Json", profileFile({{0x700300, 0x100100}}));
-  writeText(temp / "ProfileList.ini",
-            R"({"profilelist": [{"profilename": "late", "profileUUID": "2024_01_01_00_00_00_009"}]})");
+  writeText(
+      temp / "ProfileList.ini",
+      R"({"profilelist": [{"profilename": "late", "profileUUID": "2024_01_01_00_00_00_009"}]})");
   const MacroDeletionResult result = applyMacroDeletion(store, plan);
   ASSERT_TRUE(result) << result.error;
   EXPECT_EQ(keysOf(temp / "2024_01_01_00_00_00_009.Json")[0].currentCode(), 0x700200U);

@@ -34,6 +34,29 @@ class MacroStoreTest : public ::testing::Test {
   MacroStore store{temp.path()};
 };
 
+TEST_F(MacroStoreTest, ListFromTextReadsAsTheListFileReads) {
+  const std::string texts[] = {
+      listFile({{"a", "g1"}, {"b", "../g2"}}),
+      R"({"MacroInfo": [7, {"MacroName": "x"}]})",
+      R"(["not", "a", "list"])",
+      R"({"MacroInfo": [)",
+      "",
+  };
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text);
+    writeText(store.listPath(), text);
+    const MacroListRead fromFile = store.readList();
+    const MacroListRead fromText = MacroStore::parseList(text, store.listPath());
+    EXPECT_EQ(fromText.status, fromFile.status);
+    EXPECT_EQ(fromText.error, fromFile.error);
+    ASSERT_EQ(fromText.entries.size(), fromFile.entries.size());
+    for (std::size_t i = 0; i < fromText.entries.size(); ++i) {
+      EXPECT_EQ(fromText.entries[i].name, fromFile.entries[i].name);
+      EXPECT_EQ(fromText.entries[i].guid, fromFile.entries[i].guid);
+    }
+  }
+}
+
 TEST_F(MacroStoreTest, AddTakesTheSmallestFreeNumber) {
   writeText(temp / "macro.config", listFile({{"Macro_1", "g1"}, {"macro_3", "g3"}}));
   const Outcome added = store.add();

@@ -191,6 +191,9 @@ TEST(FileIds, SafeNamesAndUniqueness) {
   const Case cases[] = {
       {"2024_03_05_14_07_09_042", true},
       {"", false},
+      {" ", false},
+      {"\t \n", false},
+      {" a ", true},
       {"a/b", false},
       {"a\\b", false},
       {"..", false},

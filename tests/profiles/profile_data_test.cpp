@@ -367,5 +367,41 @@ TEST_F(ProfileDataTest, CustomEffectIsReadFromTheDeviceFolderOnly) {
   std::filesystem::current_path(savedCwd);
 }
 
+TEST_F(ProfileDataTest, ParsedDocumentGivesTheSectionTheFileGives) {
+  // The text seam and the file path must agree; the text seam never rebuilds or writes.
+  struct Case {
+    const char* text;
+    bool hasSection;
+  };
+  const Case cases[] = {
+      {R"({"Device": [{"LightInfo": {"SelectItem": 9}}]})", true},
+      {R"({"Device": [7, {"LightInfo": {}}]})", false},  // element 0 is no object
+      {R"({"Device": {"LightInfo": {}}})", false},
+      {R"([{"LightInfo": {}}])", false},
+      {"not json", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    writeText(dir / "p.Json", c.text);
+    CMouseProfiledata fromText;
+    EXPECT_EQ(fromText.LoadProfileDocument(CJsonFile::ParseText(c.text).value), c.hasSection);
+    EXPECT_EQ(fromText.Section().isNull(), !c.hasSection);
+    EXPECT_EQ(readText(dir / "p.Json"), c.text);
+    if (c.hasSection) {
+      ASSERT_TRUE(data.LoadProfile(dir / "p.Json").ok);
+      EXPECT_EQ(fromText.Section(), data.Section());
+      EXPECT_EQ(fromText.GetLightInfo(), data.GetLightInfo());
+    }
+  }
+}
+
+TEST_F(ProfileDataTest, ParsedDocumentLeavesNothingOfThePreviousSection) {
+  ASSERT_TRUE(data.LoadProfileDocument(parse(R"({"Device": [{"LightInfo": {"SelectItem": 3}}]})")));
+  EXPECT_EQ(data.GetLightInfo().mode, 3);
+  EXPECT_FALSE(data.LoadProfileDocument(parse(R"({"Device": []})")));
+  EXPECT_TRUE(data.Section().isNull());
+  EXPECT_EQ(data.GetLightInfo().mode, 0);
+}
+
 }  // namespace
 }  // namespace zr::profiles

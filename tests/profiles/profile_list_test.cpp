@@ -534,5 +534,55 @@ TEST_F(ProfileListSharingTest, NewFoldersAndFilesArePrivateAndOldFoldersKeepThei
   }
 }
 
+TEST(ParsedProfileListTest, WhatTheReadOfTheListKeepsAndWhatItMustNotLose) {
+  struct Case {
+    const char* text;
+    std::vector<ProfileEntry> entries;
+    int selected;
+    bool usable, dirty, keepCopy;
+  };
+  const Case cases[] = {
+      {R"({"profilelist": [{"profilename": "a", "profileUUID": "u1"},
+                           {"profilename": " ", "profileUUID": "u2"}], "profileselect": 1})",
+       {{"a", "u1"}, {"u2", "u2"}},
+       1,
+       true,
+       false,
+       false},
+      // Left out, and so kept in a copy: no object, an unsafe identifier, a repeated one.
+      {R"({"profilelist": [7, {"profilename": "x", "profileUUID": "../x"},
+                           {"profilename": "b", "profileUUID": "u1"},
+                           {"profilename": "c", "profileUUID": "u1"}]})",
+       {{"b", "u1"}},
+       0,
+       true,
+       true,
+       true},
+      // An identifier of blanks would be the shown name of a profile without one.
+      {R"({"profilelist": [{"profileUUID": " "}, {"profileUUID": "u3"}]})",
+       {{"u3", "u3"}},
+       0,
+       true,
+       true,
+       true},
+      {R"({"profileselect": 3})", {}, 3, true, false, false},
+      {R"({"profilelist": {"profileUUID": "u1"}})", {}, 0, false, true, true},
+      {R"([1, 2])", {}, 0, false, true, true},
+      // Unreadable: rewritten, and the writer keeps the old file aside by itself.
+      {R"({"profilelist": [)", {}, 0, false, true, false},
+      {"", {}, 0, false, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const ParsedProfileList parsed = parseProfileList(CJsonFile::ParseText(c.text));
+    EXPECT_EQ(parsed.entries, c.entries);
+    EXPECT_EQ(parsed.selected, c.selected);
+    EXPECT_EQ(parsed.usable, c.usable);
+    EXPECT_EQ(parsed.dirty, c.dirty);
+    EXPECT_EQ(parsed.keepCopy, c.keepCopy);
+    EXPECT_EQ(parsed.notes.empty(), !c.dirty);
+  }
+}
+
 }  // namespace
 }  // namespace zr::profiles

@@ -125,7 +125,10 @@ Outcome FireKeyStore::exportFile(int gun, const fs::path& target) const {
 }
 
 Shot FireKeyStore::readShot(int gun, int shot) const {
-  const Json::Value document = jsonFile_.Read(filePath(gun));
+  return shotFromDocument(jsonFile_.Read(filePath(gun)), shot);
+}
+
+Shot shotFromDocument(const Json::Value& document, int shot) {
   const Json::Value* events = json::find(document, "Events");
   const auto first = static_cast<std::size_t>(clampShot(shot) * kEventsPerShot);
   const Json::Value* horizontal = json::at(events, first + 2);
@@ -184,9 +187,17 @@ Outcome FireKeyStore::writeShot(int gun, int shot, const Shot& value) {
 }
 
 MacroImage FireKeyStore::image() const {
-  std::vector<MacroSequence> sequences;
+  std::array<Json::Value, kGunCount> documents;
   for (int gun = 0; gun < kGunCount; ++gun) {
-    sequences.push_back(toRecords(eventsFromDocument(jsonFile_.Read(filePath(gun)))));
+    documents[static_cast<std::size_t>(gun)] = jsonFile_.Read(filePath(gun));
+  }
+  return fireKeyImage(documents);
+}
+
+MacroImage fireKeyImage(std::span<const Json::Value, kGunCount> documents) {
+  std::vector<MacroSequence> sequences;
+  for (const Json::Value& document : documents) {
+    sequences.push_back(toRecords(eventsFromDocument(document)));
   }
   return buildMacroImage(sequences);
 }

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "core/macro/macro_image.h"
@@ -76,6 +77,11 @@ class FireKeyStore {
   std::optional<fs::path> programData_;
   profiles::CJsonFile jsonFile_;
 };
+
+// What readShot and image() make of the files' parsed documents (a null document reads as a
+// file without events).
+Shot shotFromDocument(const Json::Value& document, int shot);
+MacroImage fireKeyImage(std::span<const Json::Value, kGunCount> documents);
 
 int clampGun(int gun);
 int clampShot(int shot);

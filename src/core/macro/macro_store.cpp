@@ -66,19 +66,23 @@ MacroStore::MacroStore(fs::path folder, std::string listFile)
     : folder_(std::move(folder)), listFile_(std::move(listFile)) {}
 
 MacroStore::ListDocument MacroStore::readDocument() const {
-  ListDocument document;
   profiles::completePendingJournal(folder_);
-  profiles::ReadResult read = jsonFile_.ReadChecked(listPath());
+  return shapeDocument(jsonFile_.ReadChecked(listPath()), listPath());
+}
+
+MacroStore::ListDocument MacroStore::shapeDocument(profiles::ReadResult read,
+                                                   const fs::path& listPath) {
+  ListDocument document;
   document.status = read.status;
   if (!read.ok()) {
     if (read.status != profiles::ReadStatus::Missing) {
-      document.error = describeReadFailure(listPath(), read);
+      document.error = describeReadFailure(listPath, read);
     }
     return document;
   }
   if (!read.value.isObject()) {
     document.wrongShape = true;
-    document.error = listPath().string() + " does not hold a macro list";
+    document.error = listPath.string() + " does not hold a macro list";
     return document;
   }
   document.root = std::move(read.value);
@@ -117,7 +121,14 @@ Outcome MacroStore::writeDocument(ListDocument& document) const {
 }
 
 MacroListRead MacroStore::readList() const {
-  ListDocument document = readDocument();
+  return listRead(readDocument());
+}
+
+MacroListRead MacroStore::parseList(std::string_view text, const fs::path& listPath) {
+  return listRead(shapeDocument(profiles::CJsonFile::ParseText(text), listPath));
+}
+
+MacroListRead MacroStore::listRead(ListDocument document) {
   MacroListRead result;
   result.entries = std::move(document.entries);
   result.status = document.status;

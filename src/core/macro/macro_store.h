@@ -79,6 +79,9 @@ class MacroStore {
   // The list as stored now. Entries whose "MacroInfo" element is not an object read as
   // nameless entries without an identifier, so positions stay the macro numbers.
   MacroListRead readList() const;
+  // The same reading of a list given as text (what readList does with the file's bytes);
+  // listPath only names the list in error texts.
+  static MacroListRead parseList(std::string_view text, const fs::path& listPath = kMacroListFile);
   std::vector<MacroEntry> list() const { return readList().entries; }
 
   // ".mac" file of an identifier; nullopt for an identifier that is not a safe file name.
@@ -115,6 +118,8 @@ class MacroStore {
  private:
   struct ListDocument;
   ListDocument readDocument() const;
+  static ListDocument shapeDocument(profiles::ReadResult read, const fs::path& listPath);
+  static MacroListRead listRead(ListDocument document);
   Outcome writeDocument(ListDocument& document) const;
 
   fs::path folder_;

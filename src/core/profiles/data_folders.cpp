@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -114,7 +115,12 @@ std::optional<fs::path> defaultProfilePath(DeviceKind kind) {
 }
 
 bool isSafeFileId(std::string_view id) {
-  return !id.empty() && id.size() <= kMaxIdLength && id.find('/') == std::string_view::npos &&
+  // An identifier of blanks only would also be a profile's shown name when it has none, and
+  // a file name nobody can see.
+  const bool blank = std::all_of(id.begin(), id.end(), [](char c) {
+    return std::isspace(static_cast<unsigned char>(c)) != 0;
+  });
+  return !blank && id.size() <= kMaxIdLength && id.find('/') == std::string_view::npos &&
          id.find('\\') == std::string_view::npos && id.find('\0') == std::string_view::npos &&
          id.find("..") == std::string_view::npos;
 }

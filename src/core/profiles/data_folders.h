@@ -10,8 +10,9 @@
 //                                          then share/zr-keyboard beside the running binary
 //                                          (one to three levels up), then the install prefix
 //   defaultProfilePath(kind)               DefaultData/<folder name of the kind>.Json
-//   isSafeFileId(id)                       an identifier usable as a file name: not empty,
-//                                          no '/', '\\', NUL or "..", at most 199 bytes
+//   isSafeFileId(id)                       an identifier usable as a file name: not empty
+//                                          nor only blanks, no '/', '\\', NUL or "..", at
+//                                          most 199 bytes
 //   makeUniqueId(folder, ext, taken)       a fresh timestamp identifier: stepped by 1 ms while
 //                                          folder/id+ext exists, taken(id) says so, or this
 //                                          process already issued it

@@ -127,6 +127,21 @@ ProfileLoadResult CBasicProfiledata::LoadProfile(const fs::path& path) {
   return result;
 }
 
+bool CBasicProfiledata::LoadProfileDocument(const Json::Value& document) {
+  ResetCaches();
+  const Json::Value* stored = StoredSection(document);
+  section_ = stored != nullptr ? *stored : Json::Value();
+  return stored != nullptr;
+}
+
+const Json::Value* CBasicProfiledata::StoredSection(const Json::Value& document) const {
+  if (!document.isObject()) {
+    return nullptr;
+  }
+  const Json::Value* stored = json::at(json::find(document, "Device"), deviceIndex_);
+  return json::isObject(stored) ? stored : nullptr;
+}
+
 ProfileLoadResult CBasicProfiledata::LoadOtherProfile(const fs::path& path) {
   otherKeyList_.clear();
   return LoadInto(path, otherSection_);
@@ -138,12 +153,8 @@ ProfileLoadResult CBasicProfiledata::LoadInto(const fs::path& path, Json::Value&
   // Held from the read to the rebuild's write, as every writer of the folder does.
   FolderLock lock(folderOf(path));
   const ReadResult read = jsonFile_.ReadChecked(path);
-  Json::Value document(Json::objectValue);
-  if (read.ok() && read.value.isObject()) {
-    document = read.value;
-  }
-  const Json::Value* stored = json::at(json::find(document, "Device"), deviceIndex_);
-  if (json::isObject(stored)) {
+  const Json::Value* stored = read.ok() ? StoredSection(read.value) : nullptr;
+  if (stored != nullptr) {
     target = *stored;
     result.ok = true;
     return result;

@@ -84,6 +84,10 @@ class CBasicProfiledata {
   void SetLightConfigRow(int row) { lightConfigRow_ = row < 0 ? 0 : static_cast<std::size_t>(row); }
 
   ProfileLoadResult LoadProfile(const fs::path& path);
+  // Takes this device's section of a parsed profile document into Section(), as LoadProfile
+  // does with a file's content (caches reset), but never rebuilds from the default profile
+  // and writes nothing. False, with Section() null, when the document holds no such section.
+  bool LoadProfileDocument(const Json::Value& document);
   ProfileLoadResult LoadOtherProfile(const fs::path& path);
   const Json::Value& LoadLightConfig(const fs::path& path);
 
@@ -119,6 +123,8 @@ class CBasicProfiledata {
 
  private:
   ProfileLoadResult LoadInto(const fs::path& path, Json::Value& target);
+  // "Device"[deviceIndex] of a profile document when it is an object, else null.
+  const Json::Value* StoredSection(const Json::Value& document) const;
   // Writes value as "Device"[index] of the file at path, whose contents were read as read; a
   // file of valid JSON that is no object is kept aside first.
   // rebuilt: the section comes from the default profile, so the file also gets the name and

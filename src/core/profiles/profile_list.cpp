@@ -256,6 +256,61 @@ ProfileResult ProfileList::AddProfile(const ProfileEntry& entry, const Json::Val
   return result;
 }
 
+ParsedProfileList parseProfileList(const ReadResult& read) {
+  ParsedProfileList parsed;
+  std::vector<ProfileEntry>& entries = parsed.entries;
+  const Json::Value* list = read.ok() ? json::find(read.value, "profilelist") : nullptr;
+  if (read.ok() && read.value.isObject() && (list == nullptr || list->isArray())) {
+    parsed.usable = true;
+    for (std::size_t i = 0; i < json::arraySize(list); ++i) {
+      const Json::Value* item = json::at(list, i);
+      const std::string uuid = json::stringOr(item, "profileUUID");
+      std::string name = json::stringOr(item, "profilename");
+      const std::string label = std::string(ProfileList::kListFileName) + ": entry " +
+                                std::to_string(i + 1) +
+                                (name.empty() ? "" : " " + quotedName(name));
+      std::string why;
+      if (!json::isObject(item)) {
+        why = "it is not a profile entry";
+      } else if (!isSafeFileId(uuid)) {
+        why = "it has no usable identifier" + (uuid.empty() ? "" : " (" + quotedName(uuid) + ")");
+      } else if (const int earlier =
+                     [&] {
+                       for (std::size_t j = 0; j < entries.size(); ++j) {
+                         if (entries[j].uuid == uuid) {
+                           return static_cast<int>(j);
+                         }
+                       }
+                       return -1;
+                     }();
+                 earlier >= 0) {
+        why = "it has the same identifier " + quotedName(uuid) + " as " +
+              quotedName(entries[static_cast<std::size_t>(earlier)].name);
+      }
+      if (!why.empty()) {
+        parsed.notes.push_back(label + " was left out: " + why);
+        parsed.keepCopy = true;
+        parsed.dirty = true;
+        continue;
+      }
+      entries.push_back({isBlankName(name) ? uuid : std::move(name), uuid});
+    }
+    parsed.selected = static_cast<int>(json::intOr(read.value, "profileselect"));
+  } else if (read.ok()) {
+    // Valid JSON of the wrong shape: nothing in it can be used, but it is kept.
+    parsed.notes.push_back(std::string(ProfileList::kListFileName) +
+                           " does not hold a profile list");
+    parsed.keepCopy = true;
+    parsed.dirty = true;
+  } else if (read.status != ReadStatus::Missing && read.status != ReadStatus::Empty) {
+    // Unreadable: CJsonFile::Write keeps it aside as it rewrites it.
+    parsed.notes.push_back(std::string(ProfileList::kListFileName) + " cannot be read (" +
+                           read.error + ")");
+    parsed.dirty = true;
+  }
+  return parsed;
+}
+
 ProfileResult ProfileList::Load() {
   std::string error;
   if (!ensureFolder(folder_, &error)) {
@@ -311,57 +366,16 @@ ProfileResult ProfileList::LoadLocked() {
     return fail(ProfileStatus::ReadFailed, ListPath().string() + " is not a regular file");
   }
 
+  ParsedProfileList parsed = parseProfileList(read);
   ProfileResult result;
-  std::vector<ProfileEntry> entries;
-  int selected = 0;
-  bool dirty = false;
+  result.notes = std::move(parsed.notes);
+  std::vector<ProfileEntry> entries = std::move(parsed.entries);
+  int selected = parsed.selected;
+  bool dirty = parsed.dirty;
   // Set when the rewrite would lose something of the file as it is: a copy is kept first.
-  bool keepCopy = false;
-  const Json::Value* list = read.ok() ? json::find(read.value, "profilelist") : nullptr;
-  if (read.ok() && read.value.isObject() && (list == nullptr || list->isArray())) {
+  const bool keepCopy = parsed.keepCopy;
+  if (parsed.usable) {
     listDocument_ = read.value;
-    for (std::size_t i = 0; i < json::arraySize(list); ++i) {
-      const Json::Value* item = json::at(list, i);
-      const std::string uuid = json::stringOr(item, "profileUUID");
-      std::string name = json::stringOr(item, "profilename");
-      const std::string label = std::string(kListFileName) + ": entry " + std::to_string(i + 1) +
-                                (name.empty() ? "" : " " + quotedName(name));
-      std::string why;
-      if (!json::isObject(item)) {
-        why = "it is not a profile entry";
-      } else if (!isSafeFileId(uuid)) {
-        why = "it has no usable identifier" + (uuid.empty() ? "" : " (" + quotedName(uuid) + ")");
-      } else if (const int earlier =
-                     [&] {
-                       for (std::size_t j = 0; j < entries.size(); ++j) {
-                         if (entries[j].uuid == uuid) {
-                           return static_cast<int>(j);
-                         }
-                       }
-                       return -1;
-                     }();
-                 earlier >= 0) {
-        why = "it has the same identifier " + quotedName(uuid) + " as " +
-              quotedName(entries[earlier].name);
-      }
-      if (!why.empty()) {
-        result.notes.push_back(label + " was left out: " + why);
-        keepCopy = true;
-        dirty = true;
-        continue;
-      }
-      entries.push_back({isBlankName(name) ? uuid : std::move(name), uuid});
-    }
-    selected = static_cast<int>(json::intOr(read.value, "profileselect"));
-  } else if (read.ok()) {
-    // Valid JSON of the wrong shape: nothing in it can be used, but it is kept.
-    result.notes.push_back(std::string(kListFileName) + " does not hold a profile list");
-    keepCopy = true;
-    dirty = true;
-  } else if (read.status != ReadStatus::Missing && read.status != ReadStatus::Empty) {
-    // Unreadable: CJsonFile::Write keeps it aside as it rewrites it.
-    result.notes.push_back(std::string(kListFileName) + " cannot be read (" + read.error + ")");
-    dirty = true;
   }
 
   // Profile files no entry names: left by a program killed while making one, or put there by

@@ -102,6 +102,22 @@ std::optional<std::string> profileNameInList(const fs::path& folder, std::string
 // The profile files folder's "ProfileList.ini" names now (entries with usable identifiers).
 std::vector<fs::path> listedProfilePaths(const fs::path& folder);
 
+// What a read of "ProfileList.ini" yields before the folder is looked at: the usable entries
+// in order (each with a safe, unique identifier and a name that is not blank), the stored
+// selection (not yet checked against the entries), the notes on what was left out, whether
+// the document is a list at all (usable), whether a rewrite is needed (dirty) and whether that
+// rewrite would lose part of the file, so a copy must be kept first (keepCopy). Load() reads
+// the file this way; tests and fuzzers give it parsed text.
+struct ParsedProfileList {
+  std::vector<ProfileEntry> entries;
+  int selected = 0;
+  bool usable = false;
+  bool dirty = false;
+  bool keepCopy = false;
+  std::vector<std::string> notes;
+};
+ParsedProfileList parseProfileList(const ReadResult& read);
+
 class ProfileList {
  public:
   static constexpr std::size_t kMaxProfiles = 50;
