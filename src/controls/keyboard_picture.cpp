@@ -124,10 +124,15 @@ void KeyboardPicture::setKeyColour(int position, QColor colour) {
 }
 
 void KeyboardPicture::setAllColours(const QList<QColor>& colours) {
+  bool changed = false;
   for (int p = 0; p < KeyboardLayout::kPositions; ++p) {
-    colours_[p] = p < colours.size() ? colours[p] : QColor();
+    const QColor next = p < colours.size() ? colours[p] : QColor();
+    changed = changed || next != colours_[p];
+    colours_[p] = next;
   }
-  update();
+  if (changed) {
+    update();
+  }
 }
 
 QColor KeyboardPicture::keyColour(int position) const {
@@ -207,16 +212,102 @@ void KeyboardPicture::applySelection(QSet<int> selection) {
   emit selectionChanged(this->selection());
 }
 
-void KeyboardPicture::prepareOutlines() const {
-  if (cache_.layout == layout_) {
+void KeyboardPicture::prepareLayers(const Geometry& g, const QFont& font) {
+  if (cache_.layout != layout_) {
+    cache_ = PaintCache{};
+    cache_.layout = layout_;
+    for (const auto& key : layout_->keys) {
+      cache_.caps.push_back(key.outline(kCapInset, kCapRadius));
+      cache_.faces.push_back(key.outline(kCapInset + 0.07, kCapRadius * 0.8).translated(0, -0.03));
+    }
+  }
+  const qreal u = g.unit;
+  const qreal dpr = devicePixelRatioF();
+  const auto count = static_cast<std::size_t>(layout_->keys.size());
+  bool geometryChanged = cache_.unit != u || cache_.origin != g.origin || cache_.dpr != dpr;
+  if (geometryChanged) {
+    // The outlines flattened once into polygons in this widget's pixels.
+    const QTransform toPixels = QTransform::fromTranslate(g.origin.x(), g.origin.y()).scale(u, u);
+    cache_.capPolygons.clear();
+    cache_.facePolygons.clear();
+    for (std::size_t k = 0; k < count; ++k) {
+      cache_.capPolygons.push_back(cache_.caps[k].toFillPolygon(toPixels));
+      cache_.facePolygons.push_back(cache_.faces[k].toFillPolygon(toPixels));
+    }
+  }
+  const bool enabled = isEnabled();
+  bool textChanged = geometryChanged || cache_.fontKey != font.key() || cache_.enabled != enabled;
+  if (geometryChanged || cache_.fontKey != font.key()) {
+    cache_.text.fill(QString());  // every legend is fitted again
+  }
+  std::array<QString, KeyboardLayout::kPositions> texts{};
+  for (const auto& key : layout_->keys) {
+    const int p = key.position;
+    texts[p] = labels_[p].isEmpty() ? legend(p) : labels_[p];
+    textChanged = textChanged || texts[p] != cache_.text[p];
+  }
+  cache_.unit = u;
+  cache_.origin = g.origin;
+  cache_.dpr = dpr;
+  cache_.fontKey = font.key();
+  cache_.enabled = enabled;
+  if (!textChanged) {
     return;
   }
-  cache_ = PaintCache{};
-  cache_.layout = layout_;
-  for (const auto& key : layout_->keys) {
-    cache_.caps.push_back(key.outline(kCapInset, kCapRadius));
-    cache_.faces.push_back(key.outline(kCapInset + 0.07, kCapRadius * 0.8).translated(0, -0.03));
+
+  // Legends, laid out in pixels so text is hinted at the device's own resolution, drawn once
+  // in each of the two colours a key's legend can take.
+  const QSize pixels = (QSizeF(size()) * dpr).toSize();
+  QPixmap lit(pixels);
+  QPixmap dim(pixels);
+  for (QPixmap* layer : {&lit, &dim}) {
+    layer->setDevicePixelRatio(dpr);
+    layer->fill(Qt::transparent);
   }
+  QPainter litPainter(&lit);
+  QPainter dimPainter(&dim);
+  litPainter.setPen(palette::color(palette::kText));
+  dimPainter.setPen(palette::color(enabled ? palette::kDimText : palette::kDisabled));
+  cache_.legendAreas.assign(count, QRectF());
+  QFont sized = font;
+  const int flags = Qt::AlignCenter | Qt::TextWordWrap;
+  for (std::size_t k = 0; k < count; ++k) {
+    const auto& key = layout_->keys[static_cast<qsizetype>(k)];
+    const int p = key.position;
+    const QString& text = texts[p];
+    if (text.isEmpty()) {
+      cache_.text[p] = text;
+      continue;
+    }
+    QRectF area(g.origin + key.rect.topLeft() * u, key.rect.size() * u);
+    area.adjust(0.14 * u, 0.1 * u, -0.14 * u, -0.18 * u);
+    if (cache_.text[p] != text || cache_.shown[p].isEmpty()) {
+      // A name with a word too wide for its cap even at the smallest size takes the short
+      // legend keyboards print there.
+      const qreal start = std::max(6.0, 0.25 * u);
+      QFont fitting = font;
+      QString shown = text;
+      qreal fitted = fittingSize(fitting, area, flags, shown, start);
+      if (wordTooWide(fitting, area, shown) && !shortLegend(text).isEmpty()) {
+        shown = shortLegend(text);
+        fitted = fittingSize(fitting, area, flags, shown, start);
+      }
+      cache_.text[p] = text;
+      cache_.shown[p] = shown;
+      cache_.pixelSize[p] = static_cast<int>(fitted);
+    }
+    sized.setPixelSize(cache_.pixelSize[p]);
+    for (QPainter* painter : {&litPainter, &dimPainter}) {
+      painter->setFont(sized);
+      painter->drawText(area, flags, cache_.shown[p]);
+    }
+    // Whole pixels around the text, so the copy takes every edge pixel of its glyphs.
+    cache_.legendAreas[k] = QRectF(area.toAlignedRect().adjusted(-1, -1, 1, 1));
+  }
+  litPainter.end();
+  dimPainter.end();
+  cache_.litLegends = std::move(lit);
+  cache_.dimLegends = std::move(dim);
 }
 
 KeyboardPicture::Geometry KeyboardPicture::geometry() const {
@@ -295,111 +386,89 @@ void KeyboardPicture::paintEvent(QPaintEvent*) {
   painter.drawRoundedRect(board.adjusted(0.5, 0.5, -0.5, -0.5), 0.3 * u, 0.3 * u);
 
   QFont font = this->font();
-  prepareOutlines();
-  if (cache_.unit != u || cache_.fontKey != font.key()) {
-    cache_.unit = u;
-    cache_.fontKey = font.key();
-    cache_.text.fill(QString());  // every legend is fitted again
-  }
+  prepareLayers(g, font);
   const bool focused = hasFocus();
+  const qreal dpr = devicePixelRatioF();
   for (qsizetype i = 0; i < layout_->keys.size(); ++i) {
     const auto& key = layout_->keys[i];
     const auto k = static_cast<std::size_t>(i);
     const int p = key.position;
-    painter.save();
-    painter.translate(g.origin);
-    painter.scale(u, u);
-    const QPainterPath& cap = cache_.caps[k];
     const QColor led = colours_[p];
     const int level = led.isValid() ? led.alpha() : 0;
 
     // Skirt: the cap's sides, where the LED light spills out.
     painter.setPen(Qt::NoPen);
     painter.setBrush(palette::color(palette::kWindow));
-    painter.drawPath(cap);
+    painter.drawPolygon(cache_.capPolygons[k]);
     if (level > 0) {
       QColor spill = led;
       spill.setAlpha(level * 9 / 10);
       painter.setBrush(spill);
-      painter.drawPath(cap);
+      painter.drawPolygon(cache_.capPolygons[k]);
     }
     // Top face.
-    const QPainterPath& face = cache_.faces[k];
     QColor top = palette::color(palette::kRaised);
     if (p == hoverKey_ || p == pressedKey_) {
       top = palette::color(palette::kBorder);
     }
     painter.setBrush(top);
-    painter.drawPath(face);
+    painter.drawPolygon(cache_.facePolygons[k]);
     if (level > 0) {
       QColor tint = led;
       tint.setAlpha(level / 4);
       painter.setBrush(tint);
-      painter.drawPath(face);
+      painter.drawPolygon(cache_.facePolygons[k]);
     }
 
-    // Selection, rubber-band preview and edit outlines.
-    const qreal px = 1.0 / u;  // one logical pixel in key units
-    painter.setBrush(Qt::NoBrush);
-    if (selection_.contains(p) || bandPreview_.contains(p)) {
-      // A ring just outside the cap, apart from the LED colour on the cap's edge.
-      painter.setBrush(withAlpha(palette::kFocus, 56));
-      painter.setPen(Qt::NoPen);
-      painter.drawPath(face);
-      QPen pen(palette::color(palette::kFocus), 2 * px);
-      if (!selection_.contains(p)) {
-        pen.setStyle(Qt::DashLine);
-      }
-      painter.setBrush(Qt::NoBrush);
-      painter.setPen(pen);
-      painter.drawPath(key.outline(kCapInset - 2.5 * px, kCapRadius + 2 * px));
-    }
-    if (editing_.contains(p)) {
-      painter.setBrush(Qt::NoBrush);
-      painter.setPen(QPen(palette::color(palette::kAccent), 2 * px));
-      painter.drawPath(key.outline(kCapInset - px, kCapRadius));
-    }
-    if (focused && p == focusKey_) {
-      QPen pen(palette::color(palette::kFocus), 1.5 * px, Qt::DotLine);
-      painter.setBrush(Qt::NoBrush);
-      painter.setPen(pen);
-      painter.drawPath(key.outline(kCapInset - 3 * px, kCapRadius + 2 * px));
-    }
-    if (marked_.contains(p)) {
-      const QRectF r = key.rect;
-      painter.setPen(Qt::NoPen);
-      painter.setBrush(palette::color(palette::kWarning));
-      painter.drawEllipse(QPointF(r.right() - 0.2, r.top() + 0.2), 0.065, 0.065);
-    }
-    painter.restore();
-
-    // Legend, laid out in pixels so text is hinted at the device's own resolution.
-    const QString text = labels_[p].isEmpty() ? legend(p) : labels_[p];
-    if (!text.isEmpty()) {
-      QRectF area(g.origin + key.rect.topLeft() * u, key.rect.size() * u);
-      area.adjust(0.14 * u, 0.1 * u, -0.14 * u, -0.18 * u);
-      const qreal start = std::max(6.0, 0.25 * u);
-      const int flags = Qt::AlignCenter | Qt::TextWordWrap;
-      // A name with a word too wide for its cap even at the smallest size takes the short
-      // legend keyboards print there.
-      if (cache_.text[p] != text || cache_.shown[p].isEmpty()) {
-        QString shown = text;
-        qreal size = fittingSize(font, area, flags, shown, start);
-        if (wordTooWide(font, area, shown) && !shortLegend(text).isEmpty()) {
-          shown = shortLegend(text);
-          size = fittingSize(font, area, flags, shown, start);
+    // Selection, rubber-band preview, edit outlines, focus and marks: few keys at a time.
+    const bool selected = selection_.contains(p) || bandPreview_.contains(p);
+    const bool editing = editing_.contains(p);
+    const bool focusHere = focused && p == focusKey_;
+    const bool marked = marked_.contains(p);
+    if (selected || editing || focusHere || marked) {
+      painter.save();
+      painter.translate(g.origin);
+      painter.scale(u, u);
+      const qreal px = 1.0 / u;  // one logical pixel in key units
+      const QPainterPath& face = cache_.faces[k];
+      if (selected) {
+        // A ring just outside the cap, apart from the LED colour on the cap's edge.
+        painter.setBrush(withAlpha(palette::kFocus, 56));
+        painter.setPen(Qt::NoPen);
+        painter.drawPath(face);
+        QPen pen(palette::color(palette::kFocus), 2 * px);
+        if (!selection_.contains(p)) {
+          pen.setStyle(Qt::DashLine);
         }
-        cache_.text[p] = text;
-        cache_.shown[p] = shown;
-        cache_.pixelSize[p] = static_cast<int>(size);
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(pen);
+        painter.drawPath(key.outline(kCapInset - 2.5 * px, kCapRadius + 2 * px));
       }
-      const QString& shown = cache_.shown[p];
-      font.setPixelSize(cache_.pixelSize[p]);
-      painter.setFont(font);
-      painter.setPen(level > 0
-                         ? palette::color(palette::kText)
-                         : palette::color(isEnabled() ? palette::kDimText : palette::kDisabled));
-      painter.drawText(area, flags, shown);
+      if (editing) {
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(palette::color(palette::kAccent), 2 * px));
+        painter.drawPath(key.outline(kCapInset - px, kCapRadius));
+      }
+      if (focusHere) {
+        QPen pen(palette::color(palette::kFocus), 1.5 * px, Qt::DotLine);
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(pen);
+        painter.drawPath(key.outline(kCapInset - 3 * px, kCapRadius + 2 * px));
+      }
+      if (marked) {
+        const QRectF r = key.rect;
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(palette::color(palette::kWarning));
+        painter.drawEllipse(QPointF(r.right() - 0.2, r.top() + 0.2), 0.065, 0.065);
+      }
+      painter.restore();
+    }
+
+    // Legend: copied from the layer drawn in the colour a lit or an unlit key shows.
+    const QRectF& area = cache_.legendAreas[k];
+    if (!area.isEmpty()) {
+      const QPixmap& layer = level > 0 ? cache_.litLegends : cache_.dimLegends;
+      painter.drawPixmap(area, layer, QRectF(area.topLeft() * dpr, area.size() * dpr));
     }
   }
 

@@ -6,6 +6,8 @@
 #include <QColor>
 #include <QList>
 #include <QPainterPath>
+#include <QPixmap>
+#include <QPolygonF>
 #include <QSet>
 #include <QWidget>
 #include <array>
@@ -83,22 +85,31 @@ class KeyboardPicture : public QWidget {
   QString legend(int position) const;
 
   // What a repaint would otherwise work out again for every key: the cap and face outlines
-  // (in key units, per layout) and the fitted legend (per key size, font and text). A preview
-  // repaints the drawing many times a second with only the colours changed.
+  // (in key units per layout, and flattened into polygons in pixels per size) and the fitted
+  // legends, drawn once into two layers (lit and unlit text colour) that a repaint copies from.
+  // A preview repaints the drawing many times a second with only the colours changed.
   struct PaintCache {
     const KeyboardLayout* layout = nullptr;
     std::vector<QPainterPath> caps;
     std::vector<QPainterPath> faces;
     qreal unit = 0;
+    QPointF origin;
+    qreal dpr = 0;
+    std::vector<QPolygonF> capPolygons;
+    std::vector<QPolygonF> facePolygons;
     QString fontKey;
+    bool enabled = true;
     std::array<QString, KeyboardLayout::kPositions> text{};
     std::array<QString, KeyboardLayout::kPositions> shown{};
     std::array<int, KeyboardLayout::kPositions> pixelSize{};
+    std::vector<QRectF> legendAreas;  // per key, in pixels; empty: no legend
+    QPixmap litLegends;
+    QPixmap dimLegends;
   };
-  void prepareOutlines() const;
+  void prepareLayers(const Geometry& g, const QFont& font);
 
   const KeyboardLayout* layout_ = nullptr;
-  mutable PaintCache cache_;
+  PaintCache cache_;
   int layoutIndex_ = 0;
   std::array<QColor, KeyboardLayout::kPositions> colours_{};
   std::array<QString, KeyboardLayout::kPositions> labels_{};
