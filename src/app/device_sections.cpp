@@ -9,6 +9,8 @@
 #include "pages/headset_voice_section.h"
 #include "pages/lighting_section.h"
 #include "pages/mouse_performance_section.h"
+#include "pages/music_session.h"
+#include "pages/music_window.h"
 #include "pages/profile_control.h"
 #include "pages/sync_lighting_action.h"
 
@@ -32,12 +34,26 @@ void addDeviceSections(DevicePage& page, const pages::PageContext& context) {
   page.addSection(lighting);
   QObject::connect(lighting, &pages::LightingSection::applyToAllRequested, &page,
                    [&page] { applyToAllFrom(page); });
-  QObject::connect(lighting, &pages::LightingSection::musicWindowRequested, &page,
-                   [&page, section = QPointer<pages::LightingSection>(lighting)] {
-                     openMusicWindowFrom(page, [section] {
-                       return section ? section->currentBands() : std::nullopt;
-                     });
-                   });
+  QObject::connect(
+      lighting, &pages::LightingSection::musicWindowRequested, &page,
+      [&page, section = QPointer<pages::LightingSection>(lighting), session = lighting->music()] {
+        pages::MusicWindow* music = openMusicWindowFrom(
+            page, [section] { return section ? section->currentBands() : std::nullopt; });
+        // A colour chosen while the music plays tints the keys at once. The session is the
+        // section's child, and this connection ends with the section, so the pointer holds.
+        // (Opening the window again raises the same one: connect once.)
+        if (music == nullptr || session == nullptr ||
+            music->property("zr_tint_connected").toBool()) {
+          return;
+        }
+        music->setProperty("zr_tint_connected", true);
+        QObject::connect(music, &pages::MusicWindow::musicColourChosen, session,
+                         [session](int r, int g, int b) {
+                           session->setColour(lighting::Rgb{static_cast<std::uint8_t>(r),
+                                                            static_cast<std::uint8_t>(g),
+                                                            static_cast<std::uint8_t>(b)});
+                         });
+      });
   switch (context.kind) {
     case DeviceKind::Keyboard:
       break;

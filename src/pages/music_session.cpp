@@ -68,6 +68,12 @@ void MusicSession::stop() {
   feed_.reset();
 }
 
+void MusicSession::setColour(lighting::Rgb colour) {
+  if (capture_ != nullptr) {
+    capture_->setColour(colour);
+  }
+}
+
 std::optional<lighting::SpectrumReduction::Bands> MusicSession::currentBands() const {
   std::lock_guard lock(feedMutex_);
   if (!capture_ || !feed_) {

@@ -39,6 +39,9 @@ class MusicSession : public QObject {
   bool start(QString* problem = nullptr);
   void stop();
   bool running() const { return capture_ != nullptr; }
+  // The tint of the music colour mode, taken at once by a running capture (the next start reads
+  // the stored choice anyway).
+  void setColour(lighting::Rgb colour);
   // The 25 band values of the last spectrum; empty while no capture runs.
   std::optional<lighting::SpectrumReduction::Bands> currentBands() const;
 
