@@ -628,6 +628,7 @@ void LightingSection::showColour(QColor colour) {
 }
 
 void LightingSection::change(const LightEdit& edit) {
+  ++editSerial_;
   edit(record_);
   showRecord(record_);
   DeviceOperations::query<int>(
@@ -639,6 +640,7 @@ void LightingSection::change(const LightEdit& edit) {
 }
 
 void LightingSection::changeAudio(const std::function<void(profiles::AudioLightRecord&)>& edit) {
+  ++editSerial_;
   edit(audio_);
   showAudio(audio_);
   DeviceOperations::query<int>(
@@ -700,6 +702,7 @@ void LightingSection::keysChosen(QColor colour) {
   record_.green = static_cast<std::uint8_t>(colour.green());
   record_.blue = static_cast<std::uint8_t>(colour.blue());
   record_.multiColor = 0;
+  ++editSerial_;
   showRecord(record_);
   for (int key : keys) {
     keyboard->setKeyColour(key, colour);  // at once; the preview follows from the animation
@@ -755,7 +758,10 @@ void LightingSection::readModel() {
         return Records{m.lightInfo(), profiles::AudioLightRecord::fromWords(m.audioLightRecord())};
       },
       this,
-      [this](Records r) {
+      [this, serial = editSerial_](Records r) {
+        if (serial != editSerial_) {
+          return;  // an edit went out after this read; the page already shows its result
+        }
         showAudio(r.second);
         showRecord(r.first);
         preview_->poke();

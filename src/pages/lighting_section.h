@@ -97,6 +97,9 @@ class LightingSection : public DeviceSection {
 
   profiles::LightInfoRecord record_;
   profiles::AudioLightRecord audio_;
+  // Counts the edits sent to the worker. A read of the model posted before the latest edit
+  // answers with the state before it and is dropped, so it cannot undo what the page shows.
+  std::uint64_t editSerial_ = 0;
   bool applyToAllAllowed_ = false;
   // The devices shown in the selector (apply to all needs two).
   QSet<devices::CTarvixUSBDevice*> shownDevices_;
