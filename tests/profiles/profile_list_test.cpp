@@ -293,6 +293,42 @@ TEST_F(ProfileListTest, EntriesLeftOutAreKeptInACopyAndNamedWithTheReason) {
   EXPECT_TRUE(second.notes.empty());
 }
 
+// A rewrite (here: an orphaned profile is adopted) that would change what the program does not
+// own keeps the list as it was; a rewrite that loses nothing keeps no copy.
+TEST_F(ProfileListTest, ARewriteThatWouldChangeForeignTextKeepsTheListAsItWas) {
+  std::string uuid;
+  {
+    ProfileList list = loaded();
+    uuid = list.Entries()[0].uuid;
+  }
+  const auto user = dir.path() / "user";
+  const auto listPath = user / ProfileList::kListFileName;
+  const std::string entry =
+      R"({"profilelist": [{"profilename": "profile1", "profileUUID": ")" + uuid + R"("}], )";
+  const struct {
+    std::string text;
+    bool copied;
+  } cases[] = {
+      {entry + "\"note\": \"ok\"}", false},
+      {entry + "\"note\": \"caf\x81\"}", true},  // not UTF-8
+      {entry + "\"note\": 1} trailing", true},   // text after the list
+  };
+  int orphan = 0;
+  for (const auto& c : cases) {
+    writeText(listPath, c.text);
+    writeText(user / ("2031_01_01_00_00_00_00" + std::to_string(orphan++) + ".Json"),
+              R"({"profilename": "adopted", "Device": []})");
+    ProfileList list = makeList();
+    const auto result = list.Load();
+    ASSERT_TRUE(result) << result.reason;
+    EXPECT_EQ(list.Entries().size(), static_cast<std::size_t>(orphan) + 1) << c.text;
+    EXPECT_EQ(result.keptCorrupt.has_value(), c.copied) << c.text;
+    if (result.keptCorrupt) {
+      EXPECT_EQ(readText(*result.keptCorrupt), c.text);
+    }
+  }
+}
+
 TEST_F(ProfileListTest, ListOfTheWrongShapeIsKeptBeforeItIsRebuilt) {
   {
     ProfileList list = loaded();

@@ -226,6 +226,28 @@ std::string CJsonFile::ToStyledText(const Json::Value& value) {
   }
 }
 
+bool CJsonFile::RewriteLoses(std::string_view text, const Json::Value& value) {
+  try {
+    // Anything after the value (the normal reading ignores it) would be dropped.
+    Json::CharReaderBuilder builder;
+    builder["allowComments"] = true;
+    builder["collectComments"] = true;
+    builder["stackLimit"] = 200;
+    builder["failIfExtra"] = true;
+    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+    Json::Value strict;
+    std::string errors;
+    if (!reader->parse(text.data(), text.data() + text.size(), &strict, &errors)) {
+      return true;
+    }
+  } catch (const std::exception&) {
+    return true;
+  }
+  // Text the writer cannot give back byte for byte reads back changed.
+  const ReadResult again = ParseText(ToStyledText(value));
+  return !again.ok() || again.value != value;
+}
+
 std::string CJsonFile::ReadText(const fs::path& path) const {
   std::string text;
   std::string error;

@@ -11,6 +11,10 @@
 //                                     as "<name>.corrupt-<timestamp>" (WriteResult::keptCorrupt)
 //   ParseText(text)   -> ReadResult   parse with comments allowed
 //   ToStyledText(value) -> text       the styled (indented) form used for every file
+//   RewriteLoses(text, value) -> bool true when rewriting the file read as text (and parsed
+//                                     as value) in the styled form would lose something: text
+//                                     after the JSON value, or strings (bytes that are not
+//                                     UTF-8) that do not read back as they were read
 //   MakeTimestampId([time])           local time as "%d_%02d_%02d_%02d_%02d_%02d_%03d"
 //   FileTitle(path)                   file name without folder and extension
 //
@@ -83,6 +87,7 @@ class CJsonFile {
 
   static ReadResult ParseText(std::string_view text);
   static std::string ToStyledText(const Json::Value& value);
+  static bool RewriteLoses(std::string_view text, const Json::Value& value);
   static std::string MakeTimestampId();
   static std::string MakeTimestampId(std::chrono::system_clock::time_point time);
   static std::string FileTitle(const fs::path& path);

@@ -373,7 +373,7 @@ ProfileResult ProfileList::LoadLocked() {
   int selected = parsed.selected;
   bool dirty = parsed.dirty;
   // Set when the rewrite would lose something of the file as it is: a copy is kept first.
-  const bool keepCopy = parsed.keepCopy;
+  bool keepCopy = parsed.keepCopy;
   if (parsed.usable) {
     listDocument_ = read.value;
   }
@@ -404,6 +404,12 @@ ProfileResult ProfileList::LoadLocked() {
     selected = 0;
   }
 
+  if (dirty && !keepCopy && read.ok() &&
+      CJsonFile::RewriteLoses(jsonFile_.ReadText(ListPath()), read.value)) {
+    // Members the program does not own (text that is not UTF-8, say) or text after the list
+    // would not survive the rewrite: the list as it was is kept too.
+    keepCopy = true;
+  }
   if (keepCopy) {
     std::string error;
     auto kept = keepCopyOfFile(ListPath(), &error);
