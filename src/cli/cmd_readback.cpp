@@ -68,6 +68,16 @@ int runReadback(Invocation& call) {
     return session->failed(call.err,
                            "the settings could not be read back; the profile is unchanged");
   }
+  if (*kind != DeviceKind::Keyboard && *kind != DeviceKind::Mouse) {
+    // The pad's and the headset's read-back only updates the model's lighting: the command
+    // puts it into the profile and saves it, as the keyboard and the mouse do themselves.
+    const auto words = model.lightInfo().toWords();
+    model.setLightingRecord(words[0], words[1], words[2], words[3]);
+    if (model.saveProfile() != protocol::kResultOk) {
+      return session->failed(call.err,
+                             "the settings were read back but the profile could not be saved");
+    }
+  }
   const profiles::LightInfoRecord light = model.lightInfo();
   if (auto* keyboard = dynamic_cast<devices::CTarvixKeyboardDevice*>(&model)) {
     const profiles::KeyboardSystemSettings system = keyboard->systemSettings();

@@ -148,7 +148,7 @@ const std::vector<Product>& products() {
   static const std::vector<Product> all = {
       {"keyboard", "keyboard", false}, {"keyboard@receiver", "keyboard", true},
       {"mouse", "mouse", false},       {"mouse@receiver", "mouse", true},
-      {"pad", "pad", false, false},    {"headset", "headset", false, false},
+      {"pad", "pad", false},           {"headset", "headset", false},
   };
   return all;
 }
@@ -261,8 +261,8 @@ void runModelMatrix(const std::string& command, const std::function<void(sim::Si
   std::fflush(stdout);
 }
 
-// The keyboard and the mouse save what they read back; the pad and the headset only take it
-// into the model's lighting, so their files never change.
+// Every kind saves what it read back (the pad's and the headset's models only take it into
+// their lighting; the command saves it) and changes no file on a failure.
 TEST(FaultMatrix, ReadBackSavesOnlyWhatItReadAndNothingOnFailure) {
   runModelMatrix("readback", changeDeviceSettings, [](const Product& p) { return p.saves; });
 }
