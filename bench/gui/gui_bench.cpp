@@ -33,6 +33,8 @@
 #include "core/devices/lighting_driver.h"
 #include "core/lighting/sync_lighting.h"
 #include "core/profiles/records.h"
+#include "pages/lighting_preview.h"
+#include "pages/lighting_section.h"
 
 namespace {
 
@@ -188,7 +190,19 @@ int main(int argc, char** argv) {
     }
   }
   pump(1500);
+  zr::pages::LightingPreview* keyboardPreview = nullptr;
+  for (zr::devices::CTarvixUSBDevice* model : window.models()) {
+    if (model->kind() == zr::DeviceKind::Keyboard) {
+      auto* section = window.pageFor(model)->findChild<zr::pages::LightingSection*>();
+      keyboardPreview = section != nullptr ? section->preview() : nullptr;
+    }
+  }
+  const quint64 framesBefore = keyboardPreview != nullptr ? keyboardPreview->framesShown() : 0;
   const double cpuShown = cpuShare(seconds);
+  const double previewRate =
+      keyboardPreview != nullptr
+          ? static_cast<double>(keyboardPreview->framesShown() - framesBefore) / seconds
+          : 0;
   window.hideToTray();
   pump(1500);
   const double cpuHidden = cpuShare(seconds);
@@ -212,6 +226,7 @@ int main(int argc, char** argv) {
   std::printf("start to window with 4 demo devices: %.0f ms (goal <= 400)\n", startMs);
   std::printf("resident memory after start:          %.1f MB (goal <= 60)\n", rssKb / 1024.0);
   std::printf("CPU, breathing, keyboard lighting tab: %.2f %% of one core (goal <= 1)\n", cpuShown);
+  std::printf("  keyboard drawing repainted:         %.1f frames /s\n", previewRate);
   std::printf("CPU, breathing, window hidden:        %.2f %% of one core\n", cpuHidden);
   std::printf("wake-ups hidden, static lighting:     %.1f /s (goal <= 10, the device scan's own)\n",
               wakeups);
