@@ -23,6 +23,7 @@
 #include "app/device_sections.h"
 #include "app/main_window.h"
 #include "app/tray_controller.h"
+#include "pages/colour_window.h"
 #include "pages/music_window.h"
 #include "pages/profile_control.h"
 #include "shell/language.h"
@@ -213,6 +214,14 @@ int main(int argc, char** argv) {
       })) {
     settle();
     failures += save(music, prefix + QStringLiteral("music-window.png")) ? 0 : 1;
+  }
+  // The colour window, opened from the keyboard's lighting tab.
+  if (auto* colour = zr::pages::ColourWindow::open(window.pageFor(models[1]), QColor(0, 180, 255),
+                                                   [](QColor) {})) {
+    settle();
+    failures += save(colour, prefix + QStringLiteral("colour-window.png")) ? 0 : 1;
+    colour->close();
+    settle();
   }
   session.childWindows().closeAll();
   settle();

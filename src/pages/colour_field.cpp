@@ -12,7 +12,7 @@
 namespace zr::pages {
 namespace {
 
-constexpr qreal kInset = 4;
+constexpr qreal kInset = 7;  // the marker ring (radius 5, 3-pixel outline) stays inside
 
 void drawFocus(QPainter& p, const QWidget& w) {
   if (w.hasFocus()) {
