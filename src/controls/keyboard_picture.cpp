@@ -365,6 +365,19 @@ int KeyboardPicture::heightForWidth(int width) const {
   return static_cast<int>(std::ceil(width * board.height() / board.width()));
 }
 
+namespace {
+
+// led drawn over the opaque base with the given alpha (0-255), as one opaque colour.
+QColor mixed(QColor base, QColor led, int alpha) {
+  const auto mix = [alpha](int under, int over) {
+    return (over * alpha + under * (255 - alpha) + 127) / 255;
+  };
+  return QColor(mix(base.red(), led.red()), mix(base.green(), led.green()),
+                mix(base.blue(), led.blue()));
+}
+
+}  // namespace
+
 void KeyboardPicture::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
@@ -396,29 +409,19 @@ void KeyboardPicture::paintEvent(QPaintEvent*) {
     const QColor led = colours_[p];
     const int level = led.isValid() ? led.alpha() : 0;
 
-    // Skirt: the cap's sides, where the LED light spills out.
+    // Skirt (the cap's sides, where the LED light spills out) and top face, each filled once
+    // with its plain colour and the LED's light already mixed in: half the fills of drawing
+    // the light as a second, translucent layer, which counts when an effect repaints often.
     painter.setPen(Qt::NoPen);
-    painter.setBrush(palette::color(palette::kWindow));
+    painter.setBrush(level > 0 ? mixed(palette::color(palette::kWindow), led, level * 9 / 10)
+                               : palette::color(palette::kWindow));
     painter.drawPolygon(cache_.capPolygons[k]);
-    if (level > 0) {
-      QColor spill = led;
-      spill.setAlpha(level * 9 / 10);
-      painter.setBrush(spill);
-      painter.drawPolygon(cache_.capPolygons[k]);
-    }
-    // Top face.
     QColor top = palette::color(palette::kRaised);
     if (p == hoverKey_ || p == pressedKey_) {
       top = palette::color(palette::kBorder);
     }
-    painter.setBrush(top);
+    painter.setBrush(level > 0 ? mixed(top, led, level / 4) : top);
     painter.drawPolygon(cache_.facePolygons[k]);
-    if (level > 0) {
-      QColor tint = led;
-      tint.setAlpha(level / 4);
-      painter.setBrush(tint);
-      painter.drawPolygon(cache_.facePolygons[k]);
-    }
 
     // Selection, rubber-band preview, edit outlines, focus and marks: few keys at a time.
     const bool selected = selection_.contains(p) || bandPreview_.contains(p);
