@@ -234,6 +234,23 @@ void KeyboardPicture::prepareLayers(const Geometry& g, const QFont& font) {
       cache_.capPolygons.push_back(cache_.caps[k].toFillPolygon(toPixels));
       cache_.facePolygons.push_back(cache_.faces[k].toFillPolygon(toPixels));
     }
+    // The board: a raised plate with a soft edge.
+    const qreal u0 = g.unit;
+    const QRectF board(g.origin - QPointF(kBoardPadding * u0, kBoardPadding * u0),
+                       (layout_->size + QSizeF(2 * kBoardPadding, 2 * kBoardPadding)) * u0);
+    cache_.boardArea = board.toAlignedRect();
+    cache_.board = QPixmap((cache_.boardArea.size() * dpr).toSize());
+    cache_.board.setDevicePixelRatio(dpr);
+    cache_.board.fill(Qt::transparent);
+    QPainter platepainter(&cache_.board);
+    platepainter.setRenderHint(QPainter::Antialiasing);
+    platepainter.translate(-cache_.boardArea.topLeft());
+    QLinearGradient plate(board.topLeft(), board.bottomLeft());
+    plate.setColorAt(0, palette::color(palette::kRaised));
+    plate.setColorAt(1, palette::color(palette::kPanel));
+    platepainter.setPen(QPen(palette::color(palette::kBorder), 1));
+    platepainter.setBrush(plate);
+    platepainter.drawRoundedRect(board.adjusted(0.5, 0.5, -0.5, -0.5), 0.3 * u0, 0.3 * u0);
   }
   const bool enabled = isEnabled();
   bool textChanged = geometryChanged || cache_.fontKey != font.key() || cache_.enabled != enabled;
@@ -388,18 +405,9 @@ void KeyboardPicture::paintEvent(QPaintEvent*) {
   const Geometry g = geometry();
   const qreal u = g.unit;
 
-  // The board: a raised plate with a soft edge.
-  const QRectF board(g.origin - QPointF(kBoardPadding * u, kBoardPadding * u),
-                     (layout_->size + QSizeF(2 * kBoardPadding, 2 * kBoardPadding)) * u);
-  QLinearGradient plate(board.topLeft(), board.bottomLeft());
-  plate.setColorAt(0, palette::color(palette::kRaised));
-  plate.setColorAt(1, palette::color(palette::kPanel));
-  painter.setPen(QPen(palette::color(palette::kBorder), 1));
-  painter.setBrush(plate);
-  painter.drawRoundedRect(board.adjusted(0.5, 0.5, -0.5, -0.5), 0.3 * u, 0.3 * u);
-
   QFont font = this->font();
   prepareLayers(g, font);
+  painter.drawPixmap(cache_.boardArea.topLeft(), cache_.board);
   const bool focused = hasFocus();
   const qreal dpr = devicePixelRatioF();
   for (qsizetype i = 0; i < layout_->keys.size(); ++i) {

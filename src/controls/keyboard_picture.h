@@ -97,6 +97,8 @@ class KeyboardPicture : public QWidget {
     qreal dpr = 0;
     std::vector<QPolygonF> capPolygons;
     std::vector<QPolygonF> facePolygons;
+    QPixmap board;  // the plate under the keys, drawn once per size
+    QRectF boardArea;
     QString fontKey;
     bool enabled = true;
     std::array<QString, KeyboardLayout::kPositions> text{};
