@@ -28,6 +28,7 @@ LightingPreview::LightingPreview(devices::CTarvixUSBDevice* model, devices::Ligh
 
 void LightingPreview::run() {
   running_ = true;
+  settling_.start();
   shownVersion_ = 0;  // draw the current frame again: another section may have painted
   readFrame();
 }
@@ -38,6 +39,7 @@ void LightingPreview::stop() {
 }
 
 void LightingPreview::poke() {
+  settling_.start();
   if (running_ && !timer_.isActive()) {
     readFrame();
   }
@@ -67,7 +69,7 @@ void LightingPreview::readFrame() {
     }
     ++framesShown_;
   }
-  if (preview_.moving) {
+  if (preview_.moving || (settling_.isValid() && settling_.elapsed() < kSettleMs)) {
     if (!timer_.isActive()) {
       timer_.start();
     }

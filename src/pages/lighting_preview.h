@@ -7,6 +7,7 @@
 // finds a still effect stops the timer, so a still effect costs no reads and no repaints;
 // poke() reads again after something changed (a setting, a refresh of the device).
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
 
@@ -46,6 +47,10 @@ class LightingPreview : public QObject {
   lighting::LightingScheduler::LedPreview preview_;
   std::uint64_t shownVersion_ = 0;
   quint64 framesShown_ = 0;
+  // A change reaches the scheduler's colours a little after the page asked for it: after a
+  // poke, a still effect is read until then (kSettleMs) so its new colours are not missed.
+  static constexpr int kSettleMs = 500;
+  QElapsedTimer settling_;
 };
 
 }  // namespace zr::pages

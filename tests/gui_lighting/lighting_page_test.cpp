@@ -12,6 +12,7 @@
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTimer>
+#include <cstdlib>
 
 #include "controls/keyboard_picture.h"
 #include "core/devices/keyboard_device.h"
@@ -185,9 +186,15 @@ TEST_F(LightingPageTest, SelectedKeysTakeThePickedColour) {
     window->findChild<QPushButton*>("okbtn")->click();
   });
   EXPECT_EQ(result, 1);
-  // The picture shows the animation's colour (full brightness scales 0x12 to 0x11).
-  EXPECT_NEAR(picture->keyColour(10).green(), 0xAB, 1);
-  EXPECT_NEAR(picture->keyColour(11).red(), 0x12, 1);
+  // The picture shows the animation's colour (full brightness scales 0x12 to 0x11) once the
+  // scheduler has computed it, and keeps it although the effect stands still.
+  const auto shown = [&] {
+    return std::abs(picture->keyColour(10).green() - 0xAB) <= 1 &&
+           std::abs(picture->keyColour(11).red() - 0x12) <= 1;
+  };
+  EXPECT_TRUE(QTest::qWaitFor(shown, 2000));
+  QTest::qWait(600);
+  EXPECT_TRUE(shown());
   // The keyboard's light map now lights the keys, and the profile keeps their colours.
   const std::vector<uint8_t> map =
       simulator().find(sim::SimProduct::Keyboard)->withFirmware([](sim::CommandFirmware& f) {
