@@ -437,8 +437,7 @@ void MacroSection::loadList(std::optional<std::string> selectGuid) {
     const QString why = fromStd(read.error);
     setNotice(
         [why] {
-          //% "The macro list could not be read (%1). It is shown empty; the file is kept aside
-          // before anything is saved."
+          //% "The macro list cannot be read (%1). Shown empty; kept aside at the next change."
           return qtTrId("macro_list_unreadable_text").arg(why);
         },
         true);
@@ -482,8 +481,7 @@ void MacroSection::loadMacro() {
         const QString why = fromStd(read.error);
         setNotice(
             [file, why] {
-              //% "The macro file %1 could not be read (%2). The macro is shown empty; the file is
-              // kept aside when the macro is next saved."
+              //% "%1 cannot be read (%2). Shown empty; kept aside at the next save."
               return qtTrId("macro_file_unreadable_text").arg(file, why);
             },
             true);
@@ -504,9 +502,8 @@ void MacroSection::loadMacro() {
   if (clamped > 0) {
     setNotice(
         [clamped] {
-          //% "%n delay(s) of this macro lay outside 0 to 65535 ms and are shown within that range;
-          // the next change saves them so."
-          return qtTrId("macro_delays_out_of_range_text", clamped);
+          //% "Delays outside 0-65535 ms (%1) are shown within it; the next change saves them."
+          return qtTrId("macro_delays_out_of_range_text").arg(clamped);
         },
         true);
   }
@@ -639,8 +636,8 @@ void MacroSection::deleteMacro() {
     const int skipped = static_cast<int>(plan.skipped.size());
     setNotice(
         [skipped] {
-          //% "%n profile(s) could not be read and still refer to the old macro numbers."
-          return qtTrId("macro_delete_skipped_text", skipped);
+          //% "Profiles that could not be read keep the old macro numbers: %1"
+          return qtTrId("macro_delete_skipped_text").arg(skipped);
         },
         true);
   } else if (result.keptCorrupt) {
@@ -999,11 +996,13 @@ void MacroSection::retranslate() {
   }
   for (const char* name : {"redio_previous_menu", "redio_later_menu"}) {
     if (auto* sub = menu_->findChild<QMenu*>(QString::fromLatin1(name))) {
-      sub->setTitle(qstrcmp(name, "redio_previous_menu") == 0
-                        //% "Record before this event"
-                        ? qtTrId("macro_menu_record_before_text")
-                        //% "Record after this event"
-                        : qtTrId("macro_menu_record_after_text"));
+      if (qstrcmp(name, "redio_previous_menu") == 0) {
+        //% "Record before this event"
+        sub->setTitle(qtTrId("macro_menu_record_before_text"));
+      } else {
+        //% "Record after this event"
+        sub->setTitle(qtTrId("macro_menu_record_after_text"));
+      }
       for (QAction* action : sub->actions()) {
         const QString actionName = action->objectName();
         if (actionName.endsWith(QLatin1String("record_time"))) {
