@@ -118,13 +118,13 @@ QWidget* MacroEventList::rowWidget() {
   name->setObjectName(QStringLiteral("macro_action_name"));
   auto* action = new QLabel(row);
   action->setObjectName(QStringLiteral("macro_action_state"));
-  action->setMinimumWidth(56);
+  action->setMinimumWidth(48);
   auto* delay = new QLineEdit(row);
   delay->setObjectName(QStringLiteral("macro_delay"));
   delay->setMaxLength(6);
   delay->setValidator(
       new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,6}")), delay));
-  delay->setFixedWidth(64);
+  delay->setFixedWidth(56);
   delay->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   auto* unit = new QLabel(QStringLiteral("ms"), row);
   unit->setProperty("role", QStringLiteral("dim"));

@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
+#include <QResizeEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -103,7 +104,7 @@ MacroSection::MacroSection(const PageContext& context, QWidget* parent)
   // The macro list.
   nameTab_ = new QWidget(this);
   nameTab_->setObjectName(QStringLiteral("macro_name_tab"));
-  nameTab_->setFixedWidth(200);
+  nameTab_->setFixedWidth(196);
   listTitle_ = new QLabel(nameTab_);
   listTitle_->setProperty("role", QStringLiteral("field_name"));
   macroList_ = new QListWidget(nameTab_);
@@ -111,10 +112,13 @@ MacroSection::MacroSection(const PageContext& context, QWidget* parent)
   macroList_->setSelectionMode(QAbstractItemView::SingleSelection);
   add_ = toolButton("macro_btn_name_add", QStringLiteral("+"), nameTab_);
   remove_ = toolButton("macro_btn_name_sub", QStringLiteral("−"), nameTab_);
-  import_ = new QPushButton(nameTab_);
-  import_->setObjectName(QStringLiteral("macro_btn_import"));
-  export_ = new QPushButton(nameTab_);
-  export_->setObjectName(QStringLiteral("macro_btn_export"));
+  import_ = toolButton("macro_btn_import", QString(), nameTab_);
+  export_ = toolButton("macro_btn_export", QString(), nameTab_);
+  for (QToolButton* b : {import_, export_}) {
+    b->setMinimumWidth(0);
+    b->setMaximumWidth(QWIDGETSIZE_MAX);
+    b->setFixedHeight(26);
+  }
   nameEdit_ = new QLineEdit(nameTab_);
   nameEdit_->setObjectName(QStringLiteral("macro_edit_macroname"));
   nameEdit_->setMaxLength(64);
@@ -190,7 +194,7 @@ MacroSection::MacroSection(const PageContext& context, QWidget* parent)
   delayModes_->addButton(fixed_, static_cast<int>(DelayMode::Fixed));
   delayModes_->addButton(ignore_, static_cast<int>(DelayMode::None));
   measured_->setChecked(true);
-  fixedEdit_ = numberEdit("macro_fixed_time_edit", 64, recordBox_);
+  fixedEdit_ = numberEdit("macro_fixed_time_edit", 60, recordBox_);
   fixedEdit_->setText(QString::number(fixedDelay_));
   fixedUnit_ = new QLabel(QStringLiteral("ms"), recordBox_);
   fixedUnit_->setProperty("role", QStringLiteral("dim"));
@@ -200,75 +204,80 @@ MacroSection::MacroSection(const PageContext& context, QWidget* parent)
   fixedRow->addWidget(fixedEdit_);
   fixedRow->addWidget(fixedUnit_);
   fixedRow->addStretch(1);
+  auto* optionRow = new QHBoxLayout;
+  optionRow->setSpacing(12);
+  optionRow->addWidget(measured_);
+  optionRow->addWidget(ignore_);
+  optionRow->addStretch(1);
   auto* recordLayout = new QVBoxLayout(recordBox_);
   recordLayout->setContentsMargins(0, 0, 0, 0);
   recordLayout->setSpacing(4);
   recordLayout->addWidget(recordTitle_);
   recordLayout->addWidget(start_);
   recordLayout->addWidget(stop_);
-  recordLayout->addWidget(measured_);
+  recordLayout->addLayout(optionRow);
   recordLayout->addLayout(fixedRow);
-  recordLayout->addWidget(ignore_);
 
   // Mouse moves inserted by hand.
   moveLayout_ = new QWidget(this);
   moveLayout_->setObjectName(QStringLiteral("mouse_move_layout"));
   moveTitle_ = new QLabel(moveLayout_);
   moveTitle_->setProperty("role", QStringLiteral("field_name"));
-  leftEdit_ = numberEdit("mouse_x_left_edit", 48, moveLayout_);
-  rightEdit_ = numberEdit("mouse_x_right_edit", 48, moveLayout_);
-  upEdit_ = numberEdit("mouse_y_up_edit", 48, moveLayout_);
-  downEdit_ = numberEdit("mouse_y_down_edit", 48, moveLayout_);
+  leftEdit_ = numberEdit("mouse_x_left_edit", 34, moveLayout_);
+  rightEdit_ = numberEdit("mouse_x_right_edit", 34, moveLayout_);
+  upEdit_ = numberEdit("mouse_y_up_edit", 34, moveLayout_);
+  downEdit_ = numberEdit("mouse_y_down_edit", 34, moveLayout_);
   for (QLineEdit* edit : {leftEdit_, rightEdit_, upEdit_, downEdit_}) {
     edit->setText(QStringLiteral("10"));
   }
-  moveLeft_ = new QPushButton(moveLayout_);
-  moveLeft_->setObjectName(QStringLiteral("macro_inset_moveleftkey_btn"));
-  moveRight_ = new QPushButton(moveLayout_);
-  moveRight_->setObjectName(QStringLiteral("macro_inset_moverightkey_btn"));
-  moveUp_ = new QPushButton(moveLayout_);
-  moveUp_->setObjectName(QStringLiteral("macro_inset_moveupkey_btn"));
-  moveDown_ = new QPushButton(moveLayout_);
-  moveDown_->setObjectName(QStringLiteral("macro_inset_movedownkey_btn"));
-  auto* moveGrid = new QGridLayout;
+  moveLeft_ = toolButton("macro_inset_moveleftkey_btn", QStringLiteral("←"), moveLayout_);
+  moveRight_ = toolButton("macro_inset_moverightkey_btn", QStringLiteral("→"), moveLayout_);
+  moveUp_ = toolButton("macro_inset_moveupkey_btn", QStringLiteral("↑"), moveLayout_);
+  moveDown_ = toolButton("macro_inset_movedownkey_btn", QStringLiteral("↓"), moveLayout_);
+  // One row: distance and button for left, right, up and down.
+  auto* moveGrid = new QHBoxLayout;
   moveGrid->setContentsMargins(0, 0, 0, 0);
-  moveGrid->setHorizontalSpacing(4);
-  moveGrid->setVerticalSpacing(4);
-  moveGrid->addWidget(leftEdit_, 0, 0);
-  moveGrid->addWidget(moveLeft_, 0, 1);
-  moveGrid->addWidget(rightEdit_, 0, 2);
-  moveGrid->addWidget(moveRight_, 0, 3);
-  moveGrid->addWidget(upEdit_, 1, 0);
-  moveGrid->addWidget(moveUp_, 1, 1);
-  moveGrid->addWidget(downEdit_, 1, 2);
-  moveGrid->addWidget(moveDown_, 1, 3);
+  moveGrid->setSpacing(2);
+  const std::pair<QLineEdit*, QToolButton*> moves[] = {
+      {leftEdit_, moveLeft_}, {rightEdit_, moveRight_}, {upEdit_, moveUp_}, {downEdit_, moveDown_}};
+  for (const auto& [edit, button] : moves) {
+    button->setFixedWidth(26);
+    moveGrid->addWidget(edit);
+    moveGrid->addWidget(button);
+    moveGrid->addSpacing(4);
+  }
+  moveGrid->addStretch(1);
   auto* moveLayout = new QVBoxLayout(moveLayout_);
   moveLayout->setContentsMargins(0, 0, 0, 0);
   moveLayout->setSpacing(4);
   moveLayout->addWidget(moveTitle_);
   moveLayout->addLayout(moveGrid);
 
-  auto* side = new QVBoxLayout;
-  side->setSpacing(10);
+  sidePanel_ = new QWidget(this);
+  auto* side = new QVBoxLayout(sidePanel_);
+  side->setContentsMargins(0, 0, 0, 0);
+  side->setSpacing(6);
   side->addWidget(recordBox_);
   side->addWidget(moveLayout_);
   side->addStretch(1);
+  recordBox_->setParent(sidePanel_);
+  moveLayout_->setParent(sidePanel_);
+  sidePanel_->setFixedWidth(272);
 
   notice_ = new QLabel(this);
   notice_->setObjectName(QStringLiteral("macro_status"));
   notice_->setWordWrap(true);
   notice_->hide();
 
-  auto* columns = new QHBoxLayout;
-  columns->setSpacing(12);
-  columns->addWidget(nameTab_);
-  columns->addWidget(actionLayout_, 1);
-  columns->addLayout(side);
+  grid_ = new QGridLayout;
+  grid_->setHorizontalSpacing(12);
+  grid_->setVerticalSpacing(8);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(6);
-  layout->addLayout(columns, 1);
+  layout->addLayout(grid_, 1);
   layout->addWidget(notice_);
+  arrange(true);
 
   recorder_ = new MacroRecorder(events_, this);
   buildMenu();
@@ -278,8 +287,8 @@ MacroSection::MacroSection(const PageContext& context, QWidget* parent)
   connect(remove_, &QToolButton::clicked, this, &MacroSection::deleteMacro);
   connect(rename_, &QPushButton::clicked, this, &MacroSection::renameMacro);
   connect(nameEdit_, &QLineEdit::returnPressed, this, &MacroSection::renameMacro);
-  connect(import_, &QPushButton::clicked, this, &MacroSection::importMacro);
-  connect(export_, &QPushButton::clicked, this, &MacroSection::exportMacro);
+  connect(import_, &QToolButton::clicked, this, &MacroSection::importMacro);
+  connect(export_, &QToolButton::clicked, this, &MacroSection::exportMacro);
   connect(up_, &QToolButton::clicked, this, [this] { moveSelected(events_->selectedRow() - 1); });
   connect(down_, &QToolButton::clicked, this, [this] { moveSelected(events_->selectedRow() + 1); });
   connect(top_, &QToolButton::clicked, this, [this] { moveSelected(0); });
@@ -305,8 +314,8 @@ MacroSection::MacroSection(const PageContext& context, QWidget* parent)
     //% "A macro holds at most %1 recorded events; further keys are not recorded."
     setNotice([] { return qtTrId("macro_event_limit_text").arg(macro::kMaxRecordedEvents); }, true);
   });
-  const auto moveButton = [this](QPushButton* button, int type, bool down, QLineEdit* edit) {
-    connect(button, &QPushButton::clicked, this,
+  const auto moveButton = [this](QToolButton* button, int type, bool down, QLineEdit* edit) {
+    connect(button, &QToolButton::clicked, this,
             [this, type, down, edit] { insertMove(type, down, edit); });
   };
   constexpr int kHorizontal = static_cast<int>(macro::MacroEventType::HorizontalMove);
@@ -861,6 +870,41 @@ void MacroSection::lockForRecording(bool locked) {
   }
 }
 
+void MacroSection::arrange(bool wide) {
+  if (arranged_ && wide == wide_) {
+    return;
+  }
+  arranged_ = true;
+  wide_ = wide;
+  grid_->removeWidget(nameTab_);
+  grid_->removeWidget(actionLayout_);
+  grid_->removeWidget(sidePanel_);
+  grid_->addWidget(nameTab_, 0, 0);
+  grid_->addWidget(actionLayout_, 0, 1);
+  // Wide (the keyboard page, little height): three columns. Narrow (beside the mouse drawing):
+  // the recording controls under the lists.
+  if (wide) {
+    grid_->addWidget(sidePanel_, 0, 2);
+    grid_->setRowStretch(1, 0);
+  } else {
+    grid_->addWidget(sidePanel_, 1, 0, 1, 2);
+  }
+  grid_->setColumnStretch(1, 1);
+  grid_->setColumnStretch(2, 0);
+  grid_->setRowStretch(0, 1);
+  // The lists and the record button speak for themselves; the moves get their title where
+  // there is height for it.
+  for (QLabel* title : {listTitle_, eventsTitle_, recordTitle_}) {
+    title->setVisible(false);
+  }
+  moveTitle_->setVisible(!wide);
+}
+
+void MacroSection::resizeEvent(QResizeEvent* event) {
+  arrange(event->size().width() >= kWideWidth);
+  DeviceSection::resizeEvent(event);
+}
+
 void MacroSection::hideEvent(QHideEvent* event) {
   // Recording belongs to the section shown; leaving it ends the recording.
   recorder_->stop();
@@ -961,14 +1005,14 @@ void MacroSection::retranslate() {
   fixed_->setText(qtTrId("macro_delay_fixed_text"));
   //% "No delays"
   ignore_->setText(qtTrId("macro_delay_none_text"));
-  //% "Left"
-  moveLeft_->setText(qtTrId("macro_move_left_text"));
-  //% "Right"
-  moveRight_->setText(qtTrId("macro_move_right_text"));
-  //% "Up"
-  moveUp_->setText(qtTrId("macro_move_up_text"));
-  //% "Down"
-  moveDown_->setText(qtTrId("macro_move_down_text"));
+  //% "Insert a move to the left by this distance"
+  moveLeft_->setToolTip(qtTrId("macro_move_left_tip"));
+  //% "Insert a move to the right by this distance"
+  moveRight_->setToolTip(qtTrId("macro_move_right_tip"));
+  //% "Insert a move upwards by this distance"
+  moveUp_->setToolTip(qtTrId("macro_move_up_tip"));
+  //% "Insert a move downwards by this distance"
+  moveDown_->setToolTip(qtTrId("macro_move_down_tip"));
 
   const QString buttonNames[] = {qtTrId("mouse_key_left"), qtTrId("mouse_key_right"),
                                  qtTrId("mouse_key_middle"), qtTrId("mouse_key_forward"),

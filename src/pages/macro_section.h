@@ -35,6 +35,7 @@
 
 class QAction;
 class QButtonGroup;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -80,9 +81,14 @@ class MacroSection : public DeviceSection {
  protected:
   void changeEvent(QEvent* event) override;
   void hideEvent(QHideEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
+  // Below this width the recording controls go under the lists instead of beside them.
+  static constexpr int kWideWidth = 640;
+
   void buildMenu();
+  void arrange(bool wide);
   void loadList(std::optional<std::string> selectGuid = std::nullopt);
   void loadMacro();
   void save();
@@ -117,13 +123,17 @@ class MacroSection : public DeviceSection {
   std::vector<std::pair<QPointer<QWidget>, bool>> lockedOutside_;
 
   MacroRecorder* recorder_;
+  QGridLayout* grid_;
+  QWidget* sidePanel_;
+  bool arranged_ = false;
+  bool wide_ = true;
   QWidget* nameTab_;
   QLabel* listTitle_;
   QListWidget* macroList_;
   QToolButton* add_;
   QToolButton* remove_;
-  QPushButton* import_;
-  QPushButton* export_;
+  QToolButton* import_;
+  QToolButton* export_;
   QLineEdit* nameEdit_;
   QPushButton* rename_;
   QWidget* actionLayout_;
@@ -151,10 +161,10 @@ class MacroSection : public DeviceSection {
   QLineEdit* rightEdit_;
   QLineEdit* upEdit_;
   QLineEdit* downEdit_;
-  QPushButton* moveLeft_;
-  QPushButton* moveRight_;
-  QPushButton* moveUp_;
-  QPushButton* moveDown_;
+  QToolButton* moveLeft_;
+  QToolButton* moveRight_;
+  QToolButton* moveUp_;
+  QToolButton* moveDown_;
   QLabel* notice_;
   QMenu* menu_;
 };

@@ -2065,22 +2065,6 @@
         <source>No delays</source>
         <translation>No delays</translation>
     </message>
-    <message id="macro_move_left_text">
-        <source>Left</source>
-        <translation>Left</translation>
-    </message>
-    <message id="macro_move_right_text">
-        <source>Right</source>
-        <translation>Right</translation>
-    </message>
-    <message id="macro_move_up_text">
-        <source>Up</source>
-        <translation>Up</translation>
-    </message>
-    <message id="macro_move_down_text">
-        <source>Down</source>
-        <translation>Down</translation>
-    </message>
     <message id="macro_menu_insert_text">
         <source>Insert %1</source>
         <translation>Insert %1</translation>
@@ -2100,6 +2084,22 @@
     <message id="macro_menu_replace_text">
         <source>Replace with the next key pressed</source>
         <translation>Replace with the next key pressed</translation>
+    </message>
+    <message id="macro_move_left_tip">
+        <source>Insert a move to the left by this distance</source>
+        <translation>Insert a move to the left by this distance</translation>
+    </message>
+    <message id="macro_move_right_tip">
+        <source>Insert a move to the right by this distance</source>
+        <translation>Insert a move to the right by this distance</translation>
+    </message>
+    <message id="macro_move_up_tip">
+        <source>Insert a move upwards by this distance</source>
+        <translation>Insert a move upwards by this distance</translation>
+    </message>
+    <message id="macro_move_down_tip">
+        <source>Insert a move downwards by this distance</source>
+        <translation>Insert a move downwards by this distance</translation>
     </message>
 </context>
 </TS>

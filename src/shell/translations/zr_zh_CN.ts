@@ -2064,22 +2064,6 @@
         <source>No delays</source>
         <translation>无延时</translation>
     </message>
-    <message id="macro_move_left_text">
-        <source>Left</source>
-        <translation>左移</translation>
-    </message>
-    <message id="macro_move_right_text">
-        <source>Right</source>
-        <translation>右移</translation>
-    </message>
-    <message id="macro_move_up_text">
-        <source>Up</source>
-        <translation>上移</translation>
-    </message>
-    <message id="macro_move_down_text">
-        <source>Down</source>
-        <translation>下移</translation>
-    </message>
     <message id="macro_menu_insert_text">
         <source>Insert %1</source>
         <translation>插入%1</translation>
@@ -2099,6 +2083,22 @@
     <message id="macro_menu_replace_text">
         <source>Replace with the next key pressed</source>
         <translation>用下一个按键替换</translation>
+    </message>
+    <message id="macro_move_left_tip">
+        <source>Insert a move to the left by this distance</source>
+        <translation>按此距离插入向左移动</translation>
+    </message>
+    <message id="macro_move_right_tip">
+        <source>Insert a move to the right by this distance</source>
+        <translation>按此距离插入向右移动</translation>
+    </message>
+    <message id="macro_move_up_tip">
+        <source>Insert a move upwards by this distance</source>
+        <translation>按此距离插入向上移动</translation>
+    </message>
+    <message id="macro_move_down_tip">
+        <source>Insert a move downwards by this distance</source>
+        <translation>按此距离插入向下移动</translation>
     </message>
 </context>
 </TS>
