@@ -8,6 +8,7 @@
 #include "pages/headset_audio_link.h"
 #include "pages/headset_voice_section.h"
 #include "pages/lighting_section.h"
+#include "pages/macro_section.h"
 #include "pages/mouse_performance_section.h"
 #include "pages/music_session.h"
 #include "pages/music_window.h"
@@ -56,10 +57,12 @@ void addDeviceSections(DevicePage& page, const pages::PageContext& context) {
       });
   switch (context.kind) {
     case DeviceKind::Keyboard:
+      page.addSection(new pages::MacroSection(context, &page));
       break;
     case DeviceKind::Mouse:
       page.addSection(new pages::MousePerformanceSection(context, &page));
       page.addSection(new pages::FireKeySection(context, &page));
+      page.addSection(new pages::MacroSection(context, &page));
       break;
     case DeviceKind::MousePad:
       break;
