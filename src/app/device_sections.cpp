@@ -7,6 +7,7 @@
 #include "pages/fire_key_section.h"
 #include "pages/headset_audio_link.h"
 #include "pages/headset_voice_section.h"
+#include "pages/key_assignment_section.h"
 #include "pages/lighting_section.h"
 #include "pages/mouse_performance_section.h"
 #include "pages/music_session.h"
@@ -56,8 +57,10 @@ void addDeviceSections(DevicePage& page, const pages::PageContext& context) {
       });
   switch (context.kind) {
     case DeviceKind::Keyboard:
+      page.addSection(new pages::KeyAssignmentSection(context, &page));
       break;
     case DeviceKind::Mouse:
+      page.addSection(new pages::KeyAssignmentSection(context, &page));
       page.addSection(new pages::MousePerformanceSection(context, &page));
       page.addSection(new pages::FireKeySection(context, &page));
       break;
