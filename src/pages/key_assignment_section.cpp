@@ -250,11 +250,10 @@ KeyAssignmentSection::KeyAssignmentSection(const PageContext& context, QWidget* 
     buttonList_->setSelectionMode(QAbstractItemView::SingleSelection);
     buttonList_->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     buttonList_->header()->setStretchLastSection(true);
-    buttonList_->setMaximumHeight(220);
     connect(buttonList_, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item, int) {
       selectKey(buttonList_->indexOfTopLevelItem(item));
     });
-    layout->addWidget(buttonList_, 1);
+    layout->addWidget(buttonList_);
   }
   layout->addLayout(editor, 1);
   layout->addLayout(buttons);
@@ -338,6 +337,9 @@ void KeyAssignmentSection::buildTabs() {
     titles_.emplace_back(label, std::move(text));
     return label;
   };
+  // The keyboard's page is wide and low: a tab's second row goes to the right of its first.
+  const bool wide = keyboard();
+  const int second = wide ? 0 : 1;
   auto finish = [](QGridLayout* grid, int columns) {
     grid->setColumnStretch(columns, 1);
     grid->setRowStretch(grid->rowCount(), 1);
@@ -363,6 +365,7 @@ void KeyAssignmentSection::buildTabs() {
                       QLineEdit*& count, QLineEdit*& delay, QLineEdit*& speed) {
     QGridLayout* g = page(category);
     QWidget* parentWidget = g->parentWidget();
+    const int secondColumn = wide ? 4 : 0;
     direction = combo(directionName, parentWidget);
     direction->setMinimumWidth(110);
     count = numberEdit(countName, category == KeyCategory::WheelMove ? 128 : 127, parentWidget);
@@ -387,16 +390,16 @@ void KeyAssignmentSection::buildTabs() {
                          //% "Delay (0-15)"
                          return qtTrId("keyset_delay_text");
                        }),
-                 1, 0);
-    g->addWidget(delay, 1, 1, Qt::AlignLeft);
+                 second, secondColumn);
+    g->addWidget(delay, second, secondColumn + 1, Qt::AlignLeft);
     g->addWidget(title(parentWidget,
                        [] {
                          //% "Speed (0-15)"
                          return qtTrId("keyset_speed_text");
                        }),
-                 1, 2);
-    g->addWidget(speed, 1, 3);
-    finish(g, 4);
+                 second, secondColumn + 2);
+    g->addWidget(speed, second, secondColumn + 3);
+    finish(g, secondColumn + 4);
   };
   movement(KeyCategory::PointerMove, "keyset_mouseswing_combo", "keyset_mouseswing_num_edit",
            "keyset_mouseswing_delay_edit", "keyset_mouseswing_speed_edit", pointerDirection_,
@@ -458,9 +461,9 @@ void KeyAssignmentSection::buildTabs() {
                           //% "With"
                           return qtTrId("keyset_modifier_text");
                         }),
-                  1, 0);
-  grid->addLayout(modifierRow, 1, 1, 1, 2);
-  finish(grid, 2);
+                  second, wide ? 2 : 0);
+  grid->addLayout(modifierRow, second, wide ? 3 : 1);
+  finish(grid, wide ? 4 : 2);
 
   grid = page(KeyCategory::Media);
   media_ = combo("keyset_media_combo", grid->parentWidget());
@@ -500,11 +503,11 @@ void KeyAssignmentSection::buildTabs() {
                           //% "Play"
                           return qtTrId("keyset_macro_mode_text");
                         }),
-                  1, 0);
-  grid->addWidget(macroMode_, 1, 1);
-  grid->addWidget(repeatLayout_, 1, 2);
+                  second, wide ? 2 : 0);
+  grid->addWidget(macroMode_, second, wide ? 3 : 1);
+  grid->addWidget(repeatLayout_, second, wide ? 4 : 2);
   repeatLayout_->hide();
-  finish(grid, 3);
+  finish(grid, wide ? 5 : 3);
 
   grid = page(KeyCategory::GunKey);
   gunKey_ = combo("keyset_gunkey_combo", grid->parentWidget());
@@ -597,6 +600,7 @@ void KeyAssignmentSection::setMacroNames(const QStringList& names) {
     macro_->addItems(names);
     macro_->setCurrentIndex(-1);
   }
+  updateMacroPlaceholder();
   if (selected_ >= 0 && form_.category == KeyCategory::Macro) {
     showWorkingCode(currentCodeOf(working_));  // the shown macro keeps its choice
   }
@@ -804,6 +808,15 @@ void KeyAssignmentSection::functionChosen() {
   if (category >= 0) {
     tabs_->setCurrentIndex(category);
   }
+  // A list of the chosen category without a choice starts at its first entry, so the key
+  // gets that category's function at once rather than keeping the one it had.
+  for (QComboBox* box : {mouseButton_, pointerDirection_, wheelDirection_, dpi_, media_, system_,
+                         macro_, macroMode_, gunKey_, combination_}) {
+    if (box->currentIndex() < 0 && box->count() > 0 && tabs_->widget(category) != nullptr &&
+        tabs_->widget(category)->isAncestorOf(box)) {
+      selectQuietly(box, 0);
+    }
+  }
   if (category == static_cast<int>(KeyCategory::KeyboardKey)) {
     // A keyboard key starts without key and modifier until one is pressed.
     form_.keyNameId = {};
@@ -877,6 +890,16 @@ void KeyAssignmentSection::saveToDevice() {
   }
 }
 
+void KeyAssignmentSection::updateMacroPlaceholder() {
+  if (macroNames_.empty()) {
+    //% "No macros recorded"
+    macro_->setPlaceholderText(qtTrId("keyset_macro_none_text"));
+  } else {
+    //% "Choose a macro"
+    macro_->setPlaceholderText(qtTrId("keyset_macro_choose_text"));
+  }
+}
+
 void KeyAssignmentSection::showChooseHint() {
   if (keyboard()) {
     //% "Click a key on the keyboard above to change what it does."
@@ -930,8 +953,13 @@ void KeyAssignmentSection::rebuildKeyLabels() {
       continue;  // a code without label: the key keeps what it showed
     }
     const auto position = static_cast<int>(p);
-    const QString own = defaultKeyName(defaultCodeOf(keys_[p]));
-    const bool differs = own.compare(label, Qt::CaseInsensitive) != 0;
+    // A key is marked when its code differs from its default. (Its default's name cannot
+    // tell: mouse buttons and several keys have codes without a key name.)
+    const bool differs = isChanged(p);
+    QString own = defaultKeyName(defaultCodeOf(keys_[p]));
+    if (own.isEmpty()) {
+      own = keyLabelText(defaultCodeOf(keys_[p]), macroNames_);
+    }
     if (!differs && position != selected_) {
       editing_[p] = false;
     }
@@ -1018,6 +1046,11 @@ void KeyAssignmentSection::fillButtonList() {
     item->setToolTip(1, label);
   }
   list->setCurrentItem(selected_ >= 0 ? list->topLevelItem(selected_) : nullptr);
+  // Whole rows only: the list is as high as its visible rows.
+  constexpr int kVisibleRows = 6;
+  if (const int row = list->sizeHintForRow(0); row > 0) {
+    list->setFixedHeight(kVisibleRows * row + 2 * list->frameWidth());
+  }
 }
 
 // --- shown, hidden, language ----------------------------------------------------------------
@@ -1122,6 +1155,7 @@ void KeyAssignmentSection::retranslate() {
   modifiers_[4]->setText(qtTrId("keyset_modifier_win_text"));
   //% "Click here, then press the key"
   keyText_->setPlaceholderText(qtTrId("keyset_key_placeholder_text"));
+  updateMacroPlaceholder();
   keyText_->setText(form_.keyNameId.empty() ? QString() : functionNameText(form_.keyNameId));
   //% "Default"
   default_->setText(qtTrId("keyset_default_button_text"));

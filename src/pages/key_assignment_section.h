@@ -117,6 +117,7 @@ class KeyAssignmentSection : public DeviceSection {
   void setNotice(std::function<QString()> text, bool problem);
   // The hint shown while no key is chosen.
   void showChooseHint();
+  void updateMacroPlaceholder();
 
   // The drawing and the mouse's button list.
   void rebuildKeyLabels();

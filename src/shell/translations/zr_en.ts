@@ -2027,7 +2027,7 @@
     </message>
     <message id="keyset_unknown_function_text">
         <source>This key&apos;s function (%1) cannot be changed here; the default function can be restored.</source>
-        <translation>This key's function (%1) cannot be changed here; the default function can be restored.</translation>
+        <translation>This key&apos;s function (%1) cannot be changed here; the default function can be restored.</translation>
     </message>
     <message id="keyset_saving_text">
         <source>Writing to the device…</source>
@@ -2336,6 +2336,14 @@
     <message id="mouse_key_right_Swing">
         <source>Pointer right</source>
         <translation>Pointer right</translation>
+    </message>
+    <message id="keyset_macro_none_text">
+        <source>No macros recorded</source>
+        <translation>No macros recorded</translation>
+    </message>
+    <message id="keyset_macro_choose_text">
+        <source>Choose a macro</source>
+        <translation>Choose a macro</translation>
     </message>
 </context>
 </TS>

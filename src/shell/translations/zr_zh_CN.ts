@@ -2336,5 +2336,13 @@
         <source>Pointer right</source>
         <translation>指针向右</translation>
     </message>
+    <message id="keyset_macro_none_text">
+        <source>No macros recorded</source>
+        <translation>尚未录制宏</translation>
+    </message>
+    <message id="keyset_macro_choose_text">
+        <source>Choose a macro</source>
+        <translation>选择宏</translation>
+    </message>
 </context>
 </TS>
