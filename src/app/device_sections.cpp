@@ -9,6 +9,7 @@
 #include "pages/headset_voice_section.h"
 #include "pages/key_assignment_section.h"
 #include "pages/lighting_section.h"
+#include "pages/macro_section.h"
 #include "pages/mouse_performance_section.h"
 #include "pages/music_session.h"
 #include "pages/music_window.h"
@@ -18,7 +19,8 @@
 namespace zr::app {
 
 // Tab order on the page is the order of the calls; the device information comes last by
-// itself. Keyboard: lighting, keys. Mouse: lighting, buttons, performance, fire keys. Mouse
+// itself. Keyboard: lighting, keys, macros. Mouse: lighting, buttons, performance, fire keys,
+// macros. Mouse
 // pad: lighting. Headset: lighting, equaliser, microphone.
 void addDeviceSections(DevicePage& page, const pages::PageContext& context) {
   // Setting the page up gives the model its name lists and the effect codes of its light modes
@@ -58,11 +60,13 @@ void addDeviceSections(DevicePage& page, const pages::PageContext& context) {
   switch (context.kind) {
     case DeviceKind::Keyboard:
       page.addSection(new pages::KeyAssignmentSection(context, &page));
+      page.addSection(new pages::MacroSection(context, &page));
       break;
     case DeviceKind::Mouse:
       page.addSection(new pages::KeyAssignmentSection(context, &page));
       page.addSection(new pages::MousePerformanceSection(context, &page));
       page.addSection(new pages::FireKeySection(context, &page));
+      page.addSection(new pages::MacroSection(context, &page));
       break;
     case DeviceKind::MousePad:
       break;

@@ -2345,5 +2345,217 @@
         <source>Choose a macro</source>
         <translation>Choose a macro</translation>
     </message>
+    <message id="macro_action_down_text">
+        <source>Press</source>
+        <translation>Press</translation>
+    </message>
+    <message id="macro_action_up_text">
+        <source>Release</source>
+        <translation>Release</translation>
+    </message>
+    <message id="macro_file_filter_text">
+        <source>Macro files (*.mac)</source>
+        <translation>Macro files (*.mac)</translation>
+    </message>
+    <message id="macro_export_title">
+        <source>Export the macro</source>
+        <translation>Export the macro</translation>
+    </message>
+    <message id="macro_import_title">
+        <source>Import a macro</source>
+        <translation>Import a macro</translation>
+    </message>
+    <message id="macro_delay_clamped_text">
+        <source>A delay can be at most 65535 ms; the longer one was set to 65535 ms.</source>
+        <translation>A delay can be at most 65535 ms; the longer one was set to 65535 ms.</translation>
+    </message>
+    <message id="macro_event_limit_text">
+        <source>A macro holds at most %1 recorded events; further keys are not recorded.</source>
+        <translation>A macro holds at most %1 recorded events; further keys are not recorded.</translation>
+    </message>
+    <message id="macro_no_folder_text">
+        <source>There is no folder for the macro files: %1</source>
+        <translation>There is no folder for the macro files: %1</translation>
+    </message>
+    <message id="macro_section_text">
+        <source>Macros</source>
+        <translation>Macros</translation>
+    </message>
+    <message id="macro_list_unreadable_text">
+        <source>The macro list cannot be read (%1). Shown empty; kept aside at the next change.</source>
+        <translation>The macro list cannot be read (%1). Shown empty; kept aside at the next change.</translation>
+    </message>
+    <message id="macro_file_unreadable_text">
+        <source>%1 cannot be read (%2). Shown empty; kept aside at the next save.</source>
+        <translation>%1 cannot be read (%2). Shown empty; kept aside at the next save.</translation>
+    </message>
+    <message id="macro_delays_out_of_range_text">
+        <source>Delays outside 0-65535 ms (%1) are shown within it; the next change saves them.</source>
+        <translation>Delays outside 0-65535 ms (%1) are shown within it; the next change saves them.</translation>
+    </message>
+    <message id="macro_save_failed_text">
+        <source>The macro could not be saved: %1</source>
+        <translation>The macro could not be saved: %1</translation>
+    </message>
+    <message id="macro_kept_aside_text">
+        <source>An unreadable macro file was kept as %1.</source>
+        <translation>An unreadable macro file was kept as %1.</translation>
+    </message>
+    <message id="macro_add_failed_text">
+        <source>No macro was added: %1</source>
+        <translation>No macro was added: %1</translation>
+    </message>
+    <message id="macro_rename_failed_text">
+        <source>The macro was not renamed: %1</source>
+        <translation>The macro was not renamed: %1</translation>
+    </message>
+    <message id="macro_delete_no_profiles_text">
+        <source>The profile list cannot be read (%1); the macro was not deleted.</source>
+        <translation>The profile list cannot be read (%1); the macro was not deleted.</translation>
+    </message>
+    <message id="macro_delete_failed_text">
+        <source>The macro was not deleted: %1</source>
+        <translation>The macro was not deleted: %1</translation>
+    </message>
+    <message id="macro_delete_skipped_text">
+        <source>Profiles that could not be read keep the old macro numbers: %1</source>
+        <translation>Profiles that could not be read keep the old macro numbers: %1</translation>
+    </message>
+    <message id="macro_delete_write_failed_text">
+        <source>The keys were repaired but not written to the device: %1</source>
+        <translation>The keys were repaired but not written to the device: %1</translation>
+    </message>
+    <message id="macro_import_failed_text">
+        <source>The file was not imported: %1</source>
+        <translation>The file was not imported: %1</translation>
+    </message>
+    <message id="macro_export_failed_text">
+        <source>The macro was not exported: %1</source>
+        <translation>The macro was not exported: %1</translation>
+    </message>
+    <message id="macro_exported_text">
+        <source>The macro was exported to %1.</source>
+        <translation>The macro was exported to %1.</translation>
+    </message>
+    <message id="macro_list_title_text">
+        <source>Macros</source>
+        <translation>Macros</translation>
+    </message>
+    <message id="macro_events_title_text">
+        <source>Events</source>
+        <translation>Events</translation>
+    </message>
+    <message id="macro_record_title_text">
+        <source>Recording</source>
+        <translation>Recording</translation>
+    </message>
+    <message id="macro_move_title_text">
+        <source>Insert a mouse move</source>
+        <translation>Insert a mouse move</translation>
+    </message>
+    <message id="macro_add_tip">
+        <source>New macro</source>
+        <translation>New macro</translation>
+    </message>
+    <message id="macro_delete_tip">
+        <source>Delete the macro</source>
+        <translation>Delete the macro</translation>
+    </message>
+    <message id="macro_import_text">
+        <source>Import…</source>
+        <translation>Import…</translation>
+    </message>
+    <message id="macro_export_text">
+        <source>Export…</source>
+        <translation>Export…</translation>
+    </message>
+    <message id="macro_name_placeholder_text">
+        <source>New name</source>
+        <translation>New name</translation>
+    </message>
+    <message id="macro_rename_text">
+        <source>Rename</source>
+        <translation>Rename</translation>
+    </message>
+    <message id="macro_up_tip">
+        <source>Move up</source>
+        <translation>Move up</translation>
+    </message>
+    <message id="macro_down_tip">
+        <source>Move down</source>
+        <translation>Move down</translation>
+    </message>
+    <message id="macro_top_tip">
+        <source>Move to the top</source>
+        <translation>Move to the top</translation>
+    </message>
+    <message id="macro_bottom_tip">
+        <source>Move to the bottom</source>
+        <translation>Move to the bottom</translation>
+    </message>
+    <message id="macro_delete_event_tip">
+        <source>Delete the event</source>
+        <translation>Delete the event</translation>
+    </message>
+    <message id="macro_delete_all_text">
+        <source>Clear</source>
+        <translation>Clear</translation>
+    </message>
+    <message id="macro_start_record_text">
+        <source>Start recording</source>
+        <translation>Start recording</translation>
+    </message>
+    <message id="macro_stop_record_text">
+        <source>Stop recording</source>
+        <translation>Stop recording</translation>
+    </message>
+    <message id="macro_delay_measured_text">
+        <source>Record delays</source>
+        <translation>Record delays</translation>
+    </message>
+    <message id="macro_delay_fixed_text">
+        <source>Fixed delay</source>
+        <translation>Fixed delay</translation>
+    </message>
+    <message id="macro_delay_none_text">
+        <source>No delays</source>
+        <translation>No delays</translation>
+    </message>
+    <message id="macro_menu_insert_text">
+        <source>Insert %1</source>
+        <translation>Insert %1</translation>
+    </message>
+    <message id="macro_menu_click_text">
+        <source>Click (press and release)</source>
+        <translation>Click (press and release)</translation>
+    </message>
+    <message id="macro_menu_record_before_text">
+        <source>Record before this event</source>
+        <translation>Record before this event</translation>
+    </message>
+    <message id="macro_menu_record_after_text">
+        <source>Record after this event</source>
+        <translation>Record after this event</translation>
+    </message>
+    <message id="macro_menu_replace_text">
+        <source>Replace with the next key pressed</source>
+        <translation>Replace with the next key pressed</translation>
+    </message>
+    <message id="macro_move_left_tip">
+        <source>Insert a move to the left by this distance</source>
+        <translation>Insert a move to the left by this distance</translation>
+    </message>
+    <message id="macro_move_right_tip">
+        <source>Insert a move to the right by this distance</source>
+        <translation>Insert a move to the right by this distance</translation>
+    </message>
+    <message id="macro_move_up_tip">
+        <source>Insert a move upwards by this distance</source>
+        <translation>Insert a move upwards by this distance</translation>
+    </message>
+    <message id="macro_move_down_tip">
+        <source>Insert a move downwards by this distance</source>
+        <translation>Insert a move downwards by this distance</translation>
+    </message>
 </context>
 </TS>

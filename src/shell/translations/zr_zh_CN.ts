@@ -2344,5 +2344,217 @@
         <source>Choose a macro</source>
         <translation>选择宏</translation>
     </message>
+    <message id="macro_action_down_text">
+        <source>Press</source>
+        <translation>按下</translation>
+    </message>
+    <message id="macro_action_up_text">
+        <source>Release</source>
+        <translation>松开</translation>
+    </message>
+    <message id="macro_file_filter_text">
+        <source>Macro files (*.mac)</source>
+        <translation>宏文件 (*.mac)</translation>
+    </message>
+    <message id="macro_export_title">
+        <source>Export the macro</source>
+        <translation>导出宏</translation>
+    </message>
+    <message id="macro_import_title">
+        <source>Import a macro</source>
+        <translation>导入宏</translation>
+    </message>
+    <message id="macro_delay_clamped_text">
+        <source>A delay can be at most 65535 ms; the longer one was set to 65535 ms.</source>
+        <translation>延时最多为 65535 毫秒；超出的值已设为 65535 毫秒。</translation>
+    </message>
+    <message id="macro_event_limit_text">
+        <source>A macro holds at most %1 recorded events; further keys are not recorded.</source>
+        <translation>一个宏最多录制 %1 个事件；之后的按键不再录制。</translation>
+    </message>
+    <message id="macro_no_folder_text">
+        <source>There is no folder for the macro files: %1</source>
+        <translation>没有存放宏文件的文件夹：%1</translation>
+    </message>
+    <message id="macro_section_text">
+        <source>Macros</source>
+        <translation>宏</translation>
+    </message>
+    <message id="macro_list_unreadable_text">
+        <source>The macro list cannot be read (%1). Shown empty; kept aside at the next change.</source>
+        <translation>无法读取宏列表（%1）。列表显示为空；下次更改时原文件会被保留备份。</translation>
+    </message>
+    <message id="macro_file_unreadable_text">
+        <source>%1 cannot be read (%2). Shown empty; kept aside at the next save.</source>
+        <translation>无法读取 %1（%2）。宏显示为空；下次保存时原文件会被保留备份。</translation>
+    </message>
+    <message id="macro_delays_out_of_range_text">
+        <source>Delays outside 0-65535 ms (%1) are shown within it; the next change saves them.</source>
+        <translation>超出 0-65535 毫秒的延时（%1 个）已按范围显示；下次更改时按此保存。</translation>
+    </message>
+    <message id="macro_save_failed_text">
+        <source>The macro could not be saved: %1</source>
+        <translation>宏未能保存：%1</translation>
+    </message>
+    <message id="macro_kept_aside_text">
+        <source>An unreadable macro file was kept as %1.</source>
+        <translation>无法读取的宏文件已保留为 %1。</translation>
+    </message>
+    <message id="macro_add_failed_text">
+        <source>No macro was added: %1</source>
+        <translation>未添加宏：%1</translation>
+    </message>
+    <message id="macro_rename_failed_text">
+        <source>The macro was not renamed: %1</source>
+        <translation>宏未重命名：%1</translation>
+    </message>
+    <message id="macro_delete_no_profiles_text">
+        <source>The profile list cannot be read (%1); the macro was not deleted.</source>
+        <translation>无法读取配置文件列表（%1）；宏未删除。</translation>
+    </message>
+    <message id="macro_delete_failed_text">
+        <source>The macro was not deleted: %1</source>
+        <translation>宏未删除：%1</translation>
+    </message>
+    <message id="macro_delete_skipped_text">
+        <source>Profiles that could not be read keep the old macro numbers: %1</source>
+        <translation>无法读取的配置文件仍使用旧的宏编号：%1</translation>
+    </message>
+    <message id="macro_delete_write_failed_text">
+        <source>The keys were repaired but not written to the device: %1</source>
+        <translation>按键已修复，但未写入设备：%1</translation>
+    </message>
+    <message id="macro_import_failed_text">
+        <source>The file was not imported: %1</source>
+        <translation>文件未导入：%1</translation>
+    </message>
+    <message id="macro_export_failed_text">
+        <source>The macro was not exported: %1</source>
+        <translation>宏未导出：%1</translation>
+    </message>
+    <message id="macro_exported_text">
+        <source>The macro was exported to %1.</source>
+        <translation>宏已导出到 %1。</translation>
+    </message>
+    <message id="macro_list_title_text">
+        <source>Macros</source>
+        <translation>宏列表</translation>
+    </message>
+    <message id="macro_events_title_text">
+        <source>Events</source>
+        <translation>事件</translation>
+    </message>
+    <message id="macro_record_title_text">
+        <source>Recording</source>
+        <translation>录制</translation>
+    </message>
+    <message id="macro_move_title_text">
+        <source>Insert a mouse move</source>
+        <translation>插入鼠标移动</translation>
+    </message>
+    <message id="macro_add_tip">
+        <source>New macro</source>
+        <translation>新建宏</translation>
+    </message>
+    <message id="macro_delete_tip">
+        <source>Delete the macro</source>
+        <translation>删除宏</translation>
+    </message>
+    <message id="macro_import_text">
+        <source>Import…</source>
+        <translation>导入…</translation>
+    </message>
+    <message id="macro_export_text">
+        <source>Export…</source>
+        <translation>导出…</translation>
+    </message>
+    <message id="macro_name_placeholder_text">
+        <source>New name</source>
+        <translation>新名称</translation>
+    </message>
+    <message id="macro_rename_text">
+        <source>Rename</source>
+        <translation>重命名</translation>
+    </message>
+    <message id="macro_up_tip">
+        <source>Move up</source>
+        <translation>上移</translation>
+    </message>
+    <message id="macro_down_tip">
+        <source>Move down</source>
+        <translation>下移</translation>
+    </message>
+    <message id="macro_top_tip">
+        <source>Move to the top</source>
+        <translation>移到顶部</translation>
+    </message>
+    <message id="macro_bottom_tip">
+        <source>Move to the bottom</source>
+        <translation>移到底部</translation>
+    </message>
+    <message id="macro_delete_event_tip">
+        <source>Delete the event</source>
+        <translation>删除事件</translation>
+    </message>
+    <message id="macro_delete_all_text">
+        <source>Clear</source>
+        <translation>清空</translation>
+    </message>
+    <message id="macro_start_record_text">
+        <source>Start recording</source>
+        <translation>开始录制</translation>
+    </message>
+    <message id="macro_stop_record_text">
+        <source>Stop recording</source>
+        <translation>停止录制</translation>
+    </message>
+    <message id="macro_delay_measured_text">
+        <source>Record delays</source>
+        <translation>录制延时</translation>
+    </message>
+    <message id="macro_delay_fixed_text">
+        <source>Fixed delay</source>
+        <translation>固定延时</translation>
+    </message>
+    <message id="macro_delay_none_text">
+        <source>No delays</source>
+        <translation>无延时</translation>
+    </message>
+    <message id="macro_menu_insert_text">
+        <source>Insert %1</source>
+        <translation>插入%1</translation>
+    </message>
+    <message id="macro_menu_click_text">
+        <source>Click (press and release)</source>
+        <translation>单击（按下并松开）</translation>
+    </message>
+    <message id="macro_menu_record_before_text">
+        <source>Record before this event</source>
+        <translation>在此事件前录制</translation>
+    </message>
+    <message id="macro_menu_record_after_text">
+        <source>Record after this event</source>
+        <translation>在此事件后录制</translation>
+    </message>
+    <message id="macro_menu_replace_text">
+        <source>Replace with the next key pressed</source>
+        <translation>用下一个按键替换</translation>
+    </message>
+    <message id="macro_move_left_tip">
+        <source>Insert a move to the left by this distance</source>
+        <translation>按此距离插入向左移动</translation>
+    </message>
+    <message id="macro_move_right_tip">
+        <source>Insert a move to the right by this distance</source>
+        <translation>按此距离插入向右移动</translation>
+    </message>
+    <message id="macro_move_up_tip">
+        <source>Insert a move upwards by this distance</source>
+        <translation>按此距离插入向上移动</translation>
+    </message>
+    <message id="macro_move_down_tip">
+        <source>Insert a move downwards by this distance</source>
+        <translation>按此距离插入向下移动</translation>
+    </message>
 </context>
 </TS>
