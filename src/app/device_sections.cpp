@@ -20,8 +20,7 @@ namespace zr::app {
 
 // Tab order on the page is the order of the calls; the device information comes last by
 // itself. Keyboard: lighting, keys, macros. Mouse: lighting, buttons, performance, fire keys,
-// macros. Mouse
-// pad: lighting. Headset: lighting, equaliser, microphone.
+// macros. Mouse pad: lighting. Headset: lighting, equaliser, microphone.
 void addDeviceSections(DevicePage& page, const pages::PageContext& context) {
   // Setting the page up gives the model its name lists and the effect codes of its light modes
   // (from the program data), so a lighting write made before any profile load (apply to all

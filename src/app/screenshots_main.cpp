@@ -213,9 +213,9 @@ int main(int argc, char** argv) {
         keyboard ? QStringLiteral("keyboard-keys-edit") : QStringLiteral("mouse-buttons-edit");
     failures += save(&window, prefix + QStringLiteral("main-%1.png").arg(name)) ? 0 : 1;
     keys->selectKey(keyboard ? 42 : 5);
-    choose(zr::pages::KeyCategory::Macro);
+    choose(keyboard ? zr::pages::KeyCategory::KeyboardKey : zr::pages::KeyCategory::Macro);
     settle();
-    failures += save(&window, prefix + QStringLiteral("main-%1-macro.png").arg(name)) ? 0 : 1;
+    failures += save(&window, prefix + QStringLiteral("main-%1-second.png").arg(name)) ? 0 : 1;
     page->selectSection(page->sectionNames().front());
     settle();
   }

@@ -4,6 +4,7 @@
 #include <QColor>
 #include <QComboBox>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -274,6 +275,9 @@ KeyAssignmentSection::KeyAssignmentSection(const PageContext& context, QWidget* 
     });
   }
   connect(modifierGroup_, &QButtonGroup::idClicked, this, [this](int id) { modifierChosen(id); });
+  capture_ = new KeyCapture(this);
+  keyText_->installEventFilter(this);
+  connect(capture_, &KeyCapture::keyCaptured, this, [this](CapturedKey key) { keyCaptured(key); });
   connect(default_, &QPushButton::clicked, this, [this] { showDefault(); });
   connect(apply_, &QPushButton::clicked, this, [this] { apply(); });
   connect(cancel_, &QPushButton::clicked, this, [this] { cancel(); });
@@ -833,6 +837,33 @@ void KeyAssignmentSection::macroModeChosen() {
 
 void KeyAssignmentSection::modifierChosen(int option) {
   selectModifier(option);
+  apply();
+}
+
+bool KeyAssignmentSection::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == keyText_) {
+    if (event->type() == QEvent::FocusIn) {
+      capture_->start(CaptureMode::SingleKey, window());
+    } else if (event->type() == QEvent::FocusOut && capture_->mode() == CaptureMode::SingleKey) {
+      capture_->stop();
+    }
+  }
+  return DeviceSection::eventFilter(watched, event);
+}
+
+void KeyAssignmentSection::keyCaptured(const CapturedKey& key) {
+  if (selected_ < 0 || !key.down) {
+    return;
+  }
+  const auto row = keys::findCaptureRow(key.scanCode, key.extended);
+  if (!row) {
+    return;  // a key the key table cannot name
+  }
+  widgetsToForm();  // the modifier option chosen on the page
+  captureKey(form_, *row, working_, macroNames_.size());
+  formToWidgets();
+  selectQuietly(function_, findCategoryItem(KeyCategory::KeyboardKey));
+  tabs_->setCurrentIndex(static_cast<int>(KeyCategory::KeyboardKey));
   apply();
 }
 

@@ -24,6 +24,10 @@
 // "keyset_gunkey_combo", "keyset_combokey_combo", "key_butt_keydefalut", "key_butt_keysave",
 // "key_butt_keycancel", "key_butt_prosave", "keyset_status" (notices) and, on the mouse page,
 // "device_setkeyinfo_list" (one row per button: its name and function).
+//
+// The key field "keyset_keyboard_text_edit" is never typed into: while it has focus, the next
+// key pressed on the real keyboard is taken by its physical position and becomes the key (a
+// modifier key picks its modifier option instead).
 
 #include <QPointer>
 #include <QStringList>
@@ -37,6 +41,7 @@
 #include "core/profiles/records.h"
 #include "pages/device_section.h"
 #include "pages/key_assignment_form.h"
+#include "pages/key_capture.h"
 
 class QButtonGroup;
 class QComboBox;
@@ -85,6 +90,7 @@ class KeyAssignmentSection : public DeviceSection {
 
  protected:
   void changeEvent(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void hideEvent(QHideEvent* event) override;
 
@@ -112,6 +118,8 @@ class KeyAssignmentSection : public DeviceSection {
   void functionChosen();
   void macroModeChosen();
   void modifierChosen(int option);
+  // A key pressed while the key field has focus becomes the key's keyboard key.
+  void keyCaptured(const CapturedKey& key);
   void setSettled(bool settled);
   void updateButtons();
   void setNotice(std::function<QString()> text, bool problem);
@@ -183,6 +191,7 @@ class KeyAssignmentSection : public DeviceSection {
   QPushButton* save_;
   QLabel* notice_;
   QTreeWidget* buttonList_ = nullptr;
+  KeyCapture* capture_;
   QPointer<QWidget> picture_;
   // Texts of the tabs' field titles, asked again on a language change.
   std::vector<std::pair<QLabel*, std::function<QString()>>> titles_;

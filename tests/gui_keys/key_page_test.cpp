@@ -3,6 +3,7 @@
 // left-button guard; macros too large for the device; the drawing's labels in both languages.
 
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -333,6 +334,64 @@ TEST_F(KeyPageTest, MacrosTooLargeForTheKeyboardWriteNothing) {
   // The assignment stays applied and can be saved once the macro is smaller.
   EXPECT_EQ(section_->assignments()[static_cast<std::size_t>(key)].currentCode(), 0x700000U);
   EXPECT_TRUE(control<QPushButton>("key_butt_prosave")->isEnabled());
+}
+
+// A key as the desktop delivers it: the native scan code is the xkb key code (Linux key
+// code + 8).
+void pressKey(QWidget* receiver, std::uint32_t evdevCode) {
+  for (const auto type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+    QKeyEvent event(type, Qt::Key_unknown, Qt::NoModifier, evdevCode + 8, 0, 0,
+                    QStringLiteral("x"));
+    QApplication::sendEvent(receiver, &event);
+  }
+}
+
+TEST_F(KeyPageTest, APressedKeyFillsTheKeyFieldAndTheCode) {
+  start("keyboard");
+  ASSERT_NE(openSection(DeviceKind::Keyboard), nullptr);
+  window().activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
+  const int key = positionOfA();
+  ASSERT_NO_FATAL_FAILURE(clickKey(key));
+  chooseCategory(KeyCategory::KeyboardKey);
+  auto* field = control<QLineEdit>("keyset_keyboard_text_edit");
+  field->setFocus();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return field->hasFocus(); }, 2000));
+
+  struct Press {
+    std::uint32_t evdev;
+    const char* modifierBefore;  // option clicked first, or null
+    QString field;
+    KeyFunctionCode expected;
+  };
+  const Press presses[] = {
+      {30, nullptr, QStringLiteral("A"), {0x20, 0x00, 0x04}},  // 'A'
+      // Right Ctrl: the Ctrl option, no key; stored as the left-hand Ctrl.
+      {97, nullptr, QString(), {0x20, 0x01, 0x00}},
+      // A key pressed with the Shift option chosen keeps it.
+      {48, "key_ComBox_check_2", QStringLiteral("B"), {0x20, 0x02, 0x05}},
+      // A key the key table cannot name: nothing changes.
+      {0x2B + 200, nullptr, QStringLiteral("B"), {0x20, 0x02, 0x05}},
+  };
+  for (const Press& p : presses) {
+    SCOPED_TRACE(keys::formatKeyCode(p.expected));
+    if (p.modifierBefore != nullptr) {
+      control<QRadioButton>(p.modifierBefore)->click();
+      field->setFocus();
+    }
+    pressKey(field, p.evdev);
+    EXPECT_EQ(field->text(), p.field);
+    EXPECT_EQ(KeyFunctionCode::fromInteger(
+                  section_->assignments()[static_cast<std::size_t>(key)].currentCode()),
+              p.expected);
+  }
+  EXPECT_TRUE(control<QRadioButton>("key_ComBox_check_2")->isChecked());
+  ASSERT_EQ(save(), devices::ApplyStatus::Done);
+  EXPECT_EQ(storedCode(DeviceKind::Keyboard, key), (KeyFunctionCode{0x20, 0x02, 0x05}));
+  // Elsewhere keys are typed as usual again.
+  control<QPushButton>("key_butt_keydefalut")->setFocus();
+  pressKey(field, 30);
+  EXPECT_EQ(field->text(), QStringLiteral("B"));
 }
 
 TEST_F(KeyPageTest, MouseButtonsReachTheMouseAndTheLeftButtonStays) {
