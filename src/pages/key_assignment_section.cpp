@@ -185,6 +185,7 @@ KeyAssignmentSection::KeyAssignmentSection(const PageContext& context, QWidget* 
   hint_->setObjectName(QStringLiteral("keyset_hint"));
   hint_->setProperty("role", QStringLiteral("dim"));
   hint_->setWordWrap(true);
+  hint_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
   panel_ = new QWidget(this);
   panel_->setObjectName(QStringLiteral("keyset_layout"));
@@ -979,9 +980,12 @@ void KeyAssignmentSection::rebuildKeyLabels() {
   //% " → "
   const QString arrow = qtTrId("Key_Set");
   for (std::size_t p = 0; p < keys_.size(); ++p) {
-    const QString label = keyLabelText(currentCodeOf(keys_[p]), macroNames_);
+    const KeyFunctionCode code = currentCodeOf(keys_[p]);
+    QString label = keyLabelText(code, macroNames_);
     if (label.isEmpty()) {
-      continue;  // a code without label: the key keeps what it showed
+      // A code without a name (a fire key, a code only stored): its bytes, rather than the
+      // label of the function it had before.
+      label = QString::fromStdString(keys::formatKeyCode(code));
     }
     const auto position = static_cast<int>(p);
     // A key is marked when its code differs from its default. (Its default's name cannot

@@ -284,6 +284,14 @@ TEST_F(KeyPageTest, MarksAndLabelsFollowTheKeysAndTheLanguage) {
   EXPECT_EQ(picture->keyLabel(key), QStringLiteral("Volume up"));
   EXPECT_TRUE(picture->isKeyMarked(key));
   EXPECT_TRUE(picture->isKeyEditing(key));
+  // "Default" then "Cancel" stores nothing.
+  control<QPushButton>("key_butt_keydefalut")->click();
+  EXPECT_EQ(box("keyset_function_combo")->currentData().toInt(),
+            static_cast<int>(KeyCategory::Default));
+  control<QPushButton>("key_butt_keycancel")->click();
+  EXPECT_EQ(box("keyset_function_combo")->currentData().toInt(),
+            static_cast<int>(KeyCategory::Media));
+  EXPECT_EQ(section_->assignments()[static_cast<std::size_t>(key)].currentCode(), 0x30E900U);
   ASSERT_EQ(save(), devices::ApplyStatus::Done);
   EXPECT_FALSE(picture->isKeyEditing(key));  // the series of edits ended
   EXPECT_TRUE(picture->isKeyMarked(key));
@@ -447,6 +455,12 @@ TEST_F(KeyPageTest, MouseButtonsReachTheMouseAndTheLeftButtonStays) {
   EXPECT_EQ(section_->selectedKey(), 0);
   auto* list = control<QTreeWidget>("device_setkeyinfo_list");
   EXPECT_EQ(list->topLevelItem(4)->text(1), QStringLiteral("Left click"));
+  // The drawing marks exactly the changed buttons.
+  auto* drawing = qobject_cast<controls::DevicePicture*>(page_->picture());
+  for (int b = 0; b < drawing->buttonCount(); ++b) {
+    EXPECT_EQ(drawing->isButtonMarked(b), b == 2 || b == 3 || b == 4) << b;
+  }
+  EXPECT_EQ(drawing->selectedButton(), 0);
 }
 
 }  // namespace
