@@ -160,6 +160,82 @@ QString keyLabelText(keys::KeyFunctionCode code, std::span<const std::string> ma
   return {};
 }
 
+QString categoryText(KeyCategory category) {
+  switch (category) {
+    case KeyCategory::Default:
+      //% "Default function"
+      return qtTrId("keyset_category_default_text");
+    case KeyCategory::MouseButton:
+      //% "Mouse button"
+      return qtTrId("keyset_category_mouse_text");
+    case KeyCategory::PointerMove:
+      //% "Pointer movement"
+      return qtTrId("keyset_category_pointer_text");
+    case KeyCategory::WheelMove:
+      //% "Wheel movement"
+      return qtTrId("keyset_category_wheel_text");
+    case KeyCategory::DpiStep:
+      //% "DPI"
+      return qtTrId("keyset_category_dpi_text");
+    case KeyCategory::Fire:
+      //% "Fire (repeated click)"
+      return qtTrId("keyset_category_fire_text");
+    case KeyCategory::KeyboardKey:
+      //% "Keyboard key"
+      return qtTrId("keyset_category_key_text");
+    case KeyCategory::Media:
+      //% "Multimedia"
+      return qtTrId("keyset_category_media_text");
+    case KeyCategory::System:
+      //% "System"
+      return qtTrId("keyset_category_system_text");
+    case KeyCategory::Macro:
+      //% "Macro"
+      return qtTrId("keyset_category_macro_text");
+    case KeyCategory::GunKey:
+      //% "Fire key"
+      return qtTrId("keyset_category_gun_text");
+    case KeyCategory::Combination:
+      //% "Key combination"
+      return qtTrId("keyset_category_combination_text");
+    case KeyCategory::None:
+      break;
+  }
+  return {};
+}
+
+QString mouseButtonName(int button) {
+  static const char* const kIds[] = {
+      //% "Left button"
+      QT_TRID_NOOP("mouse_button_name_0"),
+      //% "Right button"
+      QT_TRID_NOOP("mouse_button_name_1"),
+      //% "Wheel button"
+      QT_TRID_NOOP("mouse_button_name_2"),
+      //% "Front side button"
+      QT_TRID_NOOP("mouse_button_name_3"),
+      //% "Rear side button"
+      QT_TRID_NOOP("mouse_button_name_4"),
+      //% "Upper top button"
+      QT_TRID_NOOP("mouse_button_name_5"),
+      //% "Lower top button"
+      QT_TRID_NOOP("mouse_button_name_6"),
+      //% "Round top button"
+      QT_TRID_NOOP("mouse_button_name_7"),
+      //% "Right edge button"
+      QT_TRID_NOOP("mouse_button_name_8"),
+      //% "Underside button"
+      QT_TRID_NOOP("mouse_button_name_9"),
+      //% "Left edge button"
+      QT_TRID_NOOP("mouse_button_name_10"),
+  };
+  if (button >= 0 && button < static_cast<int>(std::size(kIds))) {
+    return qtTrId(kIds[button]);
+  }
+  //% "Button %1"
+  return qtTrId("mouse_button_name_other").arg(button + 1);
+}
+
 QString defaultKeyName(keys::KeyFunctionCode code) {
   for (const keys::KeyNameRow& row : keys::keyNameTable()) {
     if (row.code == code) {

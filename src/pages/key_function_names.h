@@ -10,6 +10,7 @@
 #include "core/keys/key_code.h"
 #include "core/keys/key_label.h"
 #include "core/keys/key_tables.h"
+#include "pages/key_assignment_form.h"
 
 namespace zr::pages {
 
@@ -24,5 +25,11 @@ QString keyLabelText(keys::KeyFunctionCode code, std::span<const std::string> ma
 // The name of the key name table row equal to code in all three bytes (a key's own name for
 // its default code); empty when there is none.
 QString defaultKeyName(keys::KeyFunctionCode code);
+
+// The name of a function category (the items of the page's function list).
+QString categoryText(KeyCategory category);
+
+// The name of mouse button 0-10 (the page's button list and the drawing's tips).
+QString mouseButtonName(int button);
 
 }  // namespace zr::pages
