@@ -7,6 +7,7 @@
 #include "pages/fire_key_section.h"
 #include "pages/headset_audio_link.h"
 #include "pages/headset_voice_section.h"
+#include "pages/key_assignment_section.h"
 #include "pages/lighting_section.h"
 #include "pages/macro_section.h"
 #include "pages/mouse_performance_section.h"
@@ -18,8 +19,8 @@
 namespace zr::app {
 
 // Tab order on the page is the order of the calls; the device information comes last by
-// itself. Keyboard: lighting, keys. Mouse: lighting, buttons, performance, fire keys. Mouse
-// pad: lighting. Headset: lighting, equaliser, microphone.
+// itself. Keyboard: lighting, keys, macros. Mouse: lighting, buttons, performance, fire keys,
+// macros. Mouse pad: lighting. Headset: lighting, equaliser, microphone.
 void addDeviceSections(DevicePage& page, const pages::PageContext& context) {
   // Setting the page up gives the model its name lists and the effect codes of its light modes
   // (from the program data), so a lighting write made before any profile load (apply to all
@@ -55,15 +56,29 @@ void addDeviceSections(DevicePage& page, const pages::PageContext& context) {
                                                             static_cast<std::uint8_t>(b)});
                          });
       });
+  // The key page's macro list follows the macro page: a macro recorded, renamed or deleted
+  // there can be assigned at once.
+  const auto addKeysAndMacros = [&page, &context] {
+    auto* keys = new pages::KeyAssignmentSection(context, &page);
+    page.addSection(keys);
+    return [&page, &context, keys] {
+      auto* macros = new pages::MacroSection(context, &page);
+      page.addSection(macros);
+      QObject::connect(macros, &pages::MacroSection::macroNamesChanged, keys,
+                       &pages::KeyAssignmentSection::setMacroNames);
+    };
+  };
   switch (context.kind) {
     case DeviceKind::Keyboard:
-      page.addSection(new pages::MacroSection(context, &page));
+      addKeysAndMacros()();
       break;
-    case DeviceKind::Mouse:
+    case DeviceKind::Mouse: {
+      const auto addMacros = addKeysAndMacros();
       page.addSection(new pages::MousePerformanceSection(context, &page));
       page.addSection(new pages::FireKeySection(context, &page));
-      page.addSection(new pages::MacroSection(context, &page));
+      addMacros();
       break;
+    }
     case DeviceKind::MousePad:
       break;
     case DeviceKind::Headset: {

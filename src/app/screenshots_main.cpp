@@ -5,6 +5,7 @@
 //   zr-keyboard-screenshots --out DIR --lang en|zh_CN --tag 1x
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QMenu>
@@ -24,6 +25,7 @@
 #include "app/main_window.h"
 #include "app/tray_controller.h"
 #include "pages/colour_window.h"
+#include "pages/key_assignment_section.h"
 #include "pages/music_window.h"
 #include "pages/profile_control.h"
 #include "shell/language.h"
@@ -183,6 +185,38 @@ int main(int argc, char** argv) {
     settle();
     failures += save(&window, prefix + QStringLiteral("main-mouse-mouse_pointer.png")) ? 0 : 1;
     page->findChild<QPushButton*>(QStringLiteral("mouse_performance_option_0"))->click();
+    page->selectSection(page->sectionNames().front());
+    settle();
+  }
+  // The key page of the keyboard and the mouse while a key is edited: one key given another
+  // function (its label and mark on the drawing), then the busiest tab on another key.
+  for (zr::devices::CTarvixUSBDevice* model : models) {
+    zr::app::DevicePage* page = window.pageFor(model);
+    auto* keys =
+        page->findChild<zr::pages::KeyAssignmentSection*>(QStringLiteral("KeySetControlItem"));
+    if (keys == nullptr || !page->selectSection(QStringLiteral("KeySetControlItem"))) {
+      continue;
+    }
+    window.entryFor(model)->selectButton()->click();
+    waitFor([&] { return !keys->assignments().empty(); }, 3000);
+    const bool keyboard = page->kind() == zr::DeviceKind::Keyboard;
+    auto* function = keys->findChild<QComboBox*>(QStringLiteral("keyset_function_combo"));
+    auto choose = [&](zr::pages::KeyCategory category) {
+      function->setCurrentIndex(function->findData(static_cast<int>(category)));
+    };
+    keys->selectKey(keyboard ? 40 : 3);
+    choose(zr::pages::KeyCategory::Media);
+    keys->findChild<QComboBox*>(QStringLiteral("keyset_media_combo"))->setCurrentIndex(6);
+    keys->selectKey(keyboard ? 41 : 4);
+    choose(zr::pages::KeyCategory::PointerMove);
+    settle();
+    const QString name =
+        keyboard ? QStringLiteral("keyboard-keys-edit") : QStringLiteral("mouse-buttons-edit");
+    failures += save(&window, prefix + QStringLiteral("main-%1.png").arg(name)) ? 0 : 1;
+    keys->selectKey(keyboard ? 42 : 5);
+    choose(keyboard ? zr::pages::KeyCategory::KeyboardKey : zr::pages::KeyCategory::Macro);
+    settle();
+    failures += save(&window, prefix + QStringLiteral("main-%1-second.png").arg(name)) ? 0 : 1;
     page->selectSection(page->sectionNames().front());
     settle();
   }

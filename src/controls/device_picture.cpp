@@ -1,9 +1,11 @@
 #include "controls/device_picture.h"
 
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QSvgRenderer>
+#include <QToolTip>
 #include <algorithm>
 
 #include "controls/palette.h"
@@ -75,6 +77,9 @@ void DevicePicture::setKind(zr::DeviceKind kind) {
     }
   }
   colours_ = QList<QColor>(leds_.size());
+  marked_ = QList<bool>(buttons_.size(), false);
+  tips_ = QStringList();
+  tips_.resize(buttons_.size());
   rebuildMasks();
   updateGeometry();
   update();
@@ -102,6 +107,43 @@ QColor DevicePicture::ledColour(int index) const {
 void DevicePicture::setSelectedButton(int index) {
   selectedButton_ = index >= 0 && index < buttons_.size() ? index : -1;
   update();
+}
+
+void DevicePicture::setButtonMarked(int index, bool marked) {
+  if (index < 0 || index >= marked_.size() || marked_[index] == marked) {
+    return;
+  }
+  marked_[index] = marked;
+  update();
+}
+
+bool DevicePicture::isButtonMarked(int index) const {
+  return index >= 0 && index < marked_.size() && marked_[index];
+}
+
+void DevicePicture::setButtonToolTip(int index, const QString& tip) {
+  if (index >= 0 && index < tips_.size()) {
+    tips_[index] = tip;
+  }
+}
+
+QString DevicePicture::buttonToolTip(int index) const {
+  return index >= 0 && index < tips_.size() ? tips_[index] : QString();
+}
+
+bool DevicePicture::event(QEvent* event) {
+  if (event->type() == QEvent::ToolTip) {
+    auto* help = static_cast<QHelpEvent*>(event);
+    const QString tip = buttonToolTip(buttonAt(help->pos()));
+    if (tip.isEmpty()) {
+      QToolTip::hideText();
+      event->ignore();
+    } else {
+      QToolTip::showText(help->globalPos(), tip, this);
+    }
+    return true;
+  }
+  return QWidget::event(event);
 }
 
 QTransform DevicePicture::documentToWidget() const {
@@ -235,6 +277,15 @@ void DevicePicture::paintEvent(QPaintEvent*) {
       QColor light = palette::color(palette::kText);
       light.setAlpha(i == pressedButton_ ? 70 : 40);
       paintTinted(painter, buttons_[i], light, 0);
+    }
+  }
+  // Changed buttons: an accent dot at the button's upper right.
+  painter.setPen(QPen(palette::color(palette::kWindow), 1.5));
+  painter.setBrush(palette::color(palette::kAccent));
+  for (int i = 0; i < buttons_.size(); ++i) {
+    if (marked_[i]) {
+      const QRectF r = buttons_[i].target;
+      painter.drawEllipse(QPointF(r.right() - 2, r.top() + 2), 4.5, 4.5);
     }
   }
   if (hasFocus() && focusButton_ >= 0 && focusButton_ < buttons_.size()) {

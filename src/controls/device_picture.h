@@ -38,6 +38,13 @@ class DevicePicture : public QWidget {
   void setSelectedButton(int index);
   int selectedButton() const { return selectedButton_; }
 
+  // The button's function differs from its default (a small dot at its corner), and the text
+  // its tooltip shows. Out-of-range indices are ignored.
+  void setButtonMarked(int index, bool marked);
+  bool isButtonMarked(int index) const;
+  void setButtonToolTip(int index, const QString& tip);
+  QString buttonToolTip(int index) const;
+
   // Button and LED zones in widget coordinates (empty when absent).
   QRectF buttonRect(int index) const;
   QRectF ledRect(int index) const;
@@ -59,6 +66,7 @@ class DevicePicture : public QWidget {
   void keyPressEvent(QKeyEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
+  bool event(QEvent* event) override;
 
  private:
   struct Zone {
@@ -75,6 +83,8 @@ class DevicePicture : public QWidget {
   std::unique_ptr<QSvgRenderer> renderer_;
   QList<Zone> leds_;
   QList<Zone> buttons_;
+  QList<bool> marked_;
+  QStringList tips_;
   QList<QColor> colours_;
   QImage base_;  // the drawing at the current scale
   int hoverButton_ = -1;

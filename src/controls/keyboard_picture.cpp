@@ -159,6 +159,10 @@ void KeyboardPicture::setKeyEditing(int position, bool editing) {
   update();
 }
 
+bool KeyboardPicture::isKeyEditing(int position) const {
+  return editing_.contains(position);
+}
+
 void KeyboardPicture::setKeyLabel(int position, const QString& label) {
   if (validPosition(position)) {
     labels_[position] = label;

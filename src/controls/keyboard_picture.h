@@ -41,6 +41,7 @@ class KeyboardPicture : public QWidget {
   bool isKeyMarked(int position) const;
   // The key is being edited (an accent outline), as on the key page.
   void setKeyEditing(int position, bool editing);
+  bool isKeyEditing(int position) const;
 
   // The key's label replaces its legend (an assigned function); empty restores the legend.
   void setKeyLabel(int position, const QString& label);

@@ -816,6 +816,16 @@ std::vector<uint8_t> CTarvixMouseDevice::buttonTable() const {
           buttonTable_.begin() + static_cast<std::ptrdiff_t>(3 * buttonSlots_)};
 }
 
+bool CTarvixMouseDevice::setAssignment(std::size_t button, uint32_t code) {
+  std::lock_guard lock(stateMutex());
+  if (button >= assignments_.size()) {
+    return false;
+  }
+  assignments_[button].setCurrentCode(code);
+  profileData().SetKeyList(assignments_);
+  return true;
+}
+
 profiles::KeyList CTarvixMouseDevice::assignments() const {
   std::lock_guard lock(stateMutex());
   return assignments_;

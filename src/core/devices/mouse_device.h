@@ -121,6 +121,9 @@ class CTarvixMouseDevice : public ProfiledDevice {
 
   // The settings-block argument values every caller passes: (0, 0, 1, width, height).
   int32_t writeCurrentSettings();
+  // Stores one button's current code in the model and the profile in memory (the key page's
+  // apply); nothing is written or saved. False for a button out of range.
+  bool setAssignment(std::size_t button, uint32_t code);
 
   // --- state --------------------------------------------------------------------------------
 

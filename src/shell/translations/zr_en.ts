@@ -1869,25 +1869,481 @@
         <source>The lighting could not be written to: %1</source>
         <translation>The lighting could not be written to: %1</translation>
     </message>
-    <message id="mouse_key_left">
+    <message id="keyset_category_default_text">
+        <source>Default function</source>
+        <translation>Default function</translation>
+    </message>
+    <message id="keyset_category_mouse_text">
+        <source>Mouse button</source>
+        <translation>Mouse button</translation>
+    </message>
+    <message id="keyset_category_pointer_text">
+        <source>Pointer movement</source>
+        <translation>Pointer movement</translation>
+    </message>
+    <message id="keyset_category_wheel_text">
+        <source>Wheel movement</source>
+        <translation>Wheel movement</translation>
+    </message>
+    <message id="keyset_category_dpi_text">
+        <source>DPI</source>
+        <translation>DPI</translation>
+    </message>
+    <message id="keyset_category_fire_text">
+        <source>Fire (repeated click)</source>
+        <translation>Fire (repeated click)</translation>
+    </message>
+    <message id="keyset_category_key_text">
+        <source>Keyboard key</source>
+        <translation>Keyboard key</translation>
+    </message>
+    <message id="keyset_category_media_text">
+        <source>Multimedia</source>
+        <translation>Multimedia</translation>
+    </message>
+    <message id="keyset_category_system_text">
+        <source>System</source>
+        <translation>System</translation>
+    </message>
+    <message id="keyset_category_macro_text">
+        <source>Macro</source>
+        <translation>Macro</translation>
+    </message>
+    <message id="keyset_category_gun_text">
+        <source>Fire key</source>
+        <translation>Fire key</translation>
+    </message>
+    <message id="keyset_category_combination_text">
+        <source>Key combination</source>
+        <translation>Key combination</translation>
+    </message>
+    <message id="mouse_button_name_0">
         <source>Left button</source>
         <translation>Left button</translation>
     </message>
-    <message id="mouse_key_right">
+    <message id="mouse_button_name_1">
         <source>Right button</source>
         <translation>Right button</translation>
     </message>
-    <message id="mouse_key_middle">
-        <source>Middle button</source>
-        <translation>Middle button</translation>
+    <message id="mouse_button_name_2">
+        <source>Wheel button</source>
+        <translation>Wheel button</translation>
     </message>
-    <message id="mouse_key_back">
-        <source>Back button</source>
-        <translation>Back button</translation>
+    <message id="mouse_button_name_3">
+        <source>Front side button</source>
+        <translation>Front side button</translation>
+    </message>
+    <message id="mouse_button_name_4">
+        <source>Rear side button</source>
+        <translation>Rear side button</translation>
+    </message>
+    <message id="mouse_button_name_5">
+        <source>Upper top button</source>
+        <translation>Upper top button</translation>
+    </message>
+    <message id="mouse_button_name_6">
+        <source>Lower top button</source>
+        <translation>Lower top button</translation>
+    </message>
+    <message id="mouse_button_name_7">
+        <source>Round top button</source>
+        <translation>Round top button</translation>
+    </message>
+    <message id="mouse_button_name_8">
+        <source>Right edge button</source>
+        <translation>Right edge button</translation>
+    </message>
+    <message id="mouse_button_name_9">
+        <source>Underside button</source>
+        <translation>Underside button</translation>
+    </message>
+    <message id="mouse_button_name_10">
+        <source>Left edge button</source>
+        <translation>Left edge button</translation>
+    </message>
+    <message id="mouse_button_name_other">
+        <source>Button %1</source>
+        <translation>Button %1</translation>
+    </message>
+    <message id="keyset_default_explain_text">
+        <source>The key does what it does by default.</source>
+        <translation>The key does what it does by default.</translation>
+    </message>
+    <message id="keyset_direction_text">
+        <source>Direction</source>
+        <translation>Direction</translation>
+    </message>
+    <message id="keyset_count_text">
+        <source>Steps</source>
+        <translation>Steps</translation>
+    </message>
+    <message id="keyset_delay_text">
+        <source>Delay (0-15)</source>
+        <translation>Delay (0-15)</translation>
+    </message>
+    <message id="keyset_speed_text">
+        <source>Speed (0-15)</source>
+        <translation>Speed (0-15)</translation>
+    </message>
+    <message id="keyset_fire_interval_text">
+        <source>Interval</source>
+        <translation>Interval</translation>
+    </message>
+    <message id="keyset_fire_count_text">
+        <source>Clicks</source>
+        <translation>Clicks</translation>
+    </message>
+    <message id="keyset_key_field_text">
+        <source>Key</source>
+        <translation>Key</translation>
+    </message>
+    <message id="keyset_modifier_text">
+        <source>With</source>
+        <translation>With</translation>
+    </message>
+    <message id="keyset_macro_times_text">
+        <source>Times</source>
+        <translation>Times</translation>
+    </message>
+    <message id="keyset_macro_field_text">
+        <source>Macro</source>
+        <translation>Macro</translation>
+    </message>
+    <message id="keyset_macro_mode_text">
+        <source>Play</source>
+        <translation>Play</translation>
+    </message>
+    <message id="keyset_section_keyboard_text">
+        <source>Keys</source>
+        <translation>Keys</translation>
+    </message>
+    <message id="keyset_section_mouse_text">
+        <source>Buttons</source>
+        <translation>Buttons</translation>
+    </message>
+    <message id="keyset_key_number_text">
+        <source>Key %1</source>
+        <translation>Key %1</translation>
+    </message>
+    <message id="keyset_unknown_function_text">
+        <source>This key&apos;s function (%1) cannot be changed here; the default function can be restored.</source>
+        <translation>This key&apos;s function (%1) cannot be changed here; the default function can be restored.</translation>
+    </message>
+    <message id="keyset_saving_text">
+        <source>Writing to the device…</source>
+        <translation>Writing to the device…</translation>
+    </message>
+    <message id="keyset_saved_keyboard_text">
+        <source>The keys are on the keyboard and saved in the profile.</source>
+        <translation>The keys are on the keyboard and saved in the profile.</translation>
+    </message>
+    <message id="keyset_saved_mouse_text">
+        <source>The buttons are on the mouse and saved in the profile.</source>
+        <translation>The buttons are on the mouse and saved in the profile.</translation>
+    </message>
+    <message id="keyset_save_failed_text">
+        <source>Not saved to the device: %1</source>
+        <translation>Not saved to the device: %1</translation>
+    </message>
+    <message id="keyset_hint_keyboard_text">
+        <source>Click a key on the keyboard above to change what it does.</source>
+        <translation>Click a key on the keyboard above to change what it does.</translation>
+    </message>
+    <message id="keyset_hint_mouse_text">
+        <source>Click a button on the mouse or in the list to change what it does.</source>
+        <translation>Click a button on the mouse or in the list to change what it does.</translation>
+    </message>
+    <message id="Key_Set">
+        <source> → </source>
+        <translation> → </translation>
+    </message>
+    <message id="keyset_direction_left_text">
+        <source>Left</source>
+        <translation>Left</translation>
+    </message>
+    <message id="keyset_direction_right_text">
+        <source>Right</source>
+        <translation>Right</translation>
+    </message>
+    <message id="keyset_direction_up_text">
+        <source>Up</source>
+        <translation>Up</translation>
+    </message>
+    <message id="keyset_direction_down_text">
+        <source>Down</source>
+        <translation>Down</translation>
+    </message>
+    <message id="keyset_macro_mode_0_text">
+        <source>Play once</source>
+        <translation>Play once</translation>
+    </message>
+    <message id="keyset_macro_mode_1_text">
+        <source>Repeat while held</source>
+        <translation>Repeat while held</translation>
+    </message>
+    <message id="keyset_macro_mode_2_text">
+        <source>Repeat until pressed again</source>
+        <translation>Repeat until pressed again</translation>
+    </message>
+    <message id="keyset_macro_mode_3_text">
+        <source>Repeat until another key is pressed</source>
+        <translation>Repeat until another key is pressed</translation>
+    </message>
+    <message id="keyset_macro_mode_4_text">
+        <source>Play a number of times</source>
+        <translation>Play a number of times</translation>
+    </message>
+    <message id="keyset_modifier_ctrl_text">
+        <source>Ctrl</source>
+        <translation>Ctrl</translation>
+    </message>
+    <message id="keyset_function_text">
+        <source>Function</source>
+        <translation>Function</translation>
+    </message>
+    <message id="keyset_modifier_none_text">
+        <source>No modifier</source>
+        <translation>No modifier</translation>
+    </message>
+    <message id="keyset_modifier_shift_text">
+        <source>Shift</source>
+        <translation>Shift</translation>
+    </message>
+    <message id="keyset_modifier_alt_text">
+        <source>Alt</source>
+        <translation>Alt</translation>
+    </message>
+    <message id="keyset_modifier_win_text">
+        <source>Win</source>
+        <translation>Win</translation>
+    </message>
+    <message id="keyset_key_placeholder_text">
+        <source>Click here, then press the key</source>
+        <translation>Click here, then press the key</translation>
+    </message>
+    <message id="keyset_default_button_text">
+        <source>Default</source>
+        <translation>Default</translation>
+    </message>
+    <message id="keyset_apply_button_text">
+        <source>Apply</source>
+        <translation>Apply</translation>
+    </message>
+    <message id="keyset_cancel_button_text">
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message id="keyset_save_keyboard_text">
+        <source>Save to keyboard</source>
+        <translation>Save to keyboard</translation>
+    </message>
+    <message id="keyset_save_mouse_text">
+        <source>Save to mouse</source>
+        <translation>Save to mouse</translation>
+    </message>
+    <message id="custem_cut">
+        <source>Cut</source>
+        <translation>Cut</translation>
+    </message>
+    <message id="custem_copy">
+        <source>Copy</source>
+        <translation>Copy</translation>
+    </message>
+    <message id="custem_paste">
+        <source>Paste</source>
+        <translation>Paste</translation>
+    </message>
+    <message id="custem_undo">
+        <source>Undo</source>
+        <translation>Undo</translation>
+    </message>
+    <message id="custem_select_all">
+        <source>Select all</source>
+        <translation>Select all</translation>
+    </message>
+    <message id="custem_find">
+        <source>Find</source>
+        <translation>Find</translation>
+    </message>
+    <message id="custem_new">
+        <source>New</source>
+        <translation>New</translation>
+    </message>
+    <message id="custem_save">
+        <source>Save</source>
+        <translation>Save</translation>
+    </message>
+    <message id="custem_open">
+        <source>Open</source>
+        <translation>Open</translation>
+    </message>
+    <message id="mouse_key_left">
+        <source>Left click</source>
+        <translation>Left click</translation>
+    </message>
+    <message id="mouse_key_middle">
+        <source>Middle click</source>
+        <translation>Middle click</translation>
+    </message>
+    <message id="mouse_key_right">
+        <source>Right click</source>
+        <translation>Right click</translation>
     </message>
     <message id="mouse_key_forward">
-        <source>Forward button</source>
-        <translation>Forward button</translation>
+        <source>Forward</source>
+        <translation>Forward</translation>
+    </message>
+    <message id="mouse_key_back">
+        <source>Back</source>
+        <translation>Back</translation>
+    </message>
+    <message id="mouse_key_fire_key">
+        <source>Fire</source>
+        <translation>Fire</translation>
+    </message>
+    <message id="mouse_key_shortcut_key">
+        <source>Shortcut key</source>
+        <translation>Shortcut key</translation>
+    </message>
+    <message id="win_key_text">
+        <source>Windows key</source>
+        <translation>Windows key</translation>
+    </message>
+    <message id="mouse_key_smart_key">
+        <source>Smart key</source>
+        <translation>Smart key</translation>
+    </message>
+    <message id="close_text">
+        <source>Off</source>
+        <translation>Off</translation>
+    </message>
+    <message id="mouse_key_DPI_loop">
+        <source>DPI cycle</source>
+        <translation>DPI cycle</translation>
+    </message>
+    <message id="mouse_key_DPI_add">
+        <source>DPI up</source>
+        <translation>DPI up</translation>
+    </message>
+    <message id="mouse_key_DPI_sub">
+        <source>DPI down</source>
+        <translation>DPI down</translation>
+    </message>
+    <message id="mouse_key_DPI_shift">
+        <source>DPI shift</source>
+        <translation>DPI shift</translation>
+    </message>
+    <message id="show_window">
+        <source>Show window</source>
+        <translation>Show window</translation>
+    </message>
+    <message id="system_power">
+        <source>Power off</source>
+        <translation>Power off</translation>
+    </message>
+    <message id="system_sleep">
+        <source>Sleep</source>
+        <translation>Sleep</translation>
+    </message>
+    <message id="system_wake_up">
+        <source>Wake up</source>
+        <translation>Wake up</translation>
+    </message>
+    <message id="media_text">
+        <source>Media player</source>
+        <translation>Media player</translation>
+    </message>
+    <message id="media_play">
+        <source>Play/Pause</source>
+        <translation>Play/Pause</translation>
+    </message>
+    <message id="media_stop">
+        <source>Stop</source>
+        <translation>Stop</translation>
+    </message>
+    <message id="media_prev">
+        <source>Previous track</source>
+        <translation>Previous track</translation>
+    </message>
+    <message id="media_next">
+        <source>Next track</source>
+        <translation>Next track</translation>
+    </message>
+    <message id="media_vol_sub">
+        <source>Volume down</source>
+        <translation>Volume down</translation>
+    </message>
+    <message id="media_vol_add">
+        <source>Volume up</source>
+        <translation>Volume up</translation>
+    </message>
+    <message id="media_mute">
+        <source>Mute</source>
+        <translation>Mute</translation>
+    </message>
+    <message id="web_text">
+        <source>Browser home</source>
+        <translation>Browser home</translation>
+    </message>
+    <message id="web_refresh">
+        <source>Refresh page</source>
+        <translation>Refresh page</translation>
+    </message>
+    <message id="wed_stop">
+        <source>Stop loading</source>
+        <translation>Stop loading</translation>
+    </message>
+    <message id="wed_back">
+        <source>Page back</source>
+        <translation>Page back</translation>
+    </message>
+    <message id="wed_forward">
+        <source>Page forward</source>
+        <translation>Page forward</translation>
+    </message>
+    <message id="wed_favorite">
+        <source>Favourites</source>
+        <translation>Favourites</translation>
+    </message>
+    <message id="web_search">
+        <source>Web search</source>
+        <translation>Web search</translation>
+    </message>
+    <message id="media_mypc">
+        <source>Computer</source>
+        <translation>Computer</translation>
+    </message>
+    <message id="media_calc">
+        <source>Calculator</source>
+        <translation>Calculator</translation>
+    </message>
+    <message id="media_mail">
+        <source>Mail</source>
+        <translation>Mail</translation>
+    </message>
+    <message id="mouse_key_up_Swing">
+        <source>Wheel up</source>
+        <translation>Wheel up</translation>
+    </message>
+    <message id="mouse_key_down_Swing">
+        <source>Wheel down</source>
+        <translation>Wheel down</translation>
+    </message>
+    <message id="mouse_key_left_Swing">
+        <source>Pointer left</source>
+        <translation>Pointer left</translation>
+    </message>
+    <message id="mouse_key_right_Swing">
+        <source>Pointer right</source>
+        <translation>Pointer right</translation>
+    </message>
+    <message id="keyset_macro_none_text">
+        <source>No macros recorded</source>
+        <translation>No macros recorded</translation>
+    </message>
+    <message id="keyset_macro_choose_text">
+        <source>Choose a macro</source>
+        <translation>Choose a macro</translation>
     </message>
     <message id="macro_action_down_text">
         <source>Press</source>

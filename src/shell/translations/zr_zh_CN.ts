@@ -1868,25 +1868,481 @@
         <source>The lighting could not be written to: %1</source>
         <translation>灯光无法写入：%1</translation>
     </message>
-    <message id="mouse_key_left">
+    <message id="keyset_category_default_text">
+        <source>Default function</source>
+        <translation>默认功能</translation>
+    </message>
+    <message id="keyset_category_mouse_text">
+        <source>Mouse button</source>
+        <translation>鼠标按键</translation>
+    </message>
+    <message id="keyset_category_pointer_text">
+        <source>Pointer movement</source>
+        <translation>指针移动</translation>
+    </message>
+    <message id="keyset_category_wheel_text">
+        <source>Wheel movement</source>
+        <translation>滚轮移动</translation>
+    </message>
+    <message id="keyset_category_dpi_text">
+        <source>DPI</source>
+        <translation>DPI</translation>
+    </message>
+    <message id="keyset_category_fire_text">
+        <source>Fire (repeated click)</source>
+        <translation>连发（重复点击）</translation>
+    </message>
+    <message id="keyset_category_key_text">
+        <source>Keyboard key</source>
+        <translation>键盘按键</translation>
+    </message>
+    <message id="keyset_category_media_text">
+        <source>Multimedia</source>
+        <translation>多媒体</translation>
+    </message>
+    <message id="keyset_category_system_text">
+        <source>System</source>
+        <translation>系统</translation>
+    </message>
+    <message id="keyset_category_macro_text">
+        <source>Macro</source>
+        <translation>宏</translation>
+    </message>
+    <message id="keyset_category_gun_text">
+        <source>Fire key</source>
+        <translation>火力键</translation>
+    </message>
+    <message id="keyset_category_combination_text">
+        <source>Key combination</source>
+        <translation>组合键</translation>
+    </message>
+    <message id="mouse_button_name_0">
         <source>Left button</source>
         <translation>左键</translation>
     </message>
-    <message id="mouse_key_right">
+    <message id="mouse_button_name_1">
         <source>Right button</source>
         <translation>右键</translation>
     </message>
-    <message id="mouse_key_middle">
-        <source>Middle button</source>
-        <translation>中键</translation>
+    <message id="mouse_button_name_2">
+        <source>Wheel button</source>
+        <translation>滚轮键</translation>
     </message>
-    <message id="mouse_key_back">
-        <source>Back button</source>
-        <translation>后退键</translation>
+    <message id="mouse_button_name_3">
+        <source>Front side button</source>
+        <translation>前侧键</translation>
+    </message>
+    <message id="mouse_button_name_4">
+        <source>Rear side button</source>
+        <translation>后侧键</translation>
+    </message>
+    <message id="mouse_button_name_5">
+        <source>Upper top button</source>
+        <translation>顶部上键</translation>
+    </message>
+    <message id="mouse_button_name_6">
+        <source>Lower top button</source>
+        <translation>顶部下键</translation>
+    </message>
+    <message id="mouse_button_name_7">
+        <source>Round top button</source>
+        <translation>顶部圆键</translation>
+    </message>
+    <message id="mouse_button_name_8">
+        <source>Right edge button</source>
+        <translation>右边缘键</translation>
+    </message>
+    <message id="mouse_button_name_9">
+        <source>Underside button</source>
+        <translation>底部键</translation>
+    </message>
+    <message id="mouse_button_name_10">
+        <source>Left edge button</source>
+        <translation>左边缘键</translation>
+    </message>
+    <message id="mouse_button_name_other">
+        <source>Button %1</source>
+        <translation>按键 %1</translation>
+    </message>
+    <message id="keyset_default_explain_text">
+        <source>The key does what it does by default.</source>
+        <translation>该键执行其默认功能。</translation>
+    </message>
+    <message id="keyset_direction_text">
+        <source>Direction</source>
+        <translation>方向</translation>
+    </message>
+    <message id="keyset_count_text">
+        <source>Steps</source>
+        <translation>步数</translation>
+    </message>
+    <message id="keyset_delay_text">
+        <source>Delay (0-15)</source>
+        <translation>延迟（0-15）</translation>
+    </message>
+    <message id="keyset_speed_text">
+        <source>Speed (0-15)</source>
+        <translation>速度（0-15）</translation>
+    </message>
+    <message id="keyset_fire_interval_text">
+        <source>Interval</source>
+        <translation>间隔</translation>
+    </message>
+    <message id="keyset_fire_count_text">
+        <source>Clicks</source>
+        <translation>点击次数</translation>
+    </message>
+    <message id="keyset_key_field_text">
+        <source>Key</source>
+        <translation>按键</translation>
+    </message>
+    <message id="keyset_modifier_text">
+        <source>With</source>
+        <translation>配合</translation>
+    </message>
+    <message id="keyset_macro_times_text">
+        <source>Times</source>
+        <translation>次数</translation>
+    </message>
+    <message id="keyset_macro_field_text">
+        <source>Macro</source>
+        <translation>宏</translation>
+    </message>
+    <message id="keyset_macro_mode_text">
+        <source>Play</source>
+        <translation>播放</translation>
+    </message>
+    <message id="keyset_section_keyboard_text">
+        <source>Keys</source>
+        <translation>按键</translation>
+    </message>
+    <message id="keyset_section_mouse_text">
+        <source>Buttons</source>
+        <translation>按钮</translation>
+    </message>
+    <message id="keyset_key_number_text">
+        <source>Key %1</source>
+        <translation>按键 %1</translation>
+    </message>
+    <message id="keyset_unknown_function_text">
+        <source>This key&apos;s function (%1) cannot be changed here; the default function can be restored.</source>
+        <translation>此按键的功能（%1）无法在此更改，可以恢复默认功能。</translation>
+    </message>
+    <message id="keyset_saving_text">
+        <source>Writing to the device…</source>
+        <translation>正在写入设备…</translation>
+    </message>
+    <message id="keyset_saved_keyboard_text">
+        <source>The keys are on the keyboard and saved in the profile.</source>
+        <translation>按键已写入键盘并保存到配置文件。</translation>
+    </message>
+    <message id="keyset_saved_mouse_text">
+        <source>The buttons are on the mouse and saved in the profile.</source>
+        <translation>按钮已写入鼠标并保存到配置文件。</translation>
+    </message>
+    <message id="keyset_save_failed_text">
+        <source>Not saved to the device: %1</source>
+        <translation>未保存到设备：%1</translation>
+    </message>
+    <message id="keyset_hint_keyboard_text">
+        <source>Click a key on the keyboard above to change what it does.</source>
+        <translation>点击上方键盘上的按键以更改其功能。</translation>
+    </message>
+    <message id="keyset_hint_mouse_text">
+        <source>Click a button on the mouse or in the list to change what it does.</source>
+        <translation>点击鼠标或列表中的按钮以更改其功能。</translation>
+    </message>
+    <message id="Key_Set">
+        <source> → </source>
+        <translation> → </translation>
+    </message>
+    <message id="keyset_direction_left_text">
+        <source>Left</source>
+        <translation>向左</translation>
+    </message>
+    <message id="keyset_direction_right_text">
+        <source>Right</source>
+        <translation>向右</translation>
+    </message>
+    <message id="keyset_direction_up_text">
+        <source>Up</source>
+        <translation>向上</translation>
+    </message>
+    <message id="keyset_direction_down_text">
+        <source>Down</source>
+        <translation>向下</translation>
+    </message>
+    <message id="keyset_macro_mode_0_text">
+        <source>Play once</source>
+        <translation>播放一次</translation>
+    </message>
+    <message id="keyset_macro_mode_1_text">
+        <source>Repeat while held</source>
+        <translation>按住时重复</translation>
+    </message>
+    <message id="keyset_macro_mode_2_text">
+        <source>Repeat until pressed again</source>
+        <translation>重复直到再次按下</translation>
+    </message>
+    <message id="keyset_macro_mode_3_text">
+        <source>Repeat until another key is pressed</source>
+        <translation>重复直到按下其他键</translation>
+    </message>
+    <message id="keyset_macro_mode_4_text">
+        <source>Play a number of times</source>
+        <translation>播放指定次数</translation>
+    </message>
+    <message id="keyset_modifier_ctrl_text">
+        <source>Ctrl</source>
+        <translation>Ctrl</translation>
+    </message>
+    <message id="keyset_function_text">
+        <source>Function</source>
+        <translation>功能</translation>
+    </message>
+    <message id="keyset_modifier_none_text">
+        <source>No modifier</source>
+        <translation>无</translation>
+    </message>
+    <message id="keyset_modifier_shift_text">
+        <source>Shift</source>
+        <translation>Shift</translation>
+    </message>
+    <message id="keyset_modifier_alt_text">
+        <source>Alt</source>
+        <translation>Alt</translation>
+    </message>
+    <message id="keyset_modifier_win_text">
+        <source>Win</source>
+        <translation>Win</translation>
+    </message>
+    <message id="keyset_key_placeholder_text">
+        <source>Click here, then press the key</source>
+        <translation>点击此处，然后按下按键</translation>
+    </message>
+    <message id="keyset_default_button_text">
+        <source>Default</source>
+        <translation>默认</translation>
+    </message>
+    <message id="keyset_apply_button_text">
+        <source>Apply</source>
+        <translation>应用</translation>
+    </message>
+    <message id="keyset_cancel_button_text">
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message id="keyset_save_keyboard_text">
+        <source>Save to keyboard</source>
+        <translation>保存到键盘</translation>
+    </message>
+    <message id="keyset_save_mouse_text">
+        <source>Save to mouse</source>
+        <translation>保存到鼠标</translation>
+    </message>
+    <message id="custem_cut">
+        <source>Cut</source>
+        <translation>剪切</translation>
+    </message>
+    <message id="custem_copy">
+        <source>Copy</source>
+        <translation>复制</translation>
+    </message>
+    <message id="custem_paste">
+        <source>Paste</source>
+        <translation>粘贴</translation>
+    </message>
+    <message id="custem_undo">
+        <source>Undo</source>
+        <translation>撤销</translation>
+    </message>
+    <message id="custem_select_all">
+        <source>Select all</source>
+        <translation>全选</translation>
+    </message>
+    <message id="custem_find">
+        <source>Find</source>
+        <translation>查找</translation>
+    </message>
+    <message id="custem_new">
+        <source>New</source>
+        <translation>新建</translation>
+    </message>
+    <message id="custem_save">
+        <source>Save</source>
+        <translation>保存</translation>
+    </message>
+    <message id="custem_open">
+        <source>Open</source>
+        <translation>打开</translation>
+    </message>
+    <message id="mouse_key_left">
+        <source>Left click</source>
+        <translation>左键单击</translation>
+    </message>
+    <message id="mouse_key_middle">
+        <source>Middle click</source>
+        <translation>中键单击</translation>
+    </message>
+    <message id="mouse_key_right">
+        <source>Right click</source>
+        <translation>右键单击</translation>
     </message>
     <message id="mouse_key_forward">
-        <source>Forward button</source>
-        <translation>前进键</translation>
+        <source>Forward</source>
+        <translation>前进</translation>
+    </message>
+    <message id="mouse_key_back">
+        <source>Back</source>
+        <translation>后退</translation>
+    </message>
+    <message id="mouse_key_fire_key">
+        <source>Fire</source>
+        <translation>连发</translation>
+    </message>
+    <message id="mouse_key_shortcut_key">
+        <source>Shortcut key</source>
+        <translation>快捷键</translation>
+    </message>
+    <message id="win_key_text">
+        <source>Windows key</source>
+        <translation>Windows 键</translation>
+    </message>
+    <message id="mouse_key_smart_key">
+        <source>Smart key</source>
+        <translation>智能键</translation>
+    </message>
+    <message id="close_text">
+        <source>Off</source>
+        <translation>关闭</translation>
+    </message>
+    <message id="mouse_key_DPI_loop">
+        <source>DPI cycle</source>
+        <translation>DPI 循环</translation>
+    </message>
+    <message id="mouse_key_DPI_add">
+        <source>DPI up</source>
+        <translation>DPI 加</translation>
+    </message>
+    <message id="mouse_key_DPI_sub">
+        <source>DPI down</source>
+        <translation>DPI 减</translation>
+    </message>
+    <message id="mouse_key_DPI_shift">
+        <source>DPI shift</source>
+        <translation>DPI 切换</translation>
+    </message>
+    <message id="show_window">
+        <source>Show window</source>
+        <translation>显示窗口</translation>
+    </message>
+    <message id="system_power">
+        <source>Power off</source>
+        <translation>关机</translation>
+    </message>
+    <message id="system_sleep">
+        <source>Sleep</source>
+        <translation>睡眠</translation>
+    </message>
+    <message id="system_wake_up">
+        <source>Wake up</source>
+        <translation>唤醒</translation>
+    </message>
+    <message id="media_text">
+        <source>Media player</source>
+        <translation>媒体播放器</translation>
+    </message>
+    <message id="media_play">
+        <source>Play/Pause</source>
+        <translation>播放/暂停</translation>
+    </message>
+    <message id="media_stop">
+        <source>Stop</source>
+        <translation>停止</translation>
+    </message>
+    <message id="media_prev">
+        <source>Previous track</source>
+        <translation>上一曲</translation>
+    </message>
+    <message id="media_next">
+        <source>Next track</source>
+        <translation>下一曲</translation>
+    </message>
+    <message id="media_vol_sub">
+        <source>Volume down</source>
+        <translation>音量减</translation>
+    </message>
+    <message id="media_vol_add">
+        <source>Volume up</source>
+        <translation>音量加</translation>
+    </message>
+    <message id="media_mute">
+        <source>Mute</source>
+        <translation>静音</translation>
+    </message>
+    <message id="web_text">
+        <source>Browser home</source>
+        <translation>浏览器主页</translation>
+    </message>
+    <message id="web_refresh">
+        <source>Refresh page</source>
+        <translation>刷新网页</translation>
+    </message>
+    <message id="wed_stop">
+        <source>Stop loading</source>
+        <translation>停止加载</translation>
+    </message>
+    <message id="wed_back">
+        <source>Page back</source>
+        <translation>网页后退</translation>
+    </message>
+    <message id="wed_forward">
+        <source>Page forward</source>
+        <translation>网页前进</translation>
+    </message>
+    <message id="wed_favorite">
+        <source>Favourites</source>
+        <translation>收藏夹</translation>
+    </message>
+    <message id="web_search">
+        <source>Web search</source>
+        <translation>网页搜索</translation>
+    </message>
+    <message id="media_mypc">
+        <source>Computer</source>
+        <translation>计算机</translation>
+    </message>
+    <message id="media_calc">
+        <source>Calculator</source>
+        <translation>计算器</translation>
+    </message>
+    <message id="media_mail">
+        <source>Mail</source>
+        <translation>邮件</translation>
+    </message>
+    <message id="mouse_key_up_Swing">
+        <source>Wheel up</source>
+        <translation>滚轮向上</translation>
+    </message>
+    <message id="mouse_key_down_Swing">
+        <source>Wheel down</source>
+        <translation>滚轮向下</translation>
+    </message>
+    <message id="mouse_key_left_Swing">
+        <source>Pointer left</source>
+        <translation>指针向左</translation>
+    </message>
+    <message id="mouse_key_right_Swing">
+        <source>Pointer right</source>
+        <translation>指针向右</translation>
+    </message>
+    <message id="keyset_macro_none_text">
+        <source>No macros recorded</source>
+        <translation>尚未录制宏</translation>
+    </message>
+    <message id="keyset_macro_choose_text">
+        <source>Choose a macro</source>
+        <translation>选择宏</translation>
     </message>
     <message id="macro_action_down_text">
         <source>Press</source>

@@ -1,0 +1,467 @@
+// The key assignment section end to end: a click on the drawing, the page's controls, "save to
+// device" → the simulated keyboard's or mouse's key table and the profile file; the mouse's
+// left-button guard; macros too large for the device; the drawing's labels in both languages.
+
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTranslator>
+#include <QTreeWidget>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "controls/device_picture.h"
+#include "controls/keyboard_picture.h"
+#include "core/devices/keyboard_device.h"
+#include "core/devices/model_files.h"
+#include "core/devices/mouse_device.h"
+#include "core/keys/key_code.h"
+#include "core/macro/macro_store.h"
+#include "core/profiles/data_folders.h"
+#include "core/profiles/profile_data.h"
+#include "gui_support/demo_session.h"
+#include "pages/key_assignment_section.h"
+#include "shell/message_window.h"
+#include "sim/firmware.h"
+#include "sim/firmware_tables.h"
+
+namespace zr::testing {
+namespace {
+
+using keys::KeyFunctionCode;
+using pages::KeyCategory;
+
+class KeyPageTest : public DemoSessionTest {
+ protected:
+  void TearDown() override {
+    shell::setMessageInterceptor({});
+    DemoSessionTest::TearDown();
+  }
+
+ public:  // the case tables drive the page through these
+  // Opens the kind's page on its key section and waits until the model's keys are shown.
+  pages::KeyAssignmentSection* openSection(DeviceKind kind) {
+    page_ = openPage(kind);
+    if (page_ == nullptr || !page_->selectSection(QStringLiteral("KeySetControlItem"))) {
+      return nullptr;
+    }
+    auto* section =
+        page_->findChild<pages::KeyAssignmentSection*>(QStringLiteral("KeySetControlItem"));
+    if (section == nullptr ||
+        !QTest::qWaitFor([&] { return !section->assignments().empty(); }, 5000)) {
+      return nullptr;
+    }
+    section_ = section;
+    return section;
+  }
+
+  template <typename T>
+  T* control(const char* name) {
+    return section_->findChild<T*>(QString::fromLatin1(name));
+  }
+  QComboBox* box(const char* name) { return control<QComboBox>(name); }
+
+  // Clicks a key on the keyboard drawing or a button on the mouse drawing.
+  void clickKey(int position) {
+    QWidget* picture = page_->picture();
+    QRectF rect;
+    if (auto* kb = qobject_cast<controls::KeyboardPicture*>(picture)) {
+      rect = kb->keyRect(position);
+    } else if (auto* device = qobject_cast<controls::DevicePicture*>(picture)) {
+      rect = device->buttonRect(position);
+    }
+    ASSERT_FALSE(rect.isEmpty()) << position;
+    QTest::mouseClick(picture, Qt::LeftButton, {}, rect.center().toPoint());
+  }
+  void chooseCategory(KeyCategory category) {
+    QComboBox* function = box("keyset_function_combo");
+    const int item = function->findData(static_cast<int>(category));
+    ASSERT_GE(item, 0);
+    function->setCurrentIndex(item);
+  }
+  void type(const char* name, const char* text) {
+    QLineEdit* edit = control<QLineEdit>(name);
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, QString::fromLatin1(text));
+    QTest::keyClick(edit, Qt::Key_Return);
+  }
+  // Clicks "key_butt_prosave" and waits for the writes' outcome.
+  devices::ApplyStatus save() {
+    QSignalSpy finished(section_, &pages::KeyAssignmentSection::saveFinished);
+    QPushButton* button = control<QPushButton>("key_butt_prosave");
+    EXPECT_TRUE(button->isEnabled());
+    button->click();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return finished.count() == 1; }, 5000));
+    return finished.isEmpty() ? devices::ApplyStatus::KeyTableFailed
+                              : static_cast<devices::ApplyStatus>(finished[0][0].toInt());
+  }
+
+  sim::SimDevice& simulated(sim::SimProduct product) { return *simulator().find(product); }
+  // The 3 bytes the simulated device holds for a key position or mouse button.
+  KeyFunctionCode storedCode(DeviceKind kind, int position) {
+    int slot = -1;
+    if (kind == DeviceKind::Keyboard) {
+      auto* kb = dynamic_cast<devices::CTarvixKeyboardDevice*>(modelOf(kind));
+      slot = kb->keyMaps().keyMap[static_cast<std::size_t>(position)];
+    } else {
+      auto* mouse = dynamic_cast<devices::CTarvixMouseDevice*>(modelOf(kind));
+      slot = mouse->buttonSlotMap()[static_cast<std::size_t>(position)];
+    }
+    EXPECT_GE(slot, 0);
+    const auto product =
+        kind == DeviceKind::Keyboard ? sim::SimProduct::Keyboard : sim::SimProduct::Mouse;
+    const auto table =
+        simulated(product).withFirmware([](sim::CommandFirmware& f) { return f.keyTable(); });
+    const auto at = static_cast<std::size_t>(3 * std::max(slot, 0));
+    return at + 2 < table.size() ? KeyFunctionCode(table[at], table[at + 1], table[at + 2])
+                                 : KeyFunctionCode();
+  }
+  // The current code of a key in the profile file on disk.
+  KeyFunctionCode savedCode(DeviceKind kind, int position) {
+    std::string error;
+    const auto paths = devices::resolveModelPaths(*modelOf(kind), &error);
+    EXPECT_TRUE(paths.has_value()) << error;
+    profiles::CBasicProfiledata data(paths->defaults);
+    EXPECT_TRUE(data.LoadProfile(paths->profile));
+    const profiles::KeyList keys = data.GetKeyList();
+    return static_cast<std::size_t>(position) < keys.size()
+               ? KeyFunctionCode::fromInteger(
+                     keys[static_cast<std::size_t>(position)].currentCode())
+               : KeyFunctionCode();
+  }
+  // Macros with the given numbers of events in the kind's user folder (before the start).
+  static void addMacros(DeviceKind kind, std::initializer_list<std::size_t> eventCounts) {
+    const auto folder = profiles::userDeviceFolder(kind);
+    ASSERT_TRUE(folder.has_value());
+    macro::MacroStore store(*folder);
+    for (std::size_t events : eventCounts) {
+      const macro::Outcome added = store.add();
+      ASSERT_TRUE(added.ok) << added.error;
+      std::vector<macro::MacroEvent> list(events, macro::MacroEvent{"down", 10, 4, "5"});
+      ASSERT_TRUE(store.saveEvents(added.index, list).ok);
+    }
+  }
+  // The keyboard position whose own key is A.
+  static int positionOfA() {
+    const auto& codes = sim::keyboardPositionCodes();
+    for (std::size_t p = 0; p < codes.size(); ++p) {
+      if (codes[p] == sim::KeyCode{0x20, 0x00, 0x04}) {
+        return static_cast<int>(p);
+      }
+    }
+    return -1;
+  }
+
+  app::DevicePage* page_ = nullptr;
+  pages::KeyAssignmentSection* section_ = nullptr;
+};
+
+struct Assignment {
+  const char* what;
+  std::function<void(KeyPageTest&)> choose;
+  KeyFunctionCode expected;
+};
+
+TEST_F(KeyPageTest, EachCategoryReachesTheKeyboardAndTheProfile) {
+  addMacros(DeviceKind::Keyboard, {2, 3});
+  start("keyboard");
+  ASSERT_NE(openSection(DeviceKind::Keyboard), nullptr);
+  const int key = positionOfA();
+  ASSERT_GE(key, 0);
+  ASSERT_NO_FATAL_FAILURE(clickKey(key));
+  ASSERT_EQ(section_->selectedKey(), key);
+  EXPECT_TRUE(control<QWidget>("keyset_layout")->isVisible());
+  EXPECT_EQ(box("keyset_function_combo")->currentData().toInt(),
+            static_cast<int>(KeyCategory::Default));
+  // The keyboard has no DPI steps and no fire keys.
+  EXPECT_EQ(box("keyset_function_combo")->findData(static_cast<int>(KeyCategory::DpiStep)), -1);
+  EXPECT_EQ(box("keyset_function_combo")->findData(static_cast<int>(KeyCategory::GunKey)), -1);
+
+  const Assignment cases[] = {
+      {"mouse button",
+       [](KeyPageTest& t) {
+         t.chooseCategory(KeyCategory::MouseButton);
+         t.box("keyset_mousekey_combo")->setCurrentIndex(2);
+       },
+       {0x10, 0x02, 0x00}},
+      {"pointer",
+       [](KeyPageTest& t) {
+         t.chooseCategory(KeyCategory::PointerMove);
+         t.box("keyset_mouseswing_combo")->setCurrentIndex(1);
+         t.type("keyset_mouseswing_num_edit", "10");
+         t.type("keyset_mouseswing_delay_edit", "3");
+         t.type("keyset_mouseswing_speed_edit", "7");
+       },
+       {0x11, 0x37, 0x8A}},
+      {"wheel",
+       [](KeyPageTest& t) {
+         t.chooseCategory(KeyCategory::WheelMove);
+         t.box("keyset_mousewheel_combo")->setCurrentIndex(1);
+         t.type("keyset_mousewheel_num_edit", "5");
+         t.type("keyset_mousewheel_delay_edit", "2");
+         t.type("keyset_mousewheel_speed_edit", "9");
+       },
+       {0x12, 0x29, 0xFB}},
+      {"fire",
+       [](KeyPageTest& t) {
+         t.chooseCategory(KeyCategory::Fire);
+         t.type("keyset_mousefire_interval_edit", "80");
+         t.type("keyset_mousefire_num_edit", "2");
+       },
+       {0x14, 0x50, 0x02}},
+      {"keyboard key: a modifier without key",
+       [](KeyPageTest& t) {
+         t.chooseCategory(KeyCategory::KeyboardKey);
+         t.control<QRadioButton>("key_ComBox_check_2")->click();
+       },
+       {0x20, 0x02, 0x00}},
+      {"media",
+       [](KeyPageTest& t) {
+         t.chooseCategory(KeyCategory::Media);
+         t.box("keyset_media_combo")->setCurrentIndex(6);
+       },
+       {0x30, 0xE9, 0x00}},
+      {"system",
+       [](KeyPageTest& t) {
+         t.chooseCategory(KeyCategory::System);
+         t.box("keyset_system_combo")->setCurrentIndex(1);
+       },
+       {0x40, 0x02, 0x00}},
+      {"macro played a number of times",
+       [](KeyPageTest& t) {
+         t.chooseCategory(KeyCategory::Macro);
+         t.box("keyset_macro_combo")->setCurrentIndex(1);
+         t.box("keyset_macro_over_combo")->setCurrentIndex(pages::kRepeatMacroMode);
+         EXPECT_TRUE(t.control<QWidget>("keyset_macro_cycle_layout")->isVisible());
+         t.type("keyset_macro_cycle_edit", "3");
+       },
+       // The key table holds the macro's place in the image written (the only macro: 0).
+       {0x71, 0x00, 0x03}},
+      {"combination",
+       [](KeyPageTest& t) {
+         t.chooseCategory(KeyCategory::Combination);
+         t.box("keyset_combokey_combo")->setCurrentIndex(4);
+       },
+       {0x20, 0x01, 0x06}},
+      {"disabled: a keyboard key without key",
+       [](KeyPageTest& t) { t.chooseCategory(KeyCategory::KeyboardKey); },
+       {0x20, 0x00, 0x00}},
+      {"default",
+       [](KeyPageTest& t) { t.chooseCategory(KeyCategory::Default); },
+       {0x20, 0x00, 0x04}},
+  };
+  for (const Assignment& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.choose(*this);
+    ASSERT_EQ(save(), devices::ApplyStatus::Done);
+    EXPECT_EQ(storedCode(DeviceKind::Keyboard, key), c.expected);
+    // The profile keeps the macro's own number (1), the device its place in the image.
+    const KeyFunctionCode inProfile = c.expected.is(keys::KeyCodeType::RepeatMacro)
+                                          ? KeyFunctionCode(0x71, 0x01, 0x03)
+                                          : c.expected;
+    EXPECT_EQ(savedCode(DeviceKind::Keyboard, key), inProfile);
+  }
+}
+
+TEST_F(KeyPageTest, MarksAndLabelsFollowTheKeysAndTheLanguage) {
+  start("keyboard");
+  ASSERT_NE(openSection(DeviceKind::Keyboard), nullptr);
+  auto* picture = qobject_cast<controls::KeyboardPicture*>(page_->picture());
+  const int key = positionOfA();
+  ASSERT_NO_FATAL_FAILURE(clickKey(key));
+  EXPECT_TRUE(picture->isKeyEditing(key));
+  // A second click on a key that still does its default takes the outline away.
+  ASSERT_NO_FATAL_FAILURE(clickKey(key));
+  EXPECT_FALSE(picture->isKeyEditing(key));
+
+  chooseCategory(KeyCategory::Media);
+  box("keyset_media_combo")->setCurrentIndex(6);
+  EXPECT_EQ(picture->keyLabel(key), QStringLiteral("Volume up"));
+  EXPECT_TRUE(picture->isKeyMarked(key));
+  EXPECT_TRUE(picture->isKeyEditing(key));
+  // "Default" then "Cancel" stores nothing.
+  control<QPushButton>("key_butt_keydefalut")->click();
+  EXPECT_EQ(box("keyset_function_combo")->currentData().toInt(),
+            static_cast<int>(KeyCategory::Default));
+  control<QPushButton>("key_butt_keycancel")->click();
+  EXPECT_EQ(box("keyset_function_combo")->currentData().toInt(),
+            static_cast<int>(KeyCategory::Media));
+  EXPECT_EQ(section_->assignments()[static_cast<std::size_t>(key)].currentCode(), 0x30E900U);
+  ASSERT_EQ(save(), devices::ApplyStatus::Done);
+  EXPECT_FALSE(picture->isKeyEditing(key));  // the series of edits ended
+  EXPECT_TRUE(picture->isKeyMarked(key));
+
+  QTranslator chinese;
+  ASSERT_TRUE(chinese.load(QStringLiteral(ZR_BUILD_DATA_DIR "/translations/zr_zh_CN.qm")));
+  QApplication::installTranslator(&chinese);
+  EXPECT_TRUE(
+      QTest::qWaitFor([&] { return picture->keyLabel(key) == QStringLiteral("音量加"); }, 2000))
+      << picture->keyLabel(key).toStdString();
+  QApplication::removeTranslator(&chinese);
+  EXPECT_TRUE(
+      QTest::qWaitFor([&] { return picture->keyLabel(key) == QStringLiteral("Volume up"); }, 2000));
+
+  // Another tab leaves the drawing plain (the key's own legend); coming back brings the marks.
+  ASSERT_TRUE(page_->selectSection(page_->sectionNames().first()));
+  EXPECT_EQ(picture->keyLabel(key), QStringLiteral("A"));
+  EXPECT_FALSE(picture->isKeyMarked(key));
+  ASSERT_TRUE(page_->selectSection(QStringLiteral("KeySetControlItem")));
+  EXPECT_EQ(picture->keyLabel(key), QStringLiteral("Volume up"));
+}
+
+TEST_F(KeyPageTest, MacrosTooLargeForTheKeyboardWriteNothing) {
+  addMacros(DeviceKind::Keyboard, {30});
+  start("keyboard", [](sim::SimTransport& transport) {
+    // 128 bytes of macro memory: a macro of 30 events does not fit.
+    ASSERT_TRUE(
+        transport.find(sim::SimProduct::Keyboard)->setDeviceInfoByte(sim::kInfoMacroUnits, 1));
+  });
+  ASSERT_NE(openSection(DeviceKind::Keyboard), nullptr);
+  QString message;
+  shell::setMessageInterceptor([&](const QString& text, bool textIsId, bool) {
+    message = textIsId ? qtTrId(text.toUtf8().constData()) : text;
+    return 1;
+  });
+  const int key = positionOfA();
+  const KeyFunctionCode before = storedCode(DeviceKind::Keyboard, key);
+  ASSERT_NO_FATAL_FAILURE(clickKey(key));
+  chooseCategory(KeyCategory::Macro);
+  box("keyset_macro_combo")->setCurrentIndex(0);
+  box("keyset_macro_over_combo")->setCurrentIndex(0);
+  EXPECT_EQ(save(), devices::ApplyStatus::MacrosDoNotFit);
+  // 16 + 2 + 4 + 120 bytes in 128: 14 bytes too many, (14 / 4) + 1 = 4 events.
+  EXPECT_TRUE(message.contains(QStringLiteral("4"))) << message.toStdString();
+  EXPECT_TRUE(message.startsWith(QStringLiteral("The macros do not fit"))) << message.toStdString();
+  EXPECT_EQ(storedCode(DeviceKind::Keyboard, key), before);
+  EXPECT_EQ(savedCode(DeviceKind::Keyboard, key), before);
+  // The assignment stays applied and can be saved once the macro is smaller.
+  EXPECT_EQ(section_->assignments()[static_cast<std::size_t>(key)].currentCode(), 0x700000U);
+  EXPECT_TRUE(control<QPushButton>("key_butt_prosave")->isEnabled());
+}
+
+// A key as the desktop delivers it: the native scan code is the xkb key code (Linux key
+// code + 8).
+void pressKey(QWidget* receiver, std::uint32_t evdevCode) {
+  for (const auto type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+    QKeyEvent event(type, Qt::Key_unknown, Qt::NoModifier, evdevCode + 8, 0, 0,
+                    QStringLiteral("x"));
+    QApplication::sendEvent(receiver, &event);
+  }
+}
+
+TEST_F(KeyPageTest, APressedKeyFillsTheKeyFieldAndTheCode) {
+  start("keyboard");
+  ASSERT_NE(openSection(DeviceKind::Keyboard), nullptr);
+  window().activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
+  const int key = positionOfA();
+  ASSERT_NO_FATAL_FAILURE(clickKey(key));
+  chooseCategory(KeyCategory::KeyboardKey);
+  auto* field = control<QLineEdit>("keyset_keyboard_text_edit");
+  field->setFocus();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return field->hasFocus(); }, 2000));
+
+  struct Press {
+    std::uint32_t evdev;
+    const char* modifierBefore;  // option clicked first, or null
+    QString field;
+    KeyFunctionCode expected;
+  };
+  const Press presses[] = {
+      {30, nullptr, QStringLiteral("A"), {0x20, 0x00, 0x04}},  // 'A'
+      // Right Ctrl: the Ctrl option, no key; stored as the left-hand Ctrl.
+      {97, nullptr, QString(), {0x20, 0x01, 0x00}},
+      // A key pressed with the Shift option chosen keeps it.
+      {48, "key_ComBox_check_2", QStringLiteral("B"), {0x20, 0x02, 0x05}},
+      // A key the key table cannot name: nothing changes.
+      {0x2B + 200, nullptr, QStringLiteral("B"), {0x20, 0x02, 0x05}},
+  };
+  for (const Press& p : presses) {
+    SCOPED_TRACE(keys::formatKeyCode(p.expected));
+    if (p.modifierBefore != nullptr) {
+      control<QRadioButton>(p.modifierBefore)->click();
+      field->setFocus();
+    }
+    pressKey(field, p.evdev);
+    EXPECT_EQ(field->text(), p.field);
+    EXPECT_EQ(KeyFunctionCode::fromInteger(
+                  section_->assignments()[static_cast<std::size_t>(key)].currentCode()),
+              p.expected);
+  }
+  EXPECT_TRUE(control<QRadioButton>("key_ComBox_check_2")->isChecked());
+  ASSERT_EQ(save(), devices::ApplyStatus::Done);
+  EXPECT_EQ(storedCode(DeviceKind::Keyboard, key), (KeyFunctionCode{0x20, 0x02, 0x05}));
+  // Elsewhere keys are typed as usual again.
+  control<QPushButton>("key_butt_keydefalut")->setFocus();
+  pressKey(field, 30);
+  EXPECT_EQ(field->text(), QStringLiteral("B"));
+}
+
+TEST_F(KeyPageTest, MouseButtonsReachTheMouseAndTheLeftButtonStays) {
+  start("mouse");
+  ASSERT_NE(openSection(DeviceKind::Mouse), nullptr);
+  QStringList messages;
+  shell::setMessageInterceptor([&](const QString& text, bool, bool) {
+    messages << text;
+    return 1;
+  });
+  // The only left button cannot be chosen.
+  ASSERT_NO_FATAL_FAILURE(clickKey(0));
+  EXPECT_EQ(messages, QStringList{QStringLiteral("message_text_6")});
+  EXPECT_EQ(section_->selectedKey(), -1);
+
+  const Assignment cases[] = {
+      {"left click on the rear side button",
+       [](KeyPageTest& t) {
+         t.clickKey(4);
+         t.chooseCategory(KeyCategory::MouseButton);
+         t.box("keyset_mousekey_combo")->setCurrentIndex(0);
+       },
+       {0x10, 0x01, 0x00}},
+      {"DPI cycle on the front side button",
+       [](KeyPageTest& t) {
+         t.clickKey(3);
+         t.chooseCategory(KeyCategory::DpiStep);
+         t.box("keyset_mousedpi_combo")->setCurrentIndex(2);
+       },
+       {0x13, 0x03, 0x00}},
+      {"fire key on the wheel button",
+       [](KeyPageTest& t) {
+         t.control<QTreeWidget>("device_setkeyinfo_list")
+             ->itemClicked(t.control<QTreeWidget>("device_setkeyinfo_list")->topLevelItem(2), 0);
+         t.chooseCategory(KeyCategory::GunKey);
+         t.box("keyset_gunkey_combo")->setCurrentIndex(1);
+       },
+       {0x72, 0x01, 0x00}},
+  };
+  const int buttons[] = {4, 3, 2};
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].what);
+    cases[i].choose(*this);
+    ASSERT_EQ(section_->selectedKey(), buttons[i]);
+    ASSERT_EQ(save(), devices::ApplyStatus::Done);
+    EXPECT_EQ(storedCode(DeviceKind::Mouse, buttons[i]), cases[i].expected);
+    EXPECT_EQ(savedCode(DeviceKind::Mouse, buttons[i]), cases[i].expected);
+  }
+  // With a second left button, the first may now be changed.
+  messages.clear();
+  ASSERT_NO_FATAL_FAILURE(clickKey(0));
+  EXPECT_TRUE(messages.isEmpty());
+  EXPECT_EQ(section_->selectedKey(), 0);
+  auto* list = control<QTreeWidget>("device_setkeyinfo_list");
+  EXPECT_EQ(list->topLevelItem(4)->text(1), QStringLiteral("Left click"));
+  // The drawing marks exactly the changed buttons.
+  auto* drawing = qobject_cast<controls::DevicePicture*>(page_->picture());
+  for (int b = 0; b < drawing->buttonCount(); ++b) {
+    EXPECT_EQ(drawing->isButtonMarked(b), b == 2 || b == 3 || b == 4) << b;
+  }
+  EXPECT_EQ(drawing->selectedButton(), 0);
+}
+
+}  // namespace
+}  // namespace zr::testing
