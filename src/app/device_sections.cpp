@@ -18,6 +18,17 @@
 
 namespace zr::app {
 
+namespace {
+
+// The key page's macro list follows the macro page: a macro recorded, renamed or deleted there
+// can be assigned at once.
+void followMacroNames(pages::KeyAssignmentSection* keys, pages::MacroSection* macros) {
+  QObject::connect(macros, &pages::MacroSection::macroNamesChanged, keys,
+                   &pages::KeyAssignmentSection::setMacroNames);
+}
+
+}  // namespace
+
 // Tab order on the page is the order of the calls; the device information comes last by
 // itself. Keyboard: lighting, keys, macros. Mouse: lighting, buttons, performance, fire keys,
 // macros. Mouse pad: lighting. Headset: lighting, equaliser, microphone.
@@ -56,27 +67,23 @@ void addDeviceSections(DevicePage& page, const pages::PageContext& context) {
                                                             static_cast<std::uint8_t>(b)});
                          });
       });
-  // The key page's macro list follows the macro page: a macro recorded, renamed or deleted
-  // there can be assigned at once.
-  const auto addKeysAndMacros = [&page, &context] {
-    auto* keys = new pages::KeyAssignmentSection(context, &page);
-    page.addSection(keys);
-    return [&page, &context, keys] {
+  switch (context.kind) {
+    case DeviceKind::Keyboard: {
+      auto* keys = new pages::KeyAssignmentSection(context, &page);
+      page.addSection(keys);
       auto* macros = new pages::MacroSection(context, &page);
       page.addSection(macros);
-      QObject::connect(macros, &pages::MacroSection::macroNamesChanged, keys,
-                       &pages::KeyAssignmentSection::setMacroNames);
-    };
-  };
-  switch (context.kind) {
-    case DeviceKind::Keyboard:
-      addKeysAndMacros()();
+      followMacroNames(keys, macros);
       break;
+    }
     case DeviceKind::Mouse: {
-      const auto addMacros = addKeysAndMacros();
+      auto* keys = new pages::KeyAssignmentSection(context, &page);
+      page.addSection(keys);
       page.addSection(new pages::MousePerformanceSection(context, &page));
       page.addSection(new pages::FireKeySection(context, &page));
-      addMacros();
+      auto* macros = new pages::MacroSection(context, &page);
+      page.addSection(macros);
+      followMacroNames(keys, macros);
       break;
     }
     case DeviceKind::MousePad:
