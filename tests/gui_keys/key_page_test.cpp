@@ -2,6 +2,10 @@
 // device" → the simulated keyboard's or mouse's key table and the profile file; the mouse's
 // left-button guard; macros too large for the device; the drawing's labels in both languages.
 
+#include <linux/input-event-codes.h>
+
+#include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -10,6 +14,7 @@
 #include <QSignalSpy>
 #include <QTranslator>
 #include <QTreeWidget>
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -23,6 +28,7 @@
 #include "core/macro/macro_store.h"
 #include "core/profiles/data_folders.h"
 #include "core/profiles/profile_data.h"
+#include "gui_macros/key_events.h"
 #include "gui_support/demo_session.h"
 #include "pages/key_assignment_section.h"
 #include "shell/message_window.h"
@@ -461,6 +467,51 @@ TEST_F(KeyPageTest, MouseButtonsReachTheMouseAndTheLeftButtonStays) {
     EXPECT_EQ(drawing->isButtonMarked(b), b == 2 || b == 3 || b == 4) << b;
   }
   EXPECT_EQ(drawing->selectedButton(), 0);
+}
+
+// The whole way a new user goes: record a macro on the macro tab, assign it to a key on the key
+// tab (whose list follows the macro tab at once), save, and find the macro in the keyboard's
+// macro memory, the code in its key table and the mark on the drawing.
+TEST_F(KeyPageTest, AMacroJustRecordedIsAssignedAndReachesTheKeyboard) {
+  start(sim::kDefaultSimSpec);
+  page_ = openPage(DeviceKind::Keyboard);
+  ASSERT_NE(page_, nullptr);
+  ASSERT_TRUE(page_->selectSection(QStringLiteral("macro_section")));
+  window().activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
+  const auto click = [&](const char* name) {
+    auto* button = page_->findChild<QAbstractButton*>(QString::fromLatin1(name));
+    ASSERT_NE(button, nullptr) << name;
+    button->click();
+  };
+  click("macro_btn_name_add");
+  click("macro_check_ignore_time");
+  click("macro_btn_starredio");
+  QWidget* focus = QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : page_;
+  tapKey(focus, KEY_B);
+  click("macro_btn_stopredio");
+
+  ASSERT_NE(openSection(DeviceKind::Keyboard), nullptr);
+  QComboBox* macros = box("keyset_macro_combo");
+  ASSERT_EQ(macros->count(), 1);
+  const int key = positionOfA();
+  clickKey(key);
+  chooseCategory(KeyCategory::Macro);
+  macros->setCurrentIndex(0);
+  box("keyset_macro_over_combo")->setCurrentIndex(1);
+  ASSERT_EQ(save(), devices::ApplyStatus::Done);
+
+  EXPECT_EQ(storedCode(DeviceKind::Keyboard, key), KeyFunctionCode(0x70, 0x00, 0x01));
+  // B pressed and released with no delay: 00 00 8A 05, 00 00 0A 05.
+  const std::vector<std::uint8_t> memory =
+      simulated(sim::SimProduct::Keyboard).withFirmware([](sim::CommandFirmware& f) {
+        return f.macroMemory();
+      });
+  const std::vector<std::uint8_t> events = {0, 0, 0x8A, 0x05, 0, 0, 0x0A, 0x05};
+  EXPECT_NE(std::search(memory.begin(), memory.end(), events.begin(), events.end()), memory.end());
+  auto* drawing = qobject_cast<controls::KeyboardPicture*>(page_->picture());
+  ASSERT_NE(drawing, nullptr);
+  EXPECT_TRUE(drawing->isKeyMarked(key));
 }
 
 }  // namespace
