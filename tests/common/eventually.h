@@ -7,15 +7,15 @@
 
 namespace zr::testing {
 
-// Polls pred every millisecond for up to two seconds; its last answer.
-inline bool eventually(const std::function<bool()>& pred) {
-  using namespace std::chrono_literals;
-  const auto deadline = std::chrono::steady_clock::now() + 2s;
+// Polls pred every millisecond for up to `limit` (two seconds unless said); its last answer.
+inline bool eventually(const std::function<bool()>& pred,
+                       std::chrono::milliseconds limit = std::chrono::seconds(2)) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
   while (std::chrono::steady_clock::now() < deadline) {
     if (pred()) {
       return true;
     }
-    std::this_thread::sleep_for(1ms);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   return pred();
 }

@@ -182,7 +182,8 @@ class SdkClientEndToEnd : public zr::testing::ZrctlCommandTest {
                             out_, err_);
     });
     const auto up = [&] { return exit_ != -1 || canConnect(port_); };
-    ASSERT_TRUE(zr::testing::eventually(up) || zr::testing::eventually(up)) << err_.str();
+    // The server starts four simulated devices first: slow under a sanitizer on a busy machine.
+    ASSERT_TRUE(zr::testing::eventually(up, std::chrono::seconds(30))) << err_.str();
     ASSERT_EQ(exit_, -1) << err_.str();
   }
   void stopServe() {

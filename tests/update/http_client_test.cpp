@@ -175,8 +175,14 @@ TEST_F(HttpClientOverHttps, CertificateOfAnotherAuthorityIsRefused) {
 
 TEST_F(HttpClientOverHttps, AServerThatNeverAnswersIsInterruptedByTheStopToken) {
   std::stop_source stop;
-  std::jthread stopper([&stop] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  // Stopped once the server holds the request (a fixed wait lost the race on a loaded machine
+  // before the handshake was done).
+  std::jthread stopper([this, &stop] {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (server().requests().empty() && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
     stop.request_stop();
   });
   const RequestResult result = post("hang", "x", stop.get_token());

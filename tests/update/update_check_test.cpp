@@ -196,7 +196,12 @@ TEST_F(UpdateCheckTest, StoppingAHangingCheckEndsItAndSkipsTheRest) {
   CheckSummary summary;
   {
     std::jthread worker([&] { summary = check("hang", nullptr, stop.get_token()); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // Stopped once the server holds the first request, however slow the machine.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (server().requests().empty() && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
     stop.request_stop();
   }
   ASSERT_EQ(summary.items.size(), 2u);
