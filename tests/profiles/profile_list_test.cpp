@@ -310,8 +310,9 @@ TEST_F(ProfileListTest, ARewriteThatWouldChangeForeignTextKeepsTheListAsItWas) {
     bool copied;
   } cases[] = {
       {entry + "\"note\": \"ok\"}", false},
-      {entry + "\"note\": \"caf\x81\"}", true},  // not UTF-8
-      {entry + "\"note\": 1} trailing", true},   // text after the list
+      {entry + "\"note\": \"caf\x81\"}", true},     // not UTF-8
+      {entry + "\"note\": 1} trailing", true},      // text after the list
+      {entry + "\"note\": 1, \"note\": 2}", true},  // a key given twice
   };
   int orphan = 0;
   for (const auto& c : cases) {

@@ -228,12 +228,14 @@ std::string CJsonFile::ToStyledText(const Json::Value& value) {
 
 bool CJsonFile::RewriteLoses(std::string_view text, const Json::Value& value) {
   try {
-    // Anything after the value (the normal reading ignores it) would be dropped.
+    // Anything after the value, or a member whose key comes again later (the normal reading
+    // ignores both), would be dropped.
     Json::CharReaderBuilder builder;
     builder["allowComments"] = true;
     builder["collectComments"] = true;
     builder["stackLimit"] = 200;
     builder["failIfExtra"] = true;
+    builder["rejectDupKeys"] = true;  // only the last of two equal keys would be written back
     std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     Json::Value strict;
     std::string errors;

@@ -13,8 +13,9 @@
 //   ToStyledText(value) -> text       the styled (indented) form used for every file
 //   RewriteLoses(text, value) -> bool true when rewriting the file read as text (and parsed
 //                                     as value) in the styled form would lose something: text
-//                                     after the JSON value, or strings (bytes that are not
-//                                     UTF-8) that do not read back as they were read
+//                                     after the JSON value, a key given twice in one object, or
+//                                     strings (bytes that are not UTF-8) that do not read back
+//                                     as they were read
 //   MakeTimestampId([time])           local time as "%d_%02d_%02d_%02d_%02d_%02d_%03d"
 //   FileTitle(path)                   file name without folder and extension
 //
