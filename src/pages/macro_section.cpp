@@ -77,10 +77,6 @@ QToolButton* toolButton(const char* name, const QString& glyph, QWidget* parent)
   return button;
 }
 
-QString fromStd(const std::string& text) {
-  return QString::fromStdString(text);
-}
-
 macro::MacroEvent mouseEvent(std::int64_t bit, bool down, int delay) {
   macro::MacroEvent event;
   event.type = static_cast<int>(macro::MacroEventType::MouseButton);
@@ -328,7 +324,7 @@ MacroSection::MacroSection(const PageContext& context, QWidget* parent)
   retranslate();
   if (!store_) {
     setEnabled(false);
-    const QString why = fromStd(folderError);
+    const QString why = QString::fromStdString(folderError);
     setNotice(
         [why] {
           //% "There is no folder for the macro files: %1"
@@ -443,7 +439,7 @@ void MacroSection::loadList(std::optional<std::string> selectGuid) {
   }
   const macro::MacroListRead read = store_->readList();
   if (!read.error.empty()) {
-    const QString why = fromStd(read.error);
+    const QString why = QString::fromStdString(read.error);
     setNotice(
         [why] {
           //% "The macro list cannot be read (%1). Shown empty; kept aside at the next change."
@@ -458,8 +454,8 @@ void MacroSection::loadList(std::optional<std::string> selectGuid) {
     const QSignalBlocker block(macroList_);
     macroList_->clear();
     for (std::size_t i = 0; i < entries_.size(); ++i) {
-      auto* item = new QListWidgetItem(fromStd(entries_[i].name), macroList_);
-      item->setData(kGuidRole, fromStd(entries_[i].guid));
+      auto* item = new QListWidgetItem(QString::fromStdString(entries_[i].name), macroList_);
+      item->setData(kGuidRole, QString::fromStdString(entries_[i].guid));
       item->setSizeHint(QSize(0, 30));
       names << item->text();
       if (selectGuid && entries_[i].guid == *selectGuid) {
@@ -486,8 +482,8 @@ void MacroSection::loadMacro() {
     if (path) {
       const profiles::ReadResult read = profiles::CJsonFile().ReadChecked(*path);
       if (read.unusable()) {
-        const QString file = fromStd(path->string());
-        const QString why = fromStd(read.error);
+        const QString file = QString::fromStdString(path->string());
+        const QString why = QString::fromStdString(read.error);
         setNotice(
             [file, why] {
               //% "%1 cannot be read (%2). Shown empty; kept aside at the next save."
@@ -527,7 +523,7 @@ void MacroSection::save() {
   const macro::Outcome outcome =
       store_->saveEvents(static_cast<std::size_t>(index), events_->events());
   if (!outcome) {
-    const QString why = fromStd(outcome.error);
+    const QString why = QString::fromStdString(outcome.error);
     setNotice(
         [why] {
           //% "The macro could not be saved: %1"
@@ -535,7 +531,7 @@ void MacroSection::save() {
         },
         true);
   } else if (outcome.keptCorrupt) {
-    const QString kept = fromStd(outcome.keptCorrupt->string());
+    const QString kept = QString::fromStdString(outcome.keptCorrupt->string());
     setNotice(
         [kept] {
           //% "An unreadable macro file was kept as %1."
@@ -551,7 +547,7 @@ void MacroSection::addMacro() {
   }
   const macro::Outcome outcome = store_->add();
   if (!outcome) {
-    const QString why = fromStd(outcome.error);
+    const QString why = QString::fromStdString(outcome.error);
     setNotice(
         [why] {
           //% "No macro was added: %1"
@@ -578,7 +574,7 @@ void MacroSection::renameMacro() {
   const std::string guid = entries_[static_cast<std::size_t>(index)].guid;
   const macro::Outcome outcome = store_->rename(static_cast<std::size_t>(index), name);
   if (!outcome) {
-    const QString why = fromStd(outcome.error);
+    const QString why = QString::fromStdString(outcome.error);
     setNotice(
         [why] {
           //% "The macro was not renamed: %1"
@@ -603,7 +599,7 @@ void MacroSection::deleteMacro() {
                                  profiles::defaultProfilePath(context().kind).value_or(fs::path()));
   const profiles::ProfileResult loaded = profiles.Load();
   if (!loaded) {
-    const QString why = fromStd(loaded.reason);
+    const QString why = QString::fromStdString(loaded.reason);
     setNotice(
         [why] {
           //% "The profile list cannot be read (%1); the macro was not deleted."
@@ -619,7 +615,7 @@ void MacroSection::deleteMacro() {
   const macro::MacroDeletionPlan plan = macro::planMacroDeletion(
       *store_, static_cast<std::size_t>(index), paths, profiles.CurrentProfilePath());
   if (!plan.ok) {
-    const QString why = fromStd(plan.error);
+    const QString why = QString::fromStdString(plan.error);
     setNotice(
         [why] {
           //% "The macro was not deleted: %1"
@@ -633,7 +629,7 @@ void MacroSection::deleteMacro() {
   }
   const macro::MacroDeletionResult result = macro::applyMacroDeletion(*store_, plan);
   if (!result) {
-    const QString why = fromStd(result.error);
+    const QString why = QString::fromStdString(result.error);
     setNotice([why] { return qtTrId("macro_delete_failed_text").arg(why); }, true);
     loadList();
     return;
@@ -650,7 +646,7 @@ void MacroSection::deleteMacro() {
         },
         true);
   } else if (result.keptCorrupt) {
-    const QString kept = fromStd(result.keptCorrupt->string());
+    const QString kept = QString::fromStdString(result.keptCorrupt->string());
     setNotice([kept] { return qtTrId("macro_kept_aside_text").arg(kept); }, true);
   } else {
     setNotice({}, false);
@@ -670,7 +666,7 @@ void MacroSection::deleteMacro() {
           if (problem.empty()) {
             return;
           }
-          const QString why = fromStd(problem);
+          const QString why = QString::fromStdString(problem);
           setNotice(
               [why] {
                 //% "The keys were repaired but not written to the device: %1"
@@ -691,7 +687,7 @@ void MacroSection::importMacro() {
   }
   const macro::Outcome outcome = store_->importMacro(path.toStdString());
   if (!outcome) {
-    const QString why = fromStd(outcome.error);
+    const QString why = QString::fromStdString(outcome.error);
     setNotice(
         [why] {
           //% "The file was not imported: %1"
@@ -711,8 +707,8 @@ void MacroSection::exportMacro() {
   if (index < 0 || !store_) {
     return;
   }
-  const QString suggested =
-      fromStd(entries_[static_cast<std::size_t>(index)].name) + QStringLiteral(".mac");
+  const QString suggested = QString::fromStdString(entries_[static_cast<std::size_t>(index)].name) +
+                            QStringLiteral(".mac");
   const QString path = chooseFile(this, true, suggested);
   if (path.isEmpty()) {
     return;
@@ -720,7 +716,7 @@ void MacroSection::exportMacro() {
   const macro::Outcome outcome =
       store_->exportMacro(static_cast<std::size_t>(index), path.toStdString());
   if (!outcome) {
-    const QString why = fromStd(outcome.error);
+    const QString why = QString::fromStdString(outcome.error);
     setNotice(
         [why] {
           //% "The macro was not exported: %1"
