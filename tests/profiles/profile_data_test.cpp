@@ -308,6 +308,10 @@ TEST_F(ProfileDataTest, UnusableProfileFilesAreKeptAndRebuilt) {
       {"array root", "[1, 2, 3]", true},
       {"no section", R"({"profilename": "x", "Device": "oops"})", false},
       {"section of wrong type", R"({"Device": [42]})", false},
+      // Rewriting these would change a member the program does not own: a copy is kept.
+      {"text that is not UTF-8", "{\"note\": \"caf\x81\"}", true},
+      {"a key given twice", R"({"note": 1, "note": 2})", true},
+      {"text after the document", "{\"note\": 1} {}", true},
   };
   for (const auto& c : cases) {
     TempFolder folder;

@@ -218,6 +218,18 @@ WriteResult CBasicProfiledata::StoreSection(const Json::Value& value, const fs::
   Json::Value document(Json::objectValue);
   if (read.ok() && read.value.isObject()) {
     document = read.value;
+    if (CJsonFile::RewriteLoses(jsonFile_.ReadText(path), read.value)) {
+      // Members the program does not own (text that is not UTF-8, say), a key given twice or
+      // text after the document would not survive the rewrite: the file as it was is kept too.
+      std::string error;
+      auto kept = keepCopyOfFile(path, &error);
+      if (!kept) {
+        result.error = "cannot keep a copy of " + path.string() + " (" + error +
+                       "); nothing was written";
+        return result;
+      }
+      result.keptCorrupt = std::move(kept);
+    }
   } else if (read.ok()) {
     // Valid JSON but not a profile: keep it rather than replace it.
     std::string error;

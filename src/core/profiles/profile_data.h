@@ -126,7 +126,8 @@ class CBasicProfiledata {
   // "Device"[deviceIndex] of a profile document when it is an object, else null.
   const Json::Value* StoredSection(const Json::Value& document) const;
   // Writes value as "Device"[index] of the file at path, whose contents were read as read; a
-  // file of valid JSON that is no object is kept aside first.
+  // file of valid JSON that is no object is kept aside first, and a copy is kept of a file
+  // whose rewrite would lose something the reading ignored (WriteResult::keptCorrupt).
   // rebuilt: the section comes from the default profile, so the file also gets the name and
   // identifier of its list entry when it lacks them.
   WriteResult StoreSection(const Json::Value& value, const fs::path& path, const ReadResult& read,
