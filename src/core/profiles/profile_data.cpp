@@ -224,8 +224,8 @@ WriteResult CBasicProfiledata::StoreSection(const Json::Value& value, const fs::
       std::string error;
       auto kept = keepCopyOfFile(path, &error);
       if (!kept) {
-        result.error = "cannot keep a copy of " + path.string() + " (" + error +
-                       "); nothing was written";
+        result.error =
+            "cannot keep a copy of " + path.string() + " (" + error + "); nothing was written";
         return result;
       }
       result.keptCorrupt = std::move(kept);
