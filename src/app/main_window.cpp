@@ -87,6 +87,7 @@ QWidget* MainWindow::buildTitleBar() {
   lightControl_->setCheckable(true);
   lightControl_->setChecked(true);
   lightControl_->setCursor(Qt::PointingHandCursor);
+  lightControl_->setToolButtonStyle(Qt::ToolButtonTextOnly);
   connect(lightControl_, &QToolButton::toggled, this, [this](bool on) {
     retranslate();
     emit lightControlToggled(on);

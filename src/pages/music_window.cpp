@@ -154,6 +154,7 @@ MusicWindow::MusicWindow(BandsSource source, QWidget* parent)
     tab->setCheckable(true);
     tab->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     tab->setCursor(Qt::PointingHandCursor);
+    tab->setToolButtonStyle(Qt::ToolButtonTextOnly);
     group->addButton(tab, i);
     tabs_[i] = tab;
     tabsRow->addWidget(tab);

@@ -63,10 +63,12 @@ CDeviceProfileUI::CDeviceProfileUI(const PageContext& context, QWidget* parent)
   saveName_ = new QToolButton(this);
   saveName_->setObjectName(QStringLiteral("device_profile_edit_save_btn"));
   saveName_->setCursor(Qt::PointingHandCursor);
+  saveName_->setToolButtonStyle(Qt::ToolButtonTextOnly);
   spread_ = new QToolButton(this);
   spread_->setObjectName(QStringLiteral("profile_fun_spread_btn"));
   spread_->setCheckable(true);
   spread_->setCursor(Qt::PointingHandCursor);
+  spread_->setToolButtonStyle(Qt::ToolButtonTextOnly);
 
   // The action menu: a small popup under the spread button. Being a popup, it closes on a
   // click elsewhere or Escape; the button follows its visibility.

@@ -33,6 +33,7 @@
 #include "app/tray_controller.h"
 #include "common/data_home.h"
 #include "controls/keyboard_picture.h"
+#include "controls/theme.h"
 #include "core/devices/screen_size.h"
 #include "core/profiles/records.h"
 #include "core/sdk/sdk_wire.h"
@@ -144,6 +145,34 @@ TEST_F(WindowTest, ShowsAfterTheFirstScanWithEveryDemoDeviceInTheSelector) {
   EXPECT_EQ(keyboardPage->summary().vendorId, 0x294B);
   EXPECT_NE(keyboardPage->summary().firmware, 0);
   EXPECT_NE(s.demo(), nullptr);
+}
+
+// The theme's style sheet gives buttons a least height; a button the code sized smaller (a
+// colour swatch, an arrow) must keep its size, not end up taller than its own maximum and cut
+// off by the row it sits in.
+TEST_F(WindowTest, UnderTheThemeNoWidgetOnAnyPageWantsMoreThanItsMaximum) {
+  start(sim::kDefaultSimSpec);
+  ASSERT_TRUE(waitShown(4));
+  window().setStyleSheet(controls::themeStyleSheet());
+  for (devices::CTarvixUSBDevice* model : window().models()) {
+    window().entryFor(model)->selectButton()->click();
+    DevicePage* page = window().pageFor(model);
+    for (const QString& section : page->sectionNames()) {
+      page->selectSection(section);
+      QCoreApplication::processEvents();
+      for (const QWidget* w : page->findChildren<QWidget*>()) {
+        if (!w->isVisible()) {
+          continue;
+        }
+        EXPECT_LE(w->minimumHeight(), w->maximumHeight())
+            << section.toStdString() << " " << w->metaObject()->className() << " "
+            << w->objectName().toStdString();
+        EXPECT_LE(w->minimumWidth(), w->maximumWidth())
+            << section.toStdString() << " " << w->objectName().toStdString();
+      }
+    }
+  }
+  window().setStyleSheet(QString());
 }
 
 TEST_F(WindowTest, KeyboardAndMousePagesExistFromTheStartWithHiddenEntries) {
