@@ -5,6 +5,9 @@
 //   - CPU:     process CPU time (every thread) as a share of one core over SECONDS, with every
 //              device breathing, once with the window shown on the keyboard's lighting tab
 //              (the drawing previews the effect) and once hidden in the tray;
+//   - the keyboard drawing alone: GUI-thread CPU per repaint, rendered off screen at 1x and 2x
+//              while every key's colour changes from one repaint to the next (as a breathing
+//              effect does), over 300 repaints;
 //   - wake-ups per second of the whole process (every thread's context switches) while the
 //              window is hidden in the tray and every device shows static lighting, over
 //              SECONDS (default 5).
@@ -30,11 +33,13 @@
 #include "app/device_option_ui.h"
 #include "app/device_page.h"
 #include "app/main_window.h"
+#include "controls/keyboard_picture.h"
 #include "core/devices/lighting_driver.h"
 #include "core/lighting/sync_lighting.h"
 #include "core/profiles/records.h"
 #include "pages/lighting_preview.h"
 #include "pages/lighting_section.h"
+#include "shell/language.h"
 
 namespace {
 
@@ -125,6 +130,32 @@ double cpuShare(double seconds) {
   return (cpuSeconds() - cpu0) / (bootSeconds() - t0) * 100.0;
 }
 
+double threadCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// Milliseconds of this thread's CPU per repaint of the picture at a device pixel ratio, every
+// key's colour a step brighter or darker than in the repaint before.
+double msPerRepaint(zr::controls::KeyboardPicture& picture, qreal dpr) {
+  constexpr int kRepaints = 300;
+  QImage image(picture.size() * dpr, QImage::Format_ARGB32_Premultiplied);
+  image.setDevicePixelRatio(dpr);
+  const auto frame = [&](int i) {
+    const int level = 40 + (i * 7) % 200;
+    picture.setAllColours(
+        QList<QColor>(zr::controls::KeyboardLayout::kPositions, QColor(255, 64, 32, level)));
+    picture.render(&image);
+  };
+  frame(0);  // layers built for this ratio before the clock starts
+  const double t0 = threadCpuSeconds();
+  for (int i = 1; i <= kRepaints; ++i) {
+    frame(i);
+  }
+  return (threadCpuSeconds() - t0) * 1000.0 / kRepaints;
+}
+
 void pump(int ms) {
   QElapsedTimer t;
   t.start();
@@ -143,7 +174,11 @@ int main(int argc, char** argv) {
   qputenv("XDG_DATA_HOME", data.path().toUtf8());
   zr::app::applyLook(app);
 
+  // The texts the user would see, as the program's own start applies them.
+  zr::shell::Language language;
+  language.apply(language.storedIndex());
   zr::app::SessionOptions options;
+  options.language = &language;
   std::string problem;
   options.runtime.simulate = zr::sim::parseSimSpec(zr::sim::kDefaultSimSpec, problem);
   options.demo = true;
@@ -207,6 +242,18 @@ int main(int argc, char** argv) {
   pump(1500);
   const double cpuHidden = cpuShare(seconds);
 
+  // The drawing alone, while hidden (no preview of its own repaints it meanwhile).
+  double repaint1x = 0;
+  double repaint2x = 0;
+  for (zr::devices::CTarvixUSBDevice* model : window.models()) {
+    if (model->kind() == zr::DeviceKind::Keyboard) {
+      if (auto* picture = window.pageFor(model)->findChild<zr::controls::KeyboardPicture*>()) {
+        repaint1x = msPerRepaint(*picture, 1.0);
+        repaint2x = msPerRepaint(*picture, 2.0);
+      }
+    }
+  }
+
   // Static lighting everywhere, hidden in the tray.
   setEffect(zr::lighting::SyncEffect::Static);
   pump(1500);
@@ -228,6 +275,8 @@ int main(int argc, char** argv) {
   std::printf("CPU, breathing, keyboard lighting tab: %.2f %% of one core (goal <= 1)\n", cpuShown);
   std::printf("  keyboard drawing repainted:         %.1f frames /s\n", previewRate);
   std::printf("CPU, breathing, window hidden:        %.2f %% of one core\n", cpuHidden);
+  std::printf("keyboard drawing alone, per repaint:  %.3f ms at 1x, %.3f ms at 2x\n", repaint1x,
+              repaint2x);
   std::printf("wake-ups hidden, static lighting:     %.1f /s (goal <= 10, the device scan's own)\n",
               wakeups);
   // The simulator's threads stand in for the devices; on real hardware the kernel serves them.

@@ -99,6 +99,7 @@ void KeyboardPicture::setLayoutIndex(int index) {
     return;
   }
   layout_ = next;
+  textsStale_ = true;
   // Keys that the new layout lacks leave the selection.
   QSet<int> kept;
   for (int p : std::as_const(selection_)) {
@@ -131,7 +132,9 @@ void KeyboardPicture::setAllColours(const QList<QColor>& colours) {
     colours_[p] = next;
   }
   if (changed) {
-    update();
+    // Colours show on the caps only: the plate's area is all that needs drawing again, which
+    // also spares the page behind the margins a repaint on every frame of an effect.
+    cache_.boardArea.isEmpty() ? update() : update(cache_.boardArea.toAlignedRect());
   }
 }
 
@@ -164,8 +167,9 @@ bool KeyboardPicture::isKeyEditing(int position) const {
 }
 
 void KeyboardPicture::setKeyLabel(int position, const QString& label) {
-  if (validPosition(position)) {
+  if (validPosition(position) && labels_[position] != label) {
     labels_[position] = label;
+    textsStale_ = true;
     update();
   }
 }
@@ -255,26 +259,45 @@ void KeyboardPicture::prepareLayers(const Geometry& g, const QFont& font) {
     platepainter.setPen(QPen(palette::color(palette::kBorder), 1));
     platepainter.setBrush(plate);
     platepainter.drawRoundedRect(board.adjusted(0.5, 0.5, -0.5, -0.5), 0.3 * u0, 0.3 * u0);
+    platepainter.end();
+    // Inside its rounded, antialiased rim the plate is opaque: that part is kept without an
+    // alpha channel, so a repaint copies it instead of blending it.
+    const QSize pixels = cache_.board.size();
+    cache_.boardRim = std::min(static_cast<int>(std::ceil(0.3 * u0 * dpr)) + 2,
+                               std::min(pixels.width(), pixels.height()) / 2);
+    const int rim = cache_.boardRim;
+    const QRect inner(rim, rim, pixels.width() - 2 * rim, pixels.height() - 2 * rim);
+    cache_.boardInside = cache_.board.toImage().copy(inner).convertToFormat(QImage::Format_RGB32);
+    cache_.boardInside.setDevicePixelRatio(dpr);
   }
   const bool enabled = isEnabled();
-  bool textChanged = geometryChanged || cache_.fontKey != font.key() || cache_.enabled != enabled;
-  if (geometryChanged || cache_.fontKey != font.key()) {
+  const bool fontChanged = cache_.font != font;
+  bool textChanged = geometryChanged || fontChanged || cache_.enabled != enabled;
+  if (geometryChanged || fontChanged) {
     cache_.text.fill(QString());  // every legend is fitted again
   }
-  std::array<QString, KeyboardLayout::kPositions> texts{};
+  // What each cap shows changes only with a label, the layout or the language: worked out
+  // then, not on every repaint of a preview.
+  if (textsStale_) {
+    texts_.fill(QString());
+    for (const auto& key : layout_->keys) {
+      const int p = key.position;
+      texts_[p] = labels_[p].isEmpty() ? legend(p) : labels_[p];
+    }
+    textsStale_ = false;
+  }
   for (const auto& key : layout_->keys) {
-    const int p = key.position;
-    texts[p] = labels_[p].isEmpty() ? legend(p) : labels_[p];
-    textChanged = textChanged || texts[p] != cache_.text[p];
+    textChanged = textChanged || texts_[key.position] != cache_.text[key.position];
   }
   cache_.unit = u;
   cache_.origin = g.origin;
   cache_.dpr = dpr;
-  cache_.fontKey = font.key();
+  cache_.font = font;
   cache_.enabled = enabled;
   if (!textChanged) {
     return;
   }
+  const auto& texts = texts_;
 
   // Legends, laid out in pixels so text is hinted at the device's own resolution, drawn once
   // in each of the two colours a key's legend can take.
@@ -290,6 +313,7 @@ void KeyboardPicture::prepareLayers(const Geometry& g, const QFont& font) {
   litPainter.setPen(palette::color(palette::kText));
   dimPainter.setPen(palette::color(enabled ? palette::kDimText : palette::kDisabled));
   cache_.legendAreas.assign(count, QRectF());
+  cache_.legendBounds = QRectF();
   QFont sized = font;
   const int flags = Qt::AlignCenter | Qt::TextWordWrap;
   for (std::size_t k = 0; k < count; ++k) {
@@ -324,11 +348,33 @@ void KeyboardPicture::prepareLayers(const Geometry& g, const QFont& font) {
     }
     // Whole pixels around the text, so the copy takes every edge pixel of its glyphs.
     cache_.legendAreas[k] = QRectF(area.toAlignedRect().adjusted(-1, -1, 1, 1));
+    cache_.legendBounds |= cache_.legendAreas[k];
   }
   litPainter.end();
   dimPainter.end();
   cache_.litLegends = std::move(lit);
   cache_.dimLegends = std::move(dim);
+}
+
+void KeyboardPicture::paintBoard(QPainter& painter) const {
+  // The rim (a band of boardRim device pixels around the plate) blended, the rest copied.
+  const qreal dpr = cache_.board.devicePixelRatio();
+  const QSize pixels = cache_.board.size();
+  const int rim = cache_.boardRim;
+  const QPointF at = cache_.boardArea.topLeft();
+  const auto blend = [&](const QRect& source) {
+    if (!source.isEmpty()) {
+      painter.drawPixmap(QRectF(at + QPointF(source.topLeft()) / dpr, QSizeF(source.size()) / dpr),
+                         cache_.board, source);
+    }
+  };
+  blend(QRect(0, 0, pixels.width(), rim));
+  blend(QRect(0, pixels.height() - rim, pixels.width(), rim));
+  blend(QRect(0, rim, rim, pixels.height() - 2 * rim));
+  blend(QRect(pixels.width() - rim, rim, rim, pixels.height() - 2 * rim));
+  if (!cache_.boardInside.isNull()) {
+    painter.drawImage(at + QPointF(rim, rim) / dpr, cache_.boardInside);
+  }
 }
 
 KeyboardPicture::Geometry KeyboardPicture::geometry() const {
@@ -411,9 +457,20 @@ void KeyboardPicture::paintEvent(QPaintEvent*) {
 
   QFont font = this->font();
   prepareLayers(g, font);
-  painter.drawPixmap(cache_.boardArea.topLeft(), cache_.board);
+  paintBoard(painter);
   const bool focused = hasFocus();
   const qreal dpr = devicePixelRatioF();
+  // When every legend takes the same layer (an effect lights all keys, or none is lit), the
+  // layer is copied once after the keys instead of once per key.
+  int litLegends = 0;
+  int dimLegends = 0;
+  for (qsizetype i = 0; i < layout_->keys.size(); ++i) {
+    if (!cache_.legendAreas[static_cast<std::size_t>(i)].isEmpty()) {
+      const QColor& led = colours_[layout_->keys[i].position];
+      ++(led.isValid() && led.alpha() > 0 ? litLegends : dimLegends);
+    }
+  }
+  const bool oneLayer = litLegends == 0 || dimLegends == 0;
   for (qsizetype i = 0; i < layout_->keys.size(); ++i) {
     const auto& key = layout_->keys[i];
     const auto k = static_cast<std::size_t>(i);
@@ -481,10 +538,16 @@ void KeyboardPicture::paintEvent(QPaintEvent*) {
 
     // Legend: copied from the layer drawn in the colour a lit or an unlit key shows.
     const QRectF& area = cache_.legendAreas[k];
-    if (!area.isEmpty()) {
+    if (!oneLayer && !area.isEmpty()) {
       const QPixmap& layer = level > 0 ? cache_.litLegends : cache_.dimLegends;
       painter.drawPixmap(area, layer, QRectF(area.topLeft() * dpr, area.size() * dpr));
     }
+  }
+
+  if (oneLayer && litLegends + dimLegends > 0) {
+    const QRectF& area = cache_.legendBounds;
+    painter.drawPixmap(area, litLegends > 0 ? cache_.litLegends : cache_.dimLegends,
+                       QRectF(area.topLeft() * dpr, area.size() * dpr));
   }
 
   if (band_.dragging()) {
@@ -675,6 +738,7 @@ bool KeyboardPicture::event(QEvent* event) {
 void KeyboardPicture::changeEvent(QEvent* event) {
   // Legends are translated texts: repaint when the language changes.
   if (event->type() == QEvent::LanguageChange) {
+    textsStale_ = true;
     update();
   }
   QWidget::changeEvent(event);

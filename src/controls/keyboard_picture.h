@@ -4,12 +4,16 @@
 // Keys are painted, not child widgets, so the picture stays sharp and cheap at any scale.
 
 #include <QColor>
+#include <QFont>
+#include <QImage>
 #include <QList>
 #include <QPainterPath>
 #include <QPixmap>
 #include <QPolygonF>
 #include <QSet>
 #include <QWidget>
+
+class QPainter;
 #include <array>
 #include <vector>
 
@@ -98,24 +102,32 @@ class KeyboardPicture : public QWidget {
     qreal dpr = 0;
     std::vector<QPolygonF> capPolygons;
     std::vector<QPolygonF> facePolygons;
-    QPixmap board;  // the plate under the keys, drawn once per size
+    QPixmap board;       // the plate under the keys, drawn once per size
+    QImage boardInside;  // the plate within boardRim device pixels of its edge, opaque
+    int boardRim = 0;
     QRectF boardArea;
-    QString fontKey;
+    QFont font;
     bool enabled = true;
     std::array<QString, KeyboardLayout::kPositions> text{};
     std::array<QString, KeyboardLayout::kPositions> shown{};
     std::array<int, KeyboardLayout::kPositions> pixelSize{};
     std::vector<QRectF> legendAreas;  // per key, in pixels; empty: no legend
+    QRectF legendBounds;              // all of them together
     QPixmap litLegends;
     QPixmap dimLegends;
   };
   void prepareLayers(const Geometry& g, const QFont& font);
+  void paintBoard(QPainter& painter) const;
 
   const KeyboardLayout* layout_ = nullptr;
   PaintCache cache_;
   int layoutIndex_ = 0;
   std::array<QColor, KeyboardLayout::kPositions> colours_{};
   std::array<QString, KeyboardLayout::kPositions> labels_{};
+  // Per position the label, or the legend where there is none; textsStale_: work them out
+  // again before the next repaint.
+  std::array<QString, KeyboardLayout::kPositions> texts_{};
+  bool textsStale_ = true;
   std::array<QString, KeyboardLayout::kPositions> tips_{};
   QSet<int> marked_;
   QSet<int> editing_;
