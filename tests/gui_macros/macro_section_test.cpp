@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QToolButton>
 #include <deque>
 #include <filesystem>
@@ -341,6 +342,47 @@ TEST_F(MacroSectionTest, AnUnreadableMacroFileIsShownEmptyAndKeptAsideOnSave) {
   }
   EXPECT_TRUE(kept);
   EXPECT_EQ(stored(), (std::vector<Ev>{{"down", 1, 0x04, "50"}}));
+}
+
+TEST_F(MacroSectionTest, ExportThenImportThroughTheFileDialogAndAFailedImportIsShown) {
+  ASSERT_NE(openSection(), nullptr);
+  const std::vector<Ev> evs{{"down", 1, 0x04, "30"}, {"up", 1, 0x04, "0"}};
+  macroWith(evs);
+  QTemporaryDir outside;
+  QString answer;
+  std::vector<std::pair<bool, QString>> asked;  // save?, suggested name
+  pages::MacroSection::setFileChooser([&](QWidget*, bool save, const QString& suggested) {
+    asked.emplace_back(save, suggested);
+    return answer;
+  });
+
+  // Cancelled dialogs change nothing.
+  click("macro_btn_export");
+  click("macro_btn_import");
+  ASSERT_EQ(asked.size(), 2U);
+  EXPECT_EQ(asked[0], std::make_pair(true, QStringLiteral("macro_1.mac")));
+  EXPECT_FALSE(asked[1].first);
+  EXPECT_EQ(store().list().size(), 1U);
+
+  answer = outside.filePath(QStringLiteral("mine.mac"));
+  click("macro_btn_export");
+  ASSERT_TRUE(QFile::exists(answer));
+  click("macro_btn_import");
+  // The imported copy is a second macro with the same events, selected in the list.
+  ASSERT_EQ(store().list().size(), 2U);
+  EXPECT_NE(store().list()[1].guid, store().list()[0].guid);
+  EXPECT_EQ(stored(1), evs);
+  EXPECT_EQ(section_->selectedMacro(), 1);
+  EXPECT_EQ(events()->count(), 2);
+
+  // A file that is not a macro is refused, said on the section, and adds nothing.
+  answer = outside.filePath(QStringLiteral("broken.mac"));
+  std::ofstream(answer.toStdString()) << "{ not json";
+  click("macro_btn_import");
+  EXPECT_EQ(store().list().size(), 2U);
+  EXPECT_TRUE(get<QLabel>("macro_status")->isVisibleTo(section_));
+  EXPECT_TRUE(
+      get<QLabel>("macro_status")->text().startsWith(QStringLiteral("macro_import_failed_text")));
 }
 
 }  // namespace
