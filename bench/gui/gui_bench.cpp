@@ -5,9 +5,10 @@
 //   - CPU:     process CPU time (every thread) as a share of one core over SECONDS, with every
 //              device breathing, once with the window shown on the keyboard's lighting tab
 //              (the drawing previews the effect) and once hidden in the tray;
-//   - the keyboard drawing alone: GUI-thread CPU per repaint, rendered off screen at 1x and 2x
-//              while every key's colour changes from one repaint to the next (as a breathing
-//              effect does), over 300 repaints;
+//   - the keyboard drawing alone: GUI-thread CPU per repaint, rendered off screen at the
+//              screen's pixel ratio (QT_SCALE_FACTOR=2 for 2x) while every key's colour
+//              changes from one repaint to the next (as a breathing effect does), over 300
+//              repaints;
 //   - wake-ups per second of the whole process (every thread's context switches) while the
 //              window is hidden in the tray and every device shows static lighting, over
 //              SECONDS (default 5).
@@ -136,10 +137,12 @@ double threadCpuSeconds() {
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
-// Milliseconds of this thread's CPU per repaint of the picture at a device pixel ratio, every
-// key's colour a step brighter or darker than in the repaint before.
-double msPerRepaint(zr::controls::KeyboardPicture& picture, qreal dpr) {
+// Milliseconds of this thread's CPU per repaint of the picture at its own pixel ratio (the one
+// its layers are drawn for), every key's colour a step brighter or darker than in the repaint
+// before.
+double msPerRepaint(zr::controls::KeyboardPicture& picture) {
   constexpr int kRepaints = 300;
+  const qreal dpr = picture.devicePixelRatioF();
   QImage image(picture.size() * dpr, QImage::Format_ARGB32_Premultiplied);
   image.setDevicePixelRatio(dpr);
   const auto frame = [&](int i) {
@@ -243,13 +246,13 @@ int main(int argc, char** argv) {
   const double cpuHidden = cpuShare(seconds);
 
   // The drawing alone, while hidden (no preview of its own repaints it meanwhile).
-  double repaint1x = 0;
-  double repaint2x = 0;
+  double repaintMs = 0;
+  qreal ratio = 0;
   for (zr::devices::CTarvixUSBDevice* model : window.models()) {
     if (model->kind() == zr::DeviceKind::Keyboard) {
       if (auto* picture = window.pageFor(model)->findChild<zr::controls::KeyboardPicture*>()) {
-        repaint1x = msPerRepaint(*picture, 1.0);
-        repaint2x = msPerRepaint(*picture, 2.0);
+        repaintMs = msPerRepaint(*picture);
+        ratio = picture->devicePixelRatioF();
       }
     }
   }
@@ -275,8 +278,7 @@ int main(int argc, char** argv) {
   std::printf("CPU, breathing, keyboard lighting tab: %.2f %% of one core (goal <= 1)\n", cpuShown);
   std::printf("  keyboard drawing repainted:         %.1f frames /s\n", previewRate);
   std::printf("CPU, breathing, window hidden:        %.2f %% of one core\n", cpuHidden);
-  std::printf("keyboard drawing alone, per repaint:  %.3f ms at 1x, %.3f ms at 2x\n", repaint1x,
-              repaint2x);
+  std::printf("keyboard drawing alone, per repaint:  %.3f ms at %gx\n", repaintMs, ratio);
   std::printf("wake-ups hidden, static lighting:     %.1f /s (goal <= 10, the device scan's own)\n",
               wakeups);
   // The simulator's threads stand in for the devices; on real hardware the kernel serves them.

@@ -220,6 +220,25 @@ void KeyboardPicture::applySelection(QSet<int> selection) {
   emit selectionChanged(this->selection());
 }
 
+namespace {
+
+// Every pixel of the image has full alpha (checked, not assumed: the plate's colours and its
+// antialiased edge decide it).
+bool opaque(const QImage& image) {
+  const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+  for (int y = 0; y < argb.height(); ++y) {
+    const auto* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+    for (int x = 0; x < argb.width(); ++x) {
+      if (qAlpha(line[x]) != 255) {
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
 void KeyboardPicture::prepareLayers(const Geometry& g, const QFont& font) {
   if (cache_.layout != layout_) {
     cache_ = PaintCache{};
@@ -267,8 +286,12 @@ void KeyboardPicture::prepareLayers(const Geometry& g, const QFont& font) {
                                std::min(pixels.width(), pixels.height()) / 2);
     const int rim = cache_.boardRim;
     const QRect inner(rim, rim, pixels.width() - 2 * rim, pixels.height() - 2 * rim);
-    cache_.boardInside = cache_.board.toImage().copy(inner).convertToFormat(QImage::Format_RGB32);
-    cache_.boardInside.setDevicePixelRatio(dpr);
+    QImage inside = cache_.board.toImage().copy(inner);
+    cache_.boardInside = QImage();
+    if (!inside.isNull() && opaque(inside)) {
+      cache_.boardInside = inside.convertToFormat(QImage::Format_RGB32);
+      cache_.boardInside.setDevicePixelRatio(dpr);
+    }
   }
   const bool enabled = isEnabled();
   const bool fontChanged = cache_.font != font;
@@ -357,6 +380,10 @@ void KeyboardPicture::prepareLayers(const Geometry& g, const QFont& font) {
 }
 
 void KeyboardPicture::paintBoard(QPainter& painter) const {
+  if (cache_.boardInside.isNull()) {
+    painter.drawPixmap(cache_.boardArea.topLeft(), cache_.board);
+    return;
+  }
   // The rim (a band of boardRim device pixels around the plate) blended, the rest copied.
   const qreal dpr = cache_.board.devicePixelRatio();
   const QSize pixels = cache_.board.size();
@@ -372,9 +399,7 @@ void KeyboardPicture::paintBoard(QPainter& painter) const {
   blend(QRect(0, pixels.height() - rim, pixels.width(), rim));
   blend(QRect(0, rim, rim, pixels.height() - 2 * rim));
   blend(QRect(pixels.width() - rim, rim, rim, pixels.height() - 2 * rim));
-  if (!cache_.boardInside.isNull()) {
-    painter.drawImage(at + QPointF(rim, rim) / dpr, cache_.boardInside);
-  }
+  painter.drawImage(at + QPointF(rim, rim) / dpr, cache_.boardInside);
 }
 
 KeyboardPicture::Geometry KeyboardPicture::geometry() const {

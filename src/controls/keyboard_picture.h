@@ -103,7 +103,8 @@ class KeyboardPicture : public QWidget {
     std::vector<QPolygonF> capPolygons;
     std::vector<QPolygonF> facePolygons;
     QPixmap board;       // the plate under the keys, drawn once per size
-    QImage boardInside;  // the plate within boardRim device pixels of its edge, opaque
+    QImage boardInside;  // the plate inside its rim of boardRim device pixels when that part
+                         // is opaque (null: the plate is blended whole)
     int boardRim = 0;
     QRectF boardArea;
     QFont font;
