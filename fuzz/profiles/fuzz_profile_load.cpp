@@ -43,7 +43,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   loadAs<CKeyboardProfiledata>(document, [](CKeyboardProfiledata& d) {
     d.GetSystemStages();
     d.GetCustomLightGroup();
-    d.GetCustomLightColors(1, 126);
+    // 16 LEDs rather than the keyboard's 126: each LED takes the same path, and filling 126
+    // missing ones (and dropping them at the next load) took most of the time of an input.
+    d.GetCustomLightColors(1, 16);
   });
   loadAs<CMouseProfiledata>(document, [](CMouseProfiledata& d) {
     d.GetDpiStages();

@@ -46,6 +46,27 @@ bool injectFault(WriteStep step, const fs::path& target) {
   return hook && hook(step, target);
 }
 
+enum class Strictness { Usual, Strict };
+
+// The reader settings are built once: building them is a small JSON document of its own, which
+// cost more than parsing a short file. newCharReader() only reads them, so threads may share them.
+const Json::CharReaderBuilder& readerSettings(Strictness strictness) {
+  const auto build = [](Strictness wanted) {
+    auto builder = std::make_unique<Json::CharReaderBuilder>();
+    (*builder)["allowComments"] = true;
+    (*builder)["collectComments"] = true;
+    (*builder)["stackLimit"] = 200;  // the program's files are a few levels deep
+    if (wanted == Strictness::Strict) {
+      (*builder)["failIfExtra"] = true;
+      (*builder)["rejectDupKeys"] = true;  // only the last of two equal keys would be written back
+    }
+    return builder;
+  };
+  static const std::unique_ptr<const Json::CharReaderBuilder> usual = build(Strictness::Usual);
+  static const std::unique_ptr<const Json::CharReaderBuilder> strict = build(Strictness::Strict);
+  return strictness == Strictness::Strict ? *strict : *usual;
+}
+
 std::string errnoText(int code) {
   return std::strerror(code);
 }
@@ -199,11 +220,7 @@ ReadResult CJsonFile::ParseText(std::string_view text) {
     return failure(ReadStatus::Empty, "empty file");
   }
   try {
-    Json::CharReaderBuilder builder;
-    builder["allowComments"] = true;
-    builder["collectComments"] = true;
-    builder["stackLimit"] = 200;  // the program's files are a few levels deep
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+    std::unique_ptr<Json::CharReader> reader(readerSettings(Strictness::Usual).newCharReader());
     ReadResult result;
     std::string errors;
     if (!reader->parse(text.data(), text.data() + text.size(), &result.value, &errors)) {
@@ -230,13 +247,7 @@ bool CJsonFile::RewriteLoses(std::string_view text, const Json::Value& value) {
   try {
     // Anything after the value, or a member whose key comes again later (the normal reading
     // ignores both), would be dropped.
-    Json::CharReaderBuilder builder;
-    builder["allowComments"] = true;
-    builder["collectComments"] = true;
-    builder["stackLimit"] = 200;
-    builder["failIfExtra"] = true;
-    builder["rejectDupKeys"] = true;  // only the last of two equal keys would be written back
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+    std::unique_ptr<Json::CharReader> reader(readerSettings(Strictness::Strict).newCharReader());
     Json::Value strict;
     std::string errors;
     if (!reader->parse(text.data(), text.data() + text.size(), &strict, &errors)) {
