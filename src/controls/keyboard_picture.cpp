@@ -308,9 +308,10 @@ void KeyboardPicture::prepareLayers(const Geometry& g, const QFont& font) {
       texts_[p] = labels_[p].isEmpty() ? legend(p) : labels_[p];
     }
     textsStale_ = false;
-  }
-  for (const auto& key : layout_->keys) {
-    textChanged = textChanged || texts_[key.position] != cache_.text[key.position];
+    // Only new texts can differ from the legends drawn last.
+    for (const auto& key : layout_->keys) {
+      textChanged = textChanged || texts_[key.position] != cache_.text[key.position];
+    }
   }
   cache_.unit = u;
   cache_.origin = g.origin;
