@@ -14,6 +14,9 @@
 #   FUZZ_BUILD  the fuzz build tree (default build/fuzz; `cmake --preset fuzz` makes it)
 #   FUZZ_RUNS   also stop a target after this many executions (e.g. 10000000)
 #   FUZZ_NICE   niceness of the fuzzer processes (default 10)
+#   FUZZ_TMPDIR where the file-system target makes its scratch folders (default /dev/shm when
+#               it is writable: the same system calls, without waiting for a disk on every
+#               fsync, which triples that target's speed)
 #   ASAN_OPTIONS  default malloc_context_size=0: no allocation stack is recorded for every
 #               allocation, which doubles the speed of the allocation-heavy loaders; replay a
 #               finding without it for the full report
@@ -31,6 +34,11 @@ build=$(realpath "${FUZZ_BUILD:-build/fuzz}")
 runs=${FUZZ_RUNS:--1}
 niceness=${FUZZ_NICE:-10}
 export ASAN_OPTIONS=${ASAN_OPTIONS:-malloc_context_size=0}
+if [ -n "${FUZZ_TMPDIR:-}" ]; then
+  export TMPDIR=$FUZZ_TMPDIR
+elif [ -d /dev/shm ] && [ -w /dev/shm ]; then
+  export TMPDIR=/dev/shm
+fi
 findings="$root/build/fuzz-findings"
 logs="$root/build/fuzz-logs"
 mkdir -p "$findings" "$logs"
