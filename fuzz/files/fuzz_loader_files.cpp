@@ -149,7 +149,11 @@ void fireKeys(const fs::path& folder, const std::string& input) {
   const zr::macro::FireKeyStore store(folder, std::nullopt);
   zr::fuzzing::checkLoad(store.filePath(1), reinterpret_cast<const std::uint8_t*>(input.data()),
                          input.size(), [&store] {
-                           for (int shot = 0; shot < zr::macro::kShotCount; ++shot) {
+                           // Each read goes through the file again; the shots between the
+                           // first and the last take the same path (fuzz_fire_key_file reads
+                           // them all from memory), and reading all 30 took a quarter of
+                           // this target's time.
+                           for (const int shot : {0, zr::macro::kShotCount - 1}) {
                              (void)store.readShot(1, shot);
                            }
                            (void)store.image();
