@@ -15,8 +15,8 @@
 #   FUZZ_RUNS   also stop a target after this many executions (e.g. 10000000)
 #   FUZZ_NICE   niceness of the fuzzer processes (default 10)
 #   FUZZ_TMPDIR where the file-system target makes its scratch folders (default /dev/shm when
-#               it is writable: the same system calls, without waiting for a disk on every
-#               fsync, which triples that target's speed)
+#               it is writable: the same system calls, and the millions of small files it
+#               writes and renames stay off the disk); each run's folder is removed after it
 #   ASAN_OPTIONS  default malloc_context_size=0: no allocation stack is recorded for every
 #               allocation, which doubles the speed of the allocation-heavy loaders; replay a
 #               finding without it for the full report
@@ -34,10 +34,9 @@ build=$(realpath "${FUZZ_BUILD:-build/fuzz}")
 runs=${FUZZ_RUNS:--1}
 niceness=${FUZZ_NICE:-10}
 export ASAN_OPTIONS=${ASAN_OPTIONS:-malloc_context_size=0}
-if [ -n "${FUZZ_TMPDIR:-}" ]; then
-  export TMPDIR=$FUZZ_TMPDIR
-elif [ -d /dev/shm ] && [ -w /dev/shm ]; then
-  export TMPDIR=/dev/shm
+scratch_base=${FUZZ_TMPDIR:-}
+if [ -z "$scratch_base" ]; then
+  if [ -d /dev/shm ] && [ -w /dev/shm ]; then scratch_base=/dev/shm; else scratch_base=/tmp; fi
 fi
 findings="$root/build/fuzz-findings"
 logs="$root/build/fuzz-logs"
@@ -87,8 +86,10 @@ for name in "${targets[@]}"; do
   log="$logs/$name.log"
   before=$(find "$found" -type f | wc -l)
   echo "fuzz-campaign: $name for ${seconds}s (log $log)"
-  (cd "$found" && nice -n "$niceness" "$exe" -max_total_time="$seconds" -runs="$runs" \
-    -print_final_stats=1 -artifact_prefix="$found/" "$corpus" >"$log" 2>&1)
+  # A target's scratch folder outlives its process (libFuzzer ends without running destructors).
+  scratch=$(mktemp -d "$scratch_base/zr-fuzz-run-XXXXXX")
+  (cd "$found" && TMPDIR=$scratch nice -n "$niceness" "$exe" -max_total_time="$seconds" \
+    -runs="$runs" -print_final_stats=1 -artifact_prefix="$found/" "$corpus" >"$log" 2>&1)
   status=$?
   crashes=$(($(find "$found" -type f | wc -l) - before))
   if [ "$status" -ne 0 ] && [ "$crashes" -eq 0 ]; then
@@ -101,13 +102,13 @@ for name in "${targets[@]}"; do
 
   # Keep only the inputs that add coverage: merge the corpus into an empty folder.
   merged=$(mktemp -d "$root/build/fuzz-merge-XXXXXX")
-  if nice -n "$niceness" "$exe" -merge=1 "$merged" "$corpus" >"$log.merge" 2>&1; then
+  if TMPDIR=$scratch nice -n "$niceness" "$exe" -merge=1 "$merged" "$corpus" >"$log.merge" 2>&1; then
     find "$corpus" -type f ! -name 'seed-*' -delete
     find "$merged" -type f -exec mv -n -t "$corpus" {} +
   else
     echo "fuzz-campaign: merging the corpus of $name failed (see $log.merge); corpus kept whole" >&2
   fi
-  rm -rf "$merged"
+  rm -rf "$merged" "$scratch"
   summary+=("$(summarise "$name" "$log" "$corpus" "$crashes")")
 done
 
