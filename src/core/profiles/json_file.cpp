@@ -62,9 +62,10 @@ const Json::CharReaderBuilder& readerSettings(Strictness strictness) {
     }
     return builder;
   };
-  static const std::unique_ptr<const Json::CharReaderBuilder> usual = build(Strictness::Usual);
-  static const std::unique_ptr<const Json::CharReaderBuilder> strict = build(Strictness::Strict);
-  return strictness == Strictness::Strict ? *strict : *usual;
+  // Never destroyed: a file may still be read while other objects are torn down at exit.
+  static const Json::CharReaderBuilder& usual = *build(Strictness::Usual).release();
+  static const Json::CharReaderBuilder& strict = *build(Strictness::Strict).release();
+  return strictness == Strictness::Strict ? strict : usual;
 }
 
 std::string errnoText(int code) {
