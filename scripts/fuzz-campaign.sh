@@ -14,6 +14,8 @@
 #   FUZZ_BUILD  the fuzz build tree (default build/fuzz; `cmake --preset fuzz` makes it)
 #   FUZZ_RUNS   also stop a target after this many executions (e.g. 10000000)
 #   FUZZ_NICE   niceness of the fuzzer processes (default 10)
+#   FUZZ_JOBS   fuzz each target with this many processes at once (libFuzzer -fork; default 1);
+#               -runs and the time limit then count across all of them
 #   FUZZ_TMPDIR where the file-system target makes its scratch folders (default /dev/shm when
 #               it is writable: the same system calls, and the millions of small files it
 #               writes and renames stay off the disk); each run's folder is removed after it
@@ -33,6 +35,7 @@ shift || true
 build=$(realpath "${FUZZ_BUILD:-build/fuzz}")
 runs=${FUZZ_RUNS:--1}
 niceness=${FUZZ_NICE:-10}
+jobs=${FUZZ_JOBS:-1}
 export ASAN_OPTIONS=${ASAN_OPTIONS:-malloc_context_size=0}
 scratch_base=${FUZZ_TMPDIR:-}
 if [ -z "$scratch_base" ]; then
@@ -45,6 +48,15 @@ mkdir -p "$findings" "$logs"
 if ! [[ "$seconds" =~ ^[0-9]+$ ]] || [ "$seconds" -eq 0 ]; then
   echo "fuzz-campaign: seconds per target must be a positive whole number, not '$seconds'" >&2
   exit 2
+fi
+
+if ! [[ "$jobs" =~ ^[0-9]+$ ]] || [ "$jobs" -eq 0 ]; then
+  echo "fuzz-campaign: FUZZ_JOBS must be a positive whole number, not '$jobs'" >&2
+  exit 2
+fi
+declare -a parallel=()
+if [ "$jobs" -gt 1 ]; then
+  parallel=(-fork="$jobs")
 fi
 
 declare -a targets=("$@")
@@ -60,10 +72,16 @@ fi
 
 # Prints "name executions exec/s cov ft corpus crashes" from one run's log.
 summarise() {
-  local name=$1 log=$2 corpus=$3 crashes=$4
+  local name=$1 log=$2 corpus=$3 crashes=$4 elapsed=$5
   local execs speed cov ft
   execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
   speed=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -n 1)
+  if [ -z "$execs" ]; then
+    # A run of several processes prints no final statistics; its status lines ("#N: cov: ...")
+    # count the executions of all of them, and the speed is taken over the run's wall time.
+    execs=$(grep -Eo '^#[0-9]+' "$log" | tail -n 1 | tr -d '#')
+    if [ -n "$execs" ] && [ "$elapsed" -gt 0 ]; then speed=$((execs / elapsed)); fi
+  fi
   # The last status line ("#N  DONE cov: X ft: Y ..." or a pulse) carries the coverage.
   cov=$(grep -Eo 'cov: [0-9]+' "$log" | tail -n 1 | awk '{print $2}')
   ft=$(grep -Eo 'ft: [0-9]+' "$log" | tail -n 1 | awk '{print $2}')
@@ -88,9 +106,12 @@ for name in "${targets[@]}"; do
   echo "fuzz-campaign: $name for ${seconds}s (log $log)"
   # A target's scratch folder outlives its process (libFuzzer ends without running destructors).
   scratch=$(mktemp -d "$scratch_base/zr-fuzz-run-XXXXXX")
-  (cd "$found" && TMPDIR=$scratch nice -n "$niceness" "$exe" -max_total_time="$seconds" \
-    -runs="$runs" -print_final_stats=1 -artifact_prefix="$found/" "$corpus" >"$log" 2>&1)
+  started=$(date +%s)
+  (cd "$found" && TMPDIR=$scratch nice -n "$niceness" "$exe" "${parallel[@]}" \
+    -max_total_time="$seconds" -runs="$runs" -print_final_stats=1 -artifact_prefix="$found/" \
+    "$corpus" >"$log" 2>&1)
   status=$?
+  elapsed=$(($(date +%s) - started))
   crashes=$(($(find "$found" -type f | wc -l) - before))
   if [ "$status" -ne 0 ] && [ "$crashes" -eq 0 ]; then
     crashes=1  # stopped for a reason that left no input (an abort in start-up, a signal)
@@ -109,7 +130,7 @@ for name in "${targets[@]}"; do
     echo "fuzz-campaign: merging the corpus of $name failed (see $log.merge); corpus kept whole" >&2
   fi
   rm -rf "$merged" "$scratch"
-  summary+=("$(summarise "$name" "$log" "$corpus" "$crashes")")
+  summary+=("$(summarise "$name" "$log" "$corpus" "$crashes" "$elapsed")")
 done
 
 echo
