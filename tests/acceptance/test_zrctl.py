@@ -9,17 +9,39 @@ import harness
 from harness import zrctl
 
 
+def traced_requests(trace):
+    """The 64-byte command packets of a --trace log (each follows a line "命令")."""
+    lines = trace.splitlines()
+    packets = []
+    for i, line in enumerate(lines):
+        if line.strip() == "命令":
+            data = bytes(int(b, 16) for b in " ".join(lines[i + 1:i + 3]).split())
+            packets.append(data)
+    return packets
+
+
 class ZrctlTest(harness.HomeTest):
 
-    def test_lighting_is_saved_in_the_selected_profile(self):
-        result = zrctl(self.home, "--simulate=keyboard", "lighting", "keyboard", "--mode", "5",
-                       "--brightness", "3", "--speed", "1", "--color", "ff0010")
+    def test_lighting_is_written_to_the_keyboard_and_saved_in_the_selected_profile(self):
+        result = zrctl(self.home, "--simulate=keyboard", "--trace", "lighting", "keyboard",
+                       "--mode", "5", "--brightness", "3", "--speed", "1", "--multicolor", "0",
+                       "--color", "ff0010")
         self.assertEqual(result.returncode, 0, result.stderr)
         self.assertIn("mode 5, brightness 3, speed 1", result.stdout)
         self.assertIn("saved and written to the keyboard", result.stdout)
         info = harness.light_info(self.home, "keyboard")
-        self.assertEqual((info["SelectItem"], info["Light"], info["Speed"]), (5, 3, 1))
+        self.assertEqual((info["SelectItem"], info["Light"], info["Speed"], info["MultiColor"]),
+                         (5, 3, 1, 0))
         self.assertEqual((info["Red"], info["Green"], info["Blue"]), (255, 0, 16))
+        # The packets the simulated keyboard received: begin configuration, the 26-byte settings
+        # block written at offset 0 (mode 5, brightness 3, speed as 4 - 1, multicolour off, the
+        # fixed wire colour 0,180,255, "ZZCCLedMode" 1), end configuration.
+        requests = traced_requests(result.stderr)
+        self.assertEqual([r[3] for r in requests], [0x01, 0x06, 0x02])
+        write = requests[1]
+        self.assertEqual((write[0], write[4], write[5], write[6]), (0x04, 26, 0, 0))
+        self.assertEqual(list(write[8:8 + 26]),
+                         [0, 5, 3, 3, 0, 0, 0, 180, 255] + [0] * 9 + [1] + [0] * 7)
 
     def test_profiles_are_created_renamed_and_selected_in_the_list_file(self):
         home = self.home
