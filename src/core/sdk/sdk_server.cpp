@@ -21,6 +21,7 @@
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <tuple>
 
 #include "core/sdk/sdk_session.h"
 #include "core/util/log.h"
@@ -180,13 +181,16 @@ struct SdkServer::Loop {
     }
   }
 
-  // Closes the connection idle the longest: first the oldest of those that never completed a
-  // request, else the one whose last request is the oldest.
+  // Closes the connection idle the longest: one already condemned, else the oldest of those
+  // that never completed a request, else the one whose last request is the oldest (the
+  // earlier accepted on a tie).
   void makeRoom() {
+    const auto key = [](const Connection& c) {
+      return std::tuple(!c.dead, c.served, c.lastRequest, c.session->id());
+    };
     const Connection* victim = nullptr;
     for (const auto& [fd, c] : connections) {
-      if (victim == nullptr || (!c->served && victim->served) ||
-          (c->served == victim->served && c->lastRequest < victim->lastRequest)) {
+      if (victim == nullptr || key(*c) < key(*victim)) {
         victim = c.get();
       }
     }
