@@ -1,6 +1,6 @@
 #pragma once
 // A scripted SDK client over a plain socket: whole packets out and in, the controller data block
-// read back (protocol version 0) and the mode record a client sends (same version).
+// read back (protocol version 0), and the mode record and colour payloads a client sends.
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -8,6 +8,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <optional>
@@ -199,6 +202,71 @@ inline Bytes modeUpdate(std::int32_t modeIndex, const Mode& m) {
   }
   w.patchU32(0, static_cast<std::uint32_t>(w.size()));
   return w.bytes();
+}
+
+// The payloads of UPDATELEDS, UPDATEZONELEDS and UPDATESINGLELED.
+inline Bytes ledsPayload(const std::vector<Rgb>& colours) {
+  ByteWriter w;
+  w.u32(0);
+  w.u16(static_cast<std::uint16_t>(colours.size()));
+  for (const Rgb& c : colours) {
+    w.colour(c);
+  }
+  w.patchU32(0, static_cast<std::uint32_t>(w.size()));
+  return w.bytes();
+}
+
+inline Bytes zonePayload(std::uint32_t zone, const std::vector<Rgb>& colours) {
+  ByteWriter w;
+  w.u32(0);
+  w.u32(zone);
+  w.u16(static_cast<std::uint16_t>(colours.size()));
+  for (const Rgb& c : colours) {
+    w.colour(c);
+  }
+  w.patchU32(0, static_cast<std::uint32_t>(w.size()));
+  return w.bytes();
+}
+
+inline Bytes singlePayload(std::int32_t led, Rgb colour) {
+  ByteWriter w;
+  w.i32(led);
+  w.colour(colour);
+  return w.bytes();
+}
+
+// The controller as a client reads it back now.
+inline ControllerView view(Client& c, std::uint32_t index) {
+  ByteWriter version;
+  version.u32(0);
+  c.send(packet(index, kRequestControllerData, version.bytes()));
+  const auto reply = c.read(10000);
+  if (!reply) {
+    ADD_FAILURE() << "no controller data for " << index;
+    return {};
+  }
+  return readController(reply->second).value_or(ControllerView{});
+}
+
+inline std::uint32_t indexOf(Client& c, const std::string& name) {
+  for (std::uint32_t i = 0; i < 4; ++i) {
+    if (view(c, i).name == name) {
+      return i;
+    }
+  }
+  ADD_FAILURE() << "no controller " << name;
+  return 0;
+}
+
+inline std::int32_t modeNamed(const ControllerView& c, const std::string& name) {
+  const auto it = std::find(c.modeNames.begin(), c.modeNames.end(), name);
+  return it == c.modeNames.end() ? -1 : static_cast<std::int32_t>(it - c.modeNames.begin());
+}
+
+// A round trip: every request sent before it has been handled by the server.
+inline void roundTrip(Client& c) {
+  c.send(packet(0, kRequestControllerCount, {}));
+  ASSERT_TRUE(c.read(10000));
 }
 
 }  // namespace zr::sdk::testing
