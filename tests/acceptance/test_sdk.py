@@ -64,9 +64,6 @@ class ServeTest(harness.HomeTest):
         self.assertEqual(self.serve.process.returncode, 0, self.output())
         self.assertIn("server stopped", self.output())
 
-    @unittest.skip("the controller data reports the client's colours and Direct as the active "
-                   "mode once the SDK server keeps a client's colours (issue 22, item 16); "
-                   "today it keeps reporting the device's own mode")
     def test_the_controller_data_shows_what_the_client_set(self):
         self.start_serve("--simulate", "serve")
         client, index = self.connect_and_list()
