@@ -160,9 +160,11 @@ int runLighting(Invocation& call) {
 }  // namespace
 
 ZRCTL_COMMAND("lighting", "lighting KIND [--mode N] [--brightness 0-4] [--speed 0-4] ...",
-              "Changes the lighting of the selected profile of a device kind, saves the\n"
-              "profile and writes the settings to the attached device. Options:\n"
-              "  --mode N            light mode (a number of the kind's built-in list)\n"
+              "Changes the lighting of the selected profile of a device kind: writes the\n"
+              "settings to the attached device, then saves the profile (a failed write\n"
+              "leaves the profile as it was). Options:\n"
+              "  --mode N            light mode (a number of the kind's built-in list that the\n"
+              "                      kind offers; reserved numbers are refused)\n"
               "  --brightness 0-4    --speed 0-4    --direction N    --multicolor 0|1\n"
               "  --color RRGGBB      the fixed colour, in hex\n"
               "Options not given keep their value. KIND is keyboard, mouse, pad or headset.\n",
