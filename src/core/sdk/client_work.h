@@ -10,7 +10,8 @@
 //     asked before it (they would have been undone) but not a save (the profile keeps it);
 //   - the newest built-in mode replaces any mode or Direct asked before it;
 //   - Direct (host-driven colours) replaces any mode asked before it; colours replace colours.
-// Carried out in this order: save, back to the profile, mode, Direct, colours.
+// Carried out in this order: back to the profile, save, mode, Direct, colours (the save
+// builds on the profile's record, and going back to the profile would not undo it).
 
 #include <cstddef>
 #include <cstdint>

@@ -8,10 +8,14 @@
 #include <utility>
 
 #include "core/devices/keyboard_key_maps.h"
+#include "core/devices/lighting_edit.h"
 #include "core/hid/device_table.h"
 #include "core/keys/key_label.h"
 #include "core/lighting/keyboard_animation.h"
+#include "core/lighting/light_mode_table.h"
 #include "core/profiles/records.h"
+#include "core/protocol/result_codes.h"
+#include "core/util/log.h"
 
 namespace zr::sdk {
 namespace {
@@ -106,40 +110,85 @@ std::string displayName(std::string_view nameId, std::string_view prefix) {
   return text;
 }
 
-std::vector<Mode> modesFor(const profiles::DefaultLightTable& table) {
+// Up/down for the modes that run down or up the keyboard, left/right for the others.
+std::uint32_t directionFlag(lighting::DirectionWords words) {
+  return words == lighting::DirectionWords::DownUp ? mode_flag::kHasDirectionUD
+                                                   : mode_flag::kHasDirectionLR;
+}
+
+// The record's direction (1 the first of the mode's two ways, 0 the other) on the wire:
+// left 0 / right 1, or up 2 / down 3.
+std::uint32_t wireDirection(std::uint32_t flags, std::uint8_t direction) {
+  if ((flags & mode_flag::kHasDirectionUD) != 0U) {
+    return direction != 0 ? 2U : 3U;
+  }
+  return direction != 0 ? 1U : 0U;
+}
+
+std::uint8_t recordDirection(std::uint32_t flags, std::uint32_t wire) {
+  if ((flags & mode_flag::kHasDirectionUD) != 0U) {
+    return wire == 3 ? 0 : 1;
+  }
+  return wire == 0 ? 0 : 1;
+}
+
+constexpr std::uint32_t kDirectionFlags = mode_flag::kHasDirectionLR | mode_flag::kHasDirectionUD;
+
+Rgb toRgb(lighting::LedColour c) {
+  return Rgb{c.red, c.green, c.blue};
+}
+
+}  // namespace
+
+std::string displayName(std::string_view nameId, std::string_view prefix) {
+  if (nameId.starts_with(prefix)) {
+    nameId.remove_prefix(prefix.size());
+  }
+  std::string text;
+  for (char c : nameId) {
+    text.push_back(c == '_' ? ' ' : c);
+  }
+  if (!text.empty()) {
+    text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+  }
+  return text;
+}
+
+std::vector<Mode> modesFor(DeviceKind kind, const profiles::DefaultLightTable& table) {
   std::vector<Mode> modes;
   for (std::size_t i = 0; i < table.modes.size(); ++i) {
-    const profiles::BuiltInLightMode& entry = table.modes[i];
-    if (!entry.visible) {
+    const lighting::LightModeFacts& facts = lighting::lightModeFacts(kind, static_cast<int>(i));
+    if (!facts.visible) {
       continue;
     }
     Mode m;
-    m.name = displayName(entry.nameId, "light_mode_");
+    m.name = displayName(table.modes[i].nameId, "light_mode_");
     m.value = static_cast<std::int32_t>(i);
-    const std::string_view id = entry.nameId;
-    const bool off = id.ends_with("_off");
-    const bool fixed = id.ends_with("_static");
-    // Modes that follow a per-key map, the music or their own colours take no colour or speed.
-    const bool ownColours = id.ends_with("_custom") || id.find("music") != std::string_view::npos;
-    if (!off) {
+    if (facts.takesBrightness()) {
       m.flags |= mode_flag::kHasBrightness;
       m.brightnessMin = 0;
       m.brightnessMax = kLevelMax;
       m.brightness = kLevelMax;
     }
-    if (!off && !fixed && !ownColours) {
-      m.flags |= mode_flag::kHasSpeed | mode_flag::kHasDirectionLR;
+    if (facts.takesSpeed()) {
+      m.flags |= mode_flag::kHasSpeed;
       m.speedMin = 0;
       m.speedMax = kLevelMax;
       m.speed = kLevelMax / 2;
-      m.direction = 1;
     }
-    if (!off && !ownColours) {
-      m.flags |= mode_flag::kHasModeSpecificColour | (fixed ? 0U : mode_flag::kHasRandomColour);
+    if (facts.takesDirection()) {
+      m.flags |= directionFlag(facts.controls.directionWords);
+      m.direction = wireDirection(m.flags, 1);
+    }
+    if (facts.takesColour()) {
+      m.flags |= mode_flag::kHasModeSpecificColour;
       m.coloursMin = 1;
       m.coloursMax = 1;
       m.colourMode = ColourMode::ModeSpecific;
       m.colours = {Rgb{255, 255, 255}};
+    }
+    if (facts.takesMultiColour()) {
+      m.flags |= mode_flag::kHasRandomColour;
     }
     modes.push_back(std::move(m));
   }
@@ -179,10 +228,15 @@ void takeModeChange(profiles::LightInfoRecord& light, const ModeChange& change) 
   }
   if ((change.flags & mode_flag::kHasSpeed) != 0U) {
     light.speed = static_cast<std::uint8_t>(std::min(wanted.speed, kLevelMax));
-    light.direction = wanted.direction == 0 ? 0 : 1;
+  }
+  if ((change.flags & kDirectionFlags) != 0U) {
+    light.direction = recordDirection(change.flags, wanted.direction);
   }
   if ((change.flags & mode_flag::kHasModeSpecificColour) != 0U) {
-    light.multiColor = wanted.colourMode == ColourMode::Random ? 1 : 0;
+    light.multiColor = wanted.colourMode == ColourMode::Random &&
+                               (change.flags & mode_flag::kHasRandomColour) != 0U
+                           ? 1
+                           : 0;
     if (!wanted.colours.empty()) {
       light.red = wanted.colours.front().red;
       light.green = wanted.colours.front().green;
@@ -191,11 +245,20 @@ void takeModeChange(profiles::LightInfoRecord& light, const ModeChange& change) 
   }
 }
 
-void setModeRecord(devices::CTarvixUSBDevice& m, const ModeChange& change) {
-  profiles::LightInfoRecord light = m.lightInfo();
-  takeModeChange(light, change);
-  const auto words = light.toWords();
-  m.setLightingRecord(words[0], words[1], words[2], words[3]);
+// A client's mode change through the one lighting edit every front end uses: written to the
+// device, then saved when the client asked for it. A failure is logged; the client's request
+// has no reply to carry it.
+void applyModeChange(devices::CTarvixUSBDevice& m, devices::LightingDriver& driver,
+                     const ModeChange& change, bool save) {
+  devices::LightingEditOptions options;
+  options.save = save;
+  const devices::LightingEditResult edit = devices::editLighting(
+      m, &driver, [&change](profiles::LightInfoRecord& light) { takeModeChange(light, change); },
+      options);
+  if (!edit.ok()) {
+    log::warning("SDK server: " + m.kindName() + ": " + devices::describeLightingEdit(edit) + " (" +
+                 protocol::describeResult(edit.result) + ")");
+  }
 }
 
 // The keyboard draws its own effects unless it is told to show streamed frames, which it is in
@@ -205,8 +268,7 @@ void setModeRecord(devices::CTarvixUSBDevice& m, const ModeChange& change) {
 void setStreamedRecord(devices::CTarvixUSBDevice& m) {
   profiles::LightInfoRecord light = m.lightInfo();
   light.mode = lighting::KeyboardAnimation::kMusicColourMode;
-  const auto words = light.toWords();
-  m.setLightingRecord(words[0], words[1], words[2], words[3]);
+  m.setLightingRecord(light);
 }
 
 void post(const std::shared_ptr<WorkBoard>& board, devices::LightingDriver& driver,
@@ -223,30 +285,32 @@ void carryOut(const std::shared_ptr<WorkBoard>& board, devices::LightingDriver& 
     slot.applying = work.mode;
     ++board->stats.tasks;
   }
-  if (work.saved) {
-    setModeRecord(m, *work.saved);
-    m.saveProfile();
-    std::lock_guard lock(board->mutex);
-    ++board->stats.saves;
-  }
+  const bool changesMode = work.saved || work.mode;
   if (work.backToProfile) {
     // The working record may hold the streamed mode or a mode a client set without saving.
     m.loadProfile();
   }
+  if (work.saved) {
+    applyModeChange(m, driver, *work.saved, true);
+    std::lock_guard lock(board->mutex);
+    ++board->stats.saves;
+  }
   if (work.mode && work.mode != work.saved) {
-    setModeRecord(m, *work.mode);
+    applyModeChange(m, driver, *work.mode, false);
   }
   if (work.direct) {
     if (kind == DeviceKind::Keyboard) {
       setStreamedRecord(m);
       m.writeSettings(0, 0, 0, 0, 0);
     }
-  } else if (work.saved || work.backToProfile || work.mode) {
+  } else if (work.backToProfile && !changesMode) {
     m.applyLighting();
     m.writeSettings(0, 0, 0, 0, 0);
+    driver.lightingChanged(m);
+  }
+  if (!work.direct && (changesMode || work.backToProfile)) {
     // The animation of the record now written takes over from any client's colours.
     driver.releaseHostColours(m);
-    driver.lightingChanged(m);
   }
   if (work.colours) {
     driver.setHostColours(m, *work.colours, 0);
@@ -386,7 +450,7 @@ Controller ModelBackend::describe(const Product& p) {
   const ClientColours* client = kept != colours_.end() ? &kept->second : nullptr;
   const bool direct = client != nullptr && client->direct;
 
-  c.modes = modesFor(table(p.kind));
+  c.modes = modesFor(p.kind, table(p.kind));
   c.activeMode = 0;
   for (std::size_t i = 0; i < c.modes.size(); ++i) {
     Mode& m = c.modes[i];
@@ -400,7 +464,9 @@ Controller ModelBackend::describe(const Product& p) {
     }
     if ((m.flags & mode_flag::kHasSpeed) != 0U) {
       m.speed = std::min<std::uint32_t>(light.speed, kLevelMax);
-      m.direction = light.direction != 0 ? 1 : 0;
+    }
+    if ((m.flags & kDirectionFlags) != 0U) {
+      m.direction = wireDirection(m.flags, light.direction);
     }
     if ((m.flags & mode_flag::kHasModeSpecificColour) != 0U) {
       m.colours = {Rgb{light.red, light.green, light.blue}};
@@ -471,7 +537,7 @@ void ModelBackend::updateMode(ClientId client, std::size_t index, std::int32_t m
   if (!p) {
     return;
   }
-  const std::vector<Mode> modes = modesFor(table(p->kind));
+  const std::vector<Mode> modes = modesFor(p->kind, table(p->kind));
   if (modeIndex < 0 || static_cast<std::size_t>(modeIndex) >= modes.size()) {
     return;
   }

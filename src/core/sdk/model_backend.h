@@ -38,9 +38,10 @@
 
 namespace zr::sdk {
 
-// The built-in modes a client sees for a kind's light-mode table: the visible entries of the kind's
-// light-mode list (value = light mode number), then "Direct".
-std::vector<Mode> modesFor(const profiles::DefaultLightTable& table);
+// The built-in modes a client sees for a kind: the visible modes of its light-mode table
+// (value = light mode number; flags = what the mode takes), named from the kind's built-in
+// list, then "Direct".
+std::vector<Mode> modesFor(DeviceKind kind, const profiles::DefaultLightTable& table);
 // "light_mode_colour_cycle" -> "Colour cycle".
 std::string displayName(std::string_view nameId, std::string_view prefix);
 
