@@ -94,22 +94,6 @@ Rgb toRgb(lighting::LedColour c) {
   return Rgb{c.red, c.green, c.blue};
 }
 
-}  // namespace
-
-std::string displayName(std::string_view nameId, std::string_view prefix) {
-  if (nameId.starts_with(prefix)) {
-    nameId.remove_prefix(prefix.size());
-  }
-  std::string text;
-  for (char c : nameId) {
-    text.push_back(c == '_' ? ' ' : c);
-  }
-  if (!text.empty()) {
-    text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
-  }
-  return text;
-}
-
 // Up/down for the modes that run down or up the keyboard, left/right for the others.
 std::uint32_t directionFlag(lighting::DirectionWords words) {
   return words == lighting::DirectionWords::DownUp ? mode_flag::kHasDirectionUD
@@ -133,10 +117,6 @@ std::uint8_t recordDirection(std::uint32_t flags, std::uint32_t wire) {
 }
 
 constexpr std::uint32_t kDirectionFlags = mode_flag::kHasDirectionLR | mode_flag::kHasDirectionUD;
-
-Rgb toRgb(lighting::LedColour c) {
-  return Rgb{c.red, c.green, c.blue};
-}
 
 }  // namespace
 
