@@ -20,7 +20,7 @@ constexpr const char* kFallbackName = "zr-keyboard-runtime";
 std::optional<fs::path> absoluteFromEnvironment(const char* name) {
   const char* value = std::getenv(name);
   if (value == nullptr || value[0] != '/') {
-    return std::nullopt;  // unset, empty or relative: not usable as the spec of these says
+    return std::nullopt;  // unset, empty or relative: such a value is to be ignored
   }
   return fs::path(value);
 }
