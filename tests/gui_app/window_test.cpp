@@ -631,8 +631,8 @@ TEST_F(WindowTest, SettingsOpenOnceFromTheButtonAndTheTrayWithTheAttachedProduct
 }
 
 bool rememberedSdkSwitch(AppSession& s) {
-  const auto settings = shell::openSettingsFile(s.language().paths().settingsFile);
-  return settings->value(QStringLiteral("SDK_SERVER")).toInt() != 0;
+  const shell::IniFile settings(s.language().paths().settingsFile);
+  return settings.value(QStringLiteral("SDK_SERVER")).toInt() != 0;
 }
 
 TEST_F(WindowTest, SdkSwitchServesRemembersAndShowsTheClientInControl) {

@@ -25,6 +25,7 @@
 
 #include "core/sdk/sdk_session.h"
 #include "core/util/log.h"
+#include "core/util/runtime_folder.h"
 
 namespace zr::sdk {
 namespace {
@@ -36,15 +37,13 @@ std::string errnoText(int error) {
   return std::strerror(error);
 }
 
-std::filesystem::path lockPath(const std::string& folder) {
+// Empty when there is no private run-time folder (error says why).
+std::filesystem::path lockPath(const std::string& folder, std::string* error) {
   if (!folder.empty()) {
     return std::filesystem::path(folder) / "zr-keyboard-sdk.lock";
   }
-  if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime != nullptr && *runtime) {
-    return std::filesystem::path(runtime) / "zr-keyboard-sdk.lock";
-  }
-  return std::filesystem::temp_directory_path() /
-         ("zr-keyboard-sdk-" + std::to_string(getuid()) + ".lock");
+  const auto runtime = util::privateRuntimeFolder(error);
+  return runtime ? *runtime / "zr-keyboard-sdk.lock" : std::filesystem::path();
 }
 
 using SteadyClock = std::chrono::steady_clock;
@@ -367,8 +366,13 @@ bool SdkServer::start(const ServerOptions& options) {
     return false;
   }
 
-  const std::filesystem::path lock = lockPath(options.lockFolder);
-  lockFd_ = ::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  std::string folderError;
+  const std::filesystem::path lock = lockPath(options.lockFolder, &folderError);
+  if (lock.empty()) {
+    error_ = "cannot place the server's lock file: " + folderError;
+    return false;
+  }
+  lockFd_ = ::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (lockFd_ < 0) {
     error_ = "cannot open the lock file " + lock.string() + ": " + errnoText(errno);
     return false;

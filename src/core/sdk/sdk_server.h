@@ -53,7 +53,8 @@ struct ServerOptions {
   // The protocol has no authentication: an address other than a loopback one is refused
   // unless this is set.
   bool allowRemote = false;
-  // Folder of the single-server lock file; empty: $XDG_RUNTIME_DIR, else the temp folder.
+  // Folder of the single-server lock file; empty: the private run-time folder
+  // (util::privateRuntimeFolder).
   std::string lockFolder;
   // How long a connection may take to complete its first request, or a packet it began.
   std::chrono::milliseconds idleTimeout = kIdleTimeout;
