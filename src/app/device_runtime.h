@@ -15,6 +15,7 @@
 // blocking call of the core is.
 
 #include <chrono>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <optional>
@@ -42,6 +43,9 @@ namespace zr::app {
 struct RuntimeOptions {
   // Simulated products (demo mode); nullopt: the machine's hidraw devices.
   std::optional<sim::SimSpec> simulate;
+  // Where the simulated products keep their memory between runs (shared with zrctl
+  // --simulate); nullopt: they start from their own memory every time (tests).
+  std::optional<std::filesystem::path> simulatorMemory;
   std::chrono::milliseconds scanInterval{100};
   // Link time-outs of every model (tests shorten them); nullopt: the devices' own.
   std::optional<protocol::LinkTimeouts> linkTimeouts;
