@@ -354,9 +354,7 @@ void MacroSection::deviceRefreshed() {
   if (isRecording()) {
     return;
   }
-  const int selected = selectedMacro();
-  loadList(selected >= 0 ? std::optional(entries_[static_cast<std::size_t>(selected)].guid)
-                         : std::nullopt);
+  reloadList();
 }
 
 void MacroSection::buildMenu() {
@@ -461,6 +459,19 @@ void MacroSection::loadList(std::optional<std::string> selectGuid) {
   withStore<macro::MacroListRead>(
       [](macro::MacroStore& store, devices::CTarvixUSBDevice&) { return store.readList(); },
       [this, selectGuid](macro::MacroListRead read) { showList(std::move(read), selectGuid); });
+}
+
+void MacroSection::reloadList() {
+  withStore<macro::MacroListRead>(
+      [](macro::MacroStore& store, devices::CTarvixUSBDevice&) { return store.readList(); },
+      [this](macro::MacroListRead read) {
+        // The macro selected when the list arrives: an add or import may have selected its
+        // new macro since this read was asked for.
+        const int selected = selectedMacro();
+        showList(std::move(read),
+                 selected >= 0 ? std::optional(entries_[static_cast<std::size_t>(selected)].guid)
+                               : std::nullopt);
+      });
 }
 
 void MacroSection::showList(macro::MacroListRead read, std::optional<std::string> selectGuid) {

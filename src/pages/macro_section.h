@@ -107,7 +107,10 @@ class MacroSection : public DeviceSection {
   template <typename R>
   void withStore(std::function<R(macro::MacroStore&, devices::CTarvixUSBDevice&)> work,
                  std::function<void(R)> done);
+  // Reads the list and selects selectGuid (nothing when not given).
   void loadList(std::optional<std::string> selectGuid = std::nullopt);
+  // Reads the list again, keeping the macro selected when it arrives.
+  void reloadList();
   void showList(macro::MacroListRead read, std::optional<std::string> selectGuid);
   void loadMacro();
   void showMacro(std::vector<macro::MacroEvent> events, const std::string& unusable,
