@@ -34,7 +34,9 @@ QString appUsage() {
       "usage: zr-keyboard [--demo[=SPEC]] [--hidden]\n"
       "  --demo[=SPEC]  try the program with simulated devices; SPEC is a comma list of\n"
       "                 keyboard, keyboard@receiver, mouse, mouse@receiver, pad, headset\n"
-      "                 (default: keyboard,mouse,pad,headset)\n"
+      "                 (default: keyboard,mouse,pad,headset); the devices keep their\n"
+      "                 memory between runs, shared with zrctl --simulate, unless named\n"
+      "                 with :fresh (keyboard:fresh)\n"
       "  --hidden       start in the tray without showing the window\n");
 }
 

@@ -12,7 +12,8 @@ namespace zr::app {
 
 DeviceRuntime::DeviceRuntime(RuntimeOptions options, devices::DeviceObserver* observer) {
   if (options.simulate) {
-    auto simulator = std::make_unique<sim::SimTransport>(*options.simulate);
+    auto simulator =
+        std::make_unique<sim::SimTransport>(*options.simulate, options.simulatorMemory);
     simulator_ = simulator.get();
     transport_ = std::move(simulator);
     table_ = hid::DeviceTable::fromExtensionText(sim::extensionText(), tableMessages_,

@@ -44,6 +44,9 @@ namespace zr::app {
 struct RuntimeOptions {
   // Simulated products (demo mode); nullopt: the machine's hidraw devices.
   std::optional<sim::SimSpec> simulate;
+  // Where the simulated products keep their memory between runs (shared with zrctl
+  // --simulate); nullopt: they start from their own memory every time (tests).
+  std::optional<std::filesystem::path> simulatorMemory;
   std::chrono::milliseconds scanInterval{100};
   // Where udev's control socket and /proc are looked for, to decide between waiting for udev's
   // announcements and scanning every scanInterval (tests give a scratch tree).

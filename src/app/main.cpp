@@ -10,6 +10,7 @@
 #include "app/main_window.h"
 #include "shell/language.h"
 #include "shell/single_instance.h"
+#include "sim/sim_memory_file.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -40,6 +41,9 @@ int main(int argc, char** argv) {
 
   zr::app::SessionOptions sessionOptions;
   sessionOptions.runtime.simulate = options->demo;
+  if (options->demo) {
+    sessionOptions.runtime.simulatorMemory = zr::sim::simulatorMemoryFolder();
+  }
   sessionOptions.demo = options->demo.has_value();
   sessionOptions.startHidden = options->startHidden;
   sessionOptions.language = &language;

@@ -18,7 +18,6 @@
 #include "core/macro/macro_store.h"
 #include "core/profiles/data_folders.h"
 #include "core/profiles/journal.h"
-#include "core/profiles/profile_list.h"
 
 namespace zr::cli {
 namespace {
@@ -98,60 +97,38 @@ int writeRepairedKeys(Invocation& call, DeviceKind kind) {
 
 int deleteMacro(Invocation& call, DeviceKind kind, macro::MacroStore& store, std::size_t index,
                 bool confirmed) {
-  profiles::ProfileList profileList(kind, store.folder(),
-                                    profiles::defaultProfilePath(kind).value_or(fs::path()));
-  const profiles::ProfileResult loaded = profileList.Load();
-  for (const std::string& note : loaded.notes) {
+  macro::MacroDeletionRequest request;
+  request.kind = kind;
+  request.index = index;
+  request.currentUseConfirmed = confirmed;
+  const macro::MacroDeletionReport report = macro::deleteMacroWithRepair(store, request);
+  for (const std::string& note : report.listNotes) {
     call.err << "zrctl macro: " << note << "\n";
   }
-  if (!loaded) {
-    return refuse(call,
-                  "cannot read the profile list (" + loaded.reason + "); nothing was deleted");
+  if (report.listNotes.empty()) {
+    noteKept(call, report.keptCorrupt);
   }
-  if (loaded.notes.empty()) {
-    noteKept(call, loaded.keptCorrupt);
-  }
-  std::vector<fs::path> paths;
-  std::map<fs::path, std::string> names;
-  for (std::size_t i = 0; i < profileList.Count(); ++i) {
-    paths.push_back(profileList.ProfilePathAt(i));
-    names[paths.back()] = profileList.Entries()[i].name;
-  }
-  const fs::path current = profileList.CurrentProfilePath();
-  const macro::MacroDeletionPlan plan = macro::planMacroDeletion(store, index, paths, current);
-  if (!plan.ok) {
-    return refuse(call, plan.error);
-  }
-  if (plan.currentUsesMacro && !confirmed) {
-    return refuse(call, "macro \"" + plan.macro.name +
+  if (report.status == macro::MacroDeletionStatus::NeedsConsent) {
+    return refuse(call, "macro \"" + report.macro.name +
                             "\" is assigned to keys of the selected "
                             "profile \"" +
-                            names[current] +
+                            report.currentProfileName +
                             "\"; give --yes to delete it and give "
                             "those keys their default functions back");
   }
-  for (const std::string& skipped : plan.skipped) {
+  for (const std::string& skipped : report.skipped) {
     call.err << "zrctl macro: profile left unrepaired, it cannot be read: " << skipped << "\n";
   }
-  const macro::MacroDeletionResult result = macro::applyMacroDeletion(store, plan);
-  noteKept(call, result.keptCorrupt);
-  if (!result) {
-    return refuse(call, result.error);
+  if (!report.deleted()) {
+    return refuse(call, report.error);
   }
-  call.out << "deleted macro " << (index + 1) << " \"" << plan.macro.name << "\"\n";
-  for (const macro::ProfileRepair& repair : result.repairs) {
-    const auto name = names.find(repair.path);
-    call.out << "profile \"" << (name != names.end() ? name->second : repair.path.stem().string())
-             << "\": " << plural(repair.repair.reset.size(), "key") << " back to the default, "
-             << plural(repair.repair.renumbered.size(), "key") << " renumbered\n";
+  call.out << "deleted macro " << (index + 1) << " \"" << report.macro.name << "\"\n";
+  for (const macro::RepairedProfile& profile : report.repaired) {
+    call.out << "profile \"" << profile.name << "\": " << plural(profile.repair.reset.size(), "key")
+             << " back to the default, " << plural(profile.repair.renumbered.size(), "key")
+             << " renumbered\n";
   }
-  if (!result.failedProfiles.empty()) {
-    return refuse(call, result.error);
-  }
-  const bool currentChanged =
-      std::any_of(result.repairs.begin(), result.repairs.end(),
-                  [](const macro::ProfileRepair& repair) { return repair.current; });
-  return currentChanged ? writeRepairedKeys(call, kind) : kExitOk;
+  return report.currentProfileChanged() ? writeRepairedKeys(call, kind) : kExitOk;
 }
 
 int runMacro(Invocation& call) {

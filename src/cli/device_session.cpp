@@ -113,7 +113,8 @@ std::unique_ptr<DeviceSession> DeviceSession::create(const GlobalOptions& option
       exitCode = kExitUsage;
       return nullptr;
     }
-    auto simulator = std::make_unique<sim::SimTransport>(*spec);
+    // The simulated devices keep their memory between runs, as real ones do.
+    auto simulator = std::make_unique<sim::SimTransport>(*spec, sim::simulatorMemoryFolder());
     session->simulator_ = simulator.get();
     session->table_ =
         hid::DeviceTable::fromExtensionText(sim::extensionText(), messages, "simulated devices");

@@ -26,7 +26,11 @@ constexpr Entry kGlobalOptions[] = {
      "use simulated devices instead of the attached ones. SPEC is a\n"
      "comma list of keyboard, keyboard@receiver, mouse,\n"
      "mouse@receiver, pad, headset; plain --simulate attaches\n"
-     "keyboard,mouse,pad,headset"},
+     "keyboard,mouse,pad,headset. Like real devices they keep what\n"
+     "was written to them (settings, macros, fire keys) from\n"
+     "one run to the next, shared with zr-keyboard --demo, in\n"
+     "$XDG_RUNTIME_DIR/zr-keyboard/simulator; a device named with\n"
+     ":fresh (keyboard:fresh) starts from its own settings again"},
     {"--trace", "print every command packet and reply on stderr (also ZR_TRACE=1)"},
     {"--help", "show this text"},
 };
@@ -41,6 +45,10 @@ constexpr Entry kEnvironment[] = {
      "$XDG_CONFIG_HOME/ZR Keyboard (default ~/.config/ZR Keyboard)"},
     {"ZR_DATA_DIR", "a folder holding DefaultData, used before the installed one"},
     {"PULSE_SERVER", "the sound server music lighting captures from"},
+    {"ZR_SIM_STATE_DIR",
+     "the folder where simulated devices keep their memory (default\n"
+     "$XDG_RUNTIME_DIR/zr-keyboard/simulator, or ~/.cache/ZR Keyboard/simulator\n"
+     "without XDG_RUNTIME_DIR)"},
 };
 
 constexpr std::string_view kScreenNote =

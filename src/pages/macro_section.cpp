@@ -1,6 +1,7 @@
 #include "pages/macro_section.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCursor>
 #include <QEvent>
@@ -93,9 +94,6 @@ MacroSection::MacroSection(const PageContext& context, QWidget* parent)
   setObjectName(QStringLiteral("macro_section"));
   std::string folderError;
   folder_ = profiles::userDeviceFolder(context.kind, &folderError);
-  if (folder_) {
-    store_.emplace(*folder_);
-  }
 
   // The macro list.
   nameTab_ = new QWidget(this);
@@ -117,7 +115,7 @@ MacroSection::MacroSection(const PageContext& context, QWidget* parent)
   }
   nameEdit_ = new QLineEdit(nameTab_);
   nameEdit_->setObjectName(QStringLiteral("macro_edit_macroname"));
-  nameEdit_->setMaxLength(64);
+  nameEdit_->setMaxLength(static_cast<int>(macro::kMaxMacroNameLength));
   rename_ = new QPushButton(nameTab_);
   rename_->setObjectName(QStringLiteral("macro_btn_name_edit"));
   auto* listButtons = new QHBoxLayout;
@@ -322,7 +320,7 @@ MacroSection::MacroSection(const PageContext& context, QWidget* parent)
   moveButton(moveDown_, kVertical, false, downEdit_);
 
   retranslate();
-  if (!store_) {
+  if (!folder_) {
     setEnabled(false);
     const QString why = QString::fromStdString(folderError);
     setNotice(
@@ -356,9 +354,7 @@ void MacroSection::deviceRefreshed() {
   if (isRecording()) {
     return;
   }
-  const int selected = selectedMacro();
-  loadList(selected >= 0 ? std::optional(entries_[static_cast<std::size_t>(selected)].guid)
-                         : std::nullopt);
+  reloadList();
 }
 
 void MacroSection::buildMenu() {
@@ -433,11 +429,52 @@ void MacroSection::selectMacro(int index) {
   macroList_->setCurrentRow(index);
 }
 
-void MacroSection::loadList(std::optional<std::string> selectGuid) {
-  if (!store_) {
+template <typename R>
+void MacroSection::withStore(std::function<R(macro::MacroStore&, devices::CTarvixUSBDevice&)> work,
+                             std::function<void(R)> done) {
+  if (!folder_ || context().model == nullptr) {
     return;
   }
-  const macro::MacroListRead read = store_->readList();
+  ++pendingWork_;
+  const bool posted = DeviceOperations::query<R>(
+      context().model,
+      [folder = *folder_, work = std::move(work)](devices::CTarvixUSBDevice& model) {
+        macro::MacroStore store(folder);
+        return work(store, model);
+      },
+      this,
+      [this, done = std::move(done)](R result) {
+        --pendingWork_;
+        done(std::move(result));
+        if (pendingWork_ == 0) {
+          emit fileWorkFinished();
+        }
+      });
+  if (!posted) {
+    --pendingWork_;
+  }
+}
+
+void MacroSection::loadList(std::optional<std::string> selectGuid) {
+  withStore<macro::MacroListRead>(
+      [](macro::MacroStore& store, devices::CTarvixUSBDevice&) { return store.readList(); },
+      [this, selectGuid](macro::MacroListRead read) { showList(std::move(read), selectGuid); });
+}
+
+void MacroSection::reloadList() {
+  withStore<macro::MacroListRead>(
+      [](macro::MacroStore& store, devices::CTarvixUSBDevice&) { return store.readList(); },
+      [this](macro::MacroListRead read) {
+        // The macro selected when the list arrives: an add or import may have selected its
+        // new macro since this read was asked for.
+        const int selected = selectedMacro();
+        showList(std::move(read),
+                 selected >= 0 ? std::optional(entries_[static_cast<std::size_t>(selected)].guid)
+                               : std::nullopt);
+      });
+}
+
+void MacroSection::showList(macro::MacroListRead read, std::optional<std::string> selectGuid) {
   if (!read.error.empty()) {
     const QString why = QString::fromStdString(read.error);
     setNotice(
@@ -446,6 +483,10 @@ void MacroSection::loadList(std::optional<std::string> selectGuid) {
           return qtTrId("macro_list_unreadable_text").arg(why);
         },
         true);
+  }
+  if (isRecording()) {
+    // The recording keeps its macro selected; the list is read again when it ends.
+    selectGuid = shownGuid_;
   }
   entries_ = read.entries;
   QStringList names;
@@ -471,38 +512,93 @@ void MacroSection::loadList(std::optional<std::string> selectGuid) {
   }
 }
 
+namespace {
+
+// A macro's events as its file gives them, with what was wrong with the file.
+struct MacroFileRead {
+  std::vector<macro::MacroEvent> events;
+  std::string unusable;  // the file exists but cannot be read as a macro
+  std::string ioError;   // the file could not be read now; it is left as it is
+  fs::path path;
+};
+
+MacroFileRead readMacroFile(const macro::MacroStore& store, const std::string& guid) {
+  MacroFileRead result;
+  const auto path = store.macroFilePath(guid);
+  if (!path) {
+    return result;
+  }
+  result.path = *path;
+  const profiles::ReadResult read = profiles::CJsonFile().ReadChecked(*path);
+  if (read.unusable()) {
+    result.unusable = read.error;
+  } else if (read.ioFailed()) {
+    result.ioError = read.error;
+  } else if (read.ok()) {
+    result.events = macro::eventsFromDocument(read.value);
+  }
+  return result;
+}
+
+}  // namespace
+
 void MacroSection::loadMacro() {
   if (isRecording()) {
     return;
   }
   const int index = selectedMacro();
-  std::vector<macro::MacroEvent> events;
-  if (index >= 0 && store_) {
-    const auto path = store_->macroFilePath(entries_[static_cast<std::size_t>(index)].guid);
-    if (path) {
-      const profiles::ReadResult read = profiles::CJsonFile().ReadChecked(*path);
-      if (read.unusable()) {
-        const QString file = QString::fromStdString(path->string());
-        const QString why = QString::fromStdString(read.error);
-        setNotice(
-            [file, why] {
-              //% "%1 cannot be read (%2). Shown empty; kept aside at the next save."
-              return qtTrId("macro_file_unreadable_text").arg(file, why);
-            },
-            true);
-      } else if (read.ioFailed()) {
-        const QString file = QString::fromStdString(path->string());
-        const QString why = QString::fromStdString(read.error);
-        setNotice(
-            [file, why] {
-              //% "%1 cannot be read now (%2). Shown empty; the file is left as it is."
-              return qtTrId("macro_file_io_error_text").arg(file, why);
-            },
-            true);
-      } else if (read.ok()) {
-        events = macro::eventsFromDocument(read.value);
-      }
-    }
+  const std::string guid = index >= 0 ? entries_[static_cast<std::size_t>(index)].guid : "";
+  // The macro shown is read again (the list was re-read): it stays on screen and editable
+  // meanwhile, and what is read replaces it only when no edit came between.
+  const bool again = index >= 0 && guid == shownGuid_ && !loadingEvents_;
+  if (!again) {
+    // Another macro: until its file is read the list shows nothing and takes no edit (an edit
+    // would be saved over it with the events of the one shown before).
+    events_->setEvents({});
+    shownGuid_ = guid;
+    loadingEvents_ = index >= 0;
+    updateEnabled();
+  }
+  if (index < 0) {
+    return;
+  }
+  const int edits = edits_;
+  withStore<MacroFileRead>(
+      [guid](macro::MacroStore& store, devices::CTarvixUSBDevice&) {
+        return readMacroFile(store, guid);
+      },
+      [this, guid, edits, again](MacroFileRead read) {
+        if (guid != shownGuid_ || isRecording() || edits != edits_) {
+          return;  // another macro was chosen, or the one shown was edited, meanwhile
+        }
+        if (again && events_->isAncestorOf(QApplication::focusWidget())) {
+          return;  // a delay is being typed: the list is not rebuilt under the user's hands
+        }
+        showMacro(std::move(read.events), read.unusable, read.ioError, read.path);
+      });
+}
+
+void MacroSection::showMacro(std::vector<macro::MacroEvent> events, const std::string& unusable,
+                             const std::string& ioError, const fs::path& path) {
+  loadingEvents_ = false;
+  if (!unusable.empty()) {
+    const QString file = QString::fromStdString(path.string());
+    const QString why = QString::fromStdString(unusable);
+    setNotice(
+        [file, why] {
+          //% "%1 cannot be read (%2). Shown empty; kept aside at the next save."
+          return qtTrId("macro_file_unreadable_text").arg(file, why);
+        },
+        true);
+  } else if (!ioError.empty()) {
+    const QString file = QString::fromStdString(path.string());
+    const QString why = QString::fromStdString(ioError);
+    setNotice(
+        [file, why] {
+          //% "%1 cannot be read now (%2). Shown empty; the file is left as it is."
+          return qtTrId("macro_file_io_error_text").arg(file, why);
+        },
+        true);
   }
   int clamped = 0;
   for (macro::MacroEvent& event : events) {
@@ -512,7 +608,13 @@ void MacroSection::loadMacro() {
       ++clamped;
     }
   }
-  events_->setEvents(events);
+  if (events != events_->events()) {
+    const int selected = events_->selectedRow();
+    events_->setEvents(events);
+    if (selected >= 0 && !events.empty()) {
+      events_->selectRow(std::min(selected, static_cast<int>(events.size()) - 1));
+    }
+  }
   if (clamped > 0) {
     setNotice(
         [clamped] {
@@ -524,56 +626,94 @@ void MacroSection::loadMacro() {
   updateEnabled();
 }
 
-void MacroSection::save() {
-  const int index = selectedMacro();
-  if (index < 0 || !store_) {
-    return;
-  }
-  const macro::Outcome outcome =
-      store_->saveEvents(static_cast<std::size_t>(index), events_->events());
-  if (!outcome) {
-    const QString why = QString::fromStdString(outcome.error);
-    setNotice(
-        [why] {
-          //% "The macro could not be saved: %1"
-          return qtTrId("macro_save_failed_text").arg(why);
-        },
-        true);
-  } else if (outcome.keptCorrupt) {
-    const QString kept = QString::fromStdString(outcome.keptCorrupt->string());
-    setNotice(
-        [kept] {
-          //% "An unreadable macro file was kept as %1."
-          return qtTrId("macro_kept_aside_text").arg(kept);
-        },
-        true);
-  }
+namespace {
+
+macro::Outcome refusedOutcome(std::string error) {
+  macro::Outcome outcome;
+  outcome.error = std::move(error);
+  return outcome;
 }
 
+constexpr const char* kMacroGone = "the macro was deleted by another program";
+
+}  // namespace
+
+void MacroSection::save() {
+  if (selectedMacro() < 0 || loadingEvents_ || shownGuid_.empty()) {
+    return;
+  }
+  ++edits_;
+  const std::string guid = shownGuid_;
+  std::vector<macro::MacroEvent> events = events_->events();
+  withStore<macro::Outcome>(
+      [guid, events = std::move(events)](macro::MacroStore& store, devices::CTarvixUSBDevice&) {
+        const auto index = store.indexOf(guid);
+        return index ? store.saveEvents(*index, events) : refusedOutcome(kMacroGone);
+      },
+      [this](macro::Outcome outcome) {
+        if (!outcome) {
+          const QString why = QString::fromStdString(outcome.error);
+          setNotice(
+              [why] {
+                //% "The macro could not be saved: %1"
+                return qtTrId("macro_save_failed_text").arg(why);
+              },
+              true);
+        } else if (outcome.keptCorrupt) {
+          const QString kept = QString::fromStdString(outcome.keptCorrupt->string());
+          setNotice(
+              [kept] {
+                //% "An unreadable macro file was kept as %1."
+                return qtTrId("macro_kept_aside_text").arg(kept);
+              },
+              true);
+        }
+      });
+}
+
+namespace {
+
+// An added or imported macro: the outcome and the new macro's identifier.
+struct AddedMacro {
+  macro::Outcome outcome;
+  std::string guid;
+};
+
+AddedMacro withNewGuid(const macro::MacroStore& store, macro::Outcome outcome) {
+  AddedMacro added{std::move(outcome), {}};
+  if (added.outcome) {
+    const auto entries = store.list();
+    if (added.outcome.index < entries.size()) {
+      added.guid = entries[added.outcome.index].guid;
+    }
+  }
+  return added;
+}
+
+}  // namespace
+
 void MacroSection::addMacro() {
-  if (!store_) {
-    return;
-  }
-  const macro::Outcome outcome = store_->add();
-  if (!outcome) {
-    const QString why = QString::fromStdString(outcome.error);
-    setNotice(
-        [why] {
-          //% "No macro was added: %1"
-          return qtTrId("macro_add_failed_text").arg(why);
-        },
-        true);
-    return;
-  }
-  const auto entries = store_->list();
-  loadList(outcome.index < entries.size() ? std::optional(entries[outcome.index].guid)
-                                          : std::nullopt);
+  withStore<AddedMacro>([](macro::MacroStore& store,
+                           devices::CTarvixUSBDevice&) { return withNewGuid(store, store.add()); },
+                        [this](AddedMacro added) {
+                          if (!added.outcome) {
+                            const QString why = QString::fromStdString(added.outcome.error);
+                            setNotice(
+                                [why] {
+                                  //% "No macro was added: %1"
+                                  return qtTrId("macro_add_failed_text").arg(why);
+                                },
+                                true);
+                            return;
+                          }
+                          loadList(added.guid.empty() ? std::nullopt : std::optional(added.guid));
+                        });
 }
 
 void MacroSection::renameMacro() {
   const int index = selectedMacro();
   const std::string name = nameEdit_->text().trimmed().toStdString();
-  if (index < 0 || !store_ || profiles::isBlankName(name)) {
+  if (index < 0 || profiles::isBlankName(name)) {
     return;
   }
   if (macro::nameTaken(entries_, name)) {
@@ -581,165 +721,182 @@ void MacroSection::renameMacro() {
     return;
   }
   const std::string guid = entries_[static_cast<std::size_t>(index)].guid;
-  const macro::Outcome outcome = store_->rename(static_cast<std::size_t>(index), name);
-  if (!outcome) {
-    const QString why = QString::fromStdString(outcome.error);
-    setNotice(
-        [why] {
-          //% "The macro was not renamed: %1"
-          return qtTrId("macro_rename_failed_text").arg(why);
-        },
-        true);
-    return;
-  }
-  nameEdit_->clear();
-  loadList(guid);
+  withStore<macro::Outcome>(
+      [guid, name](macro::MacroStore& store, devices::CTarvixUSBDevice&) {
+        const auto at = store.indexOf(guid);
+        return at ? store.rename(*at, name) : refusedOutcome(kMacroGone);
+      },
+      [this, guid](macro::Outcome outcome) {
+        if (!outcome) {
+          const QString why = QString::fromStdString(outcome.error);
+          setNotice(
+              [why] {
+                //% "The macro was not renamed: %1"
+                return qtTrId("macro_rename_failed_text").arg(why);
+              },
+              true);
+          loadList(guid);
+          return;
+        }
+        nameEdit_->clear();
+        loadList(guid);
+      });
 }
+
+namespace {
+
+// A deletion and, when the selected profile's keys changed, their writing to the device.
+struct DeletionDone {
+  macro::MacroDeletionReport report;
+  std::string writeProblem;  // the keys could not be written to the device
+};
+
+}  // namespace
 
 void MacroSection::deleteMacro() {
   const int index = selectedMacro();
-  if (index < 0 || !store_) {
+  if (index < 0) {
     return;
   }
   if (shell::showMessage(this, "message_text_4", true) != 1) {
     return;
   }
-  profiles::ProfileList profiles(context().kind, store_->folder(),
-                                 profiles::defaultProfilePath(context().kind).value_or(fs::path()));
-  const profiles::ProfileResult loaded = profiles.Load();
-  if (!loaded) {
-    const QString why = QString::fromStdString(loaded.reason);
-    setNotice(
-        [why] {
-          //% "The profile list cannot be read (%1); the macro was not deleted."
-          return qtTrId("macro_delete_no_profiles_text").arg(why);
-        },
-        true);
+  macro::MacroDeletionRequest request;
+  request.kind = context().kind;
+  request.index = static_cast<std::size_t>(index);
+  request.expectedGuid = entries_[static_cast<std::size_t>(index)].guid;
+  runDeletion(request);
+}
+
+void MacroSection::runDeletion(const macro::MacroDeletionRequest& request) {
+  withStore<DeletionDone>(
+      [request](macro::MacroStore& store, devices::CTarvixUSBDevice& model) {
+        DeletionDone done{macro::deleteMacroWithRepair(store, request), {}};
+        if (done.report.currentProfileChanged()) {
+          // The keys of the selected profile now play other macro numbers: the device gets
+          // its key table and macros again, or it would play what its keys no longer say.
+          const devices::ApplyOutcome outcome = devices::writeKeysAfterProfileRepair(model);
+          if (!outcome.ok()) {
+            done.writeProblem = devices::describeOutcome(outcome);
+          }
+        }
+        return done;
+      },
+      [this, request](DeletionDone done) {
+        deletionFinished(request, done.report, done.writeProblem);
+      });
+}
+
+void MacroSection::deletionFinished(const macro::MacroDeletionRequest& request,
+                                    const macro::MacroDeletionReport& report,
+                                    const std::string& writeProblem) {
+  if (report.status == macro::MacroDeletionStatus::NeedsConsent) {
+    if (shell::showMessage(this, "message_text_2", true) == 1) {
+      macro::MacroDeletionRequest confirmed = request;
+      confirmed.currentUseConfirmed = true;
+      runDeletion(confirmed);
+    }
     return;
   }
-  std::vector<fs::path> paths;
-  for (std::size_t i = 0; i < profiles.Count(); ++i) {
-    paths.push_back(profiles.ProfilePathAt(i));
-  }
-  const macro::MacroDeletionPlan plan = macro::planMacroDeletion(
-      *store_, static_cast<std::size_t>(index), paths, profiles.CurrentProfilePath());
-  if (!plan.ok) {
-    const QString why = QString::fromStdString(plan.error);
+  if (!report.deleted()) {
+    const QString why = QString::fromStdString(report.error);
     setNotice(
         [why] {
           //% "The macro was not deleted: %1"
           return qtTrId("macro_delete_failed_text").arg(why);
         },
         true);
+    loadList(request.expectedGuid);
     return;
   }
-  if (plan.currentUsesMacro && shell::showMessage(this, "message_text_2", true) != 1) {
-    return;
-  }
-  const macro::MacroDeletionResult result = macro::applyMacroDeletion(*store_, plan);
-  if (!result) {
-    const QString why = QString::fromStdString(result.error);
-    setNotice([why] { return qtTrId("macro_delete_failed_text").arg(why); }, true);
-    loadList();
-    return;
-  }
-  const bool currentChanged =
-      std::any_of(result.repairs.begin(), result.repairs.end(),
-                  [](const macro::ProfileRepair& repair) { return repair.current; });
-  if (!plan.skipped.empty()) {
-    const int skipped = static_cast<int>(plan.skipped.size());
+  if (!writeProblem.empty()) {
+    const QString why = QString::fromStdString(writeProblem);
+    setNotice(
+        [why] {
+          //% "The keys were repaired but not written to the device: %1"
+          return qtTrId("macro_delete_write_failed_text").arg(why);
+        },
+        true);
+  } else if (!report.skipped.empty()) {
+    const int skipped = static_cast<int>(report.skipped.size());
     setNotice(
         [skipped] {
           //% "Profiles that could not be read keep the old macro numbers: %1"
           return qtTrId("macro_delete_skipped_text").arg(skipped);
         },
         true);
-  } else if (result.keptCorrupt) {
-    const QString kept = QString::fromStdString(result.keptCorrupt->string());
+  } else if (report.keptCorrupt) {
+    const QString kept = QString::fromStdString(report.keptCorrupt->string());
     setNotice([kept] { return qtTrId("macro_kept_aside_text").arg(kept); }, true);
   } else {
     setNotice({}, false);
   }
   loadList();
-  if (currentChanged && context().model != nullptr) {
-    // The keys of the selected profile now play other macro numbers: the device gets its key
-    // table and macros again, or it would play what its keys no longer say.
-    DeviceOperations::query<std::string>(
-        context().model,
-        [](devices::CTarvixUSBDevice& model) {
-          const devices::ApplyOutcome outcome = devices::writeKeysAfterProfileRepair(model);
-          return outcome.ok() ? std::string() : devices::describeOutcome(outcome);
-        },
-        this,
-        [this](const std::string& problem) {
-          if (problem.empty()) {
-            return;
-          }
-          const QString why = QString::fromStdString(problem);
-          setNotice(
-              [why] {
-                //% "The keys were repaired but not written to the device: %1"
-                return qtTrId("macro_delete_write_failed_text").arg(why);
-              },
-              true);
-        });
-  }
 }
 
 void MacroSection::importMacro() {
-  if (!store_) {
+  if (!folder_) {
     return;
   }
   const QString path = chooseFile(this, false, QString());
   if (path.isEmpty()) {
     return;
   }
-  const macro::Outcome outcome = store_->importMacro(path.toStdString());
-  if (!outcome) {
-    const QString why = QString::fromStdString(outcome.error);
-    setNotice(
-        [why] {
-          //% "The file was not imported: %1"
-          return qtTrId("macro_import_failed_text").arg(why);
-        },
-        true);
-    return;
-  }
-  const auto entries = store_->list();
-  setNotice({}, false);
-  loadList(outcome.index < entries.size() ? std::optional(entries[outcome.index].guid)
-                                          : std::nullopt);
+  withStore<AddedMacro>(
+      [source = path.toStdString()](macro::MacroStore& store, devices::CTarvixUSBDevice&) {
+        return withNewGuid(store, store.importMacro(source));
+      },
+      [this](AddedMacro added) {
+        if (!added.outcome) {
+          const QString why = QString::fromStdString(added.outcome.error);
+          setNotice(
+              [why] {
+                //% "The file was not imported: %1"
+                return qtTrId("macro_import_failed_text").arg(why);
+              },
+              true);
+          return;
+        }
+        setNotice({}, false);
+        loadList(added.guid.empty() ? std::nullopt : std::optional(added.guid));
+      });
 }
 
 void MacroSection::exportMacro() {
   const int index = selectedMacro();
-  if (index < 0 || !store_) {
+  if (index < 0) {
     return;
   }
-  const QString suggested = QString::fromStdString(entries_[static_cast<std::size_t>(index)].name) +
-                            QStringLiteral(".mac");
+  const macro::MacroEntry entry = entries_[static_cast<std::size_t>(index)];
+  const QString suggested = QString::fromStdString(entry.name) + QStringLiteral(".mac");
   const QString path = chooseFile(this, true, suggested);
   if (path.isEmpty()) {
     return;
   }
-  const macro::Outcome outcome =
-      store_->exportMacro(static_cast<std::size_t>(index), path.toStdString());
-  if (!outcome) {
-    const QString why = QString::fromStdString(outcome.error);
-    setNotice(
-        [why] {
-          //% "The macro was not exported: %1"
-          return qtTrId("macro_export_failed_text").arg(why);
-        },
-        true);
-    return;
-  }
-  setNotice(
-      [path] {
-        //% "The macro was exported to %1."
-        return qtTrId("macro_exported_text").arg(path);
+  withStore<macro::Outcome>(
+      [guid = entry.guid, target = path.toStdString()](macro::MacroStore& store,
+                                                       devices::CTarvixUSBDevice&) {
+        const auto at = store.indexOf(guid);
+        return at ? store.exportMacro(*at, target) : refusedOutcome(kMacroGone);
       },
-      false);
+      [this, path](macro::Outcome outcome) {
+        if (!outcome) {
+          const QString why = QString::fromStdString(outcome.error);
+          setNotice(
+              [why] {
+                //% "The macro was not exported: %1"
+                return qtTrId("macro_export_failed_text").arg(why);
+              },
+              true);
+          return;
+        }
+        setNotice(
+            [path] {
+              //% "The macro was exported to %1."
+              return qtTrId("macro_exported_text").arg(path);
+            },
+            false);
+      });
 }
 
 // ---- editing the events ----
@@ -774,7 +931,7 @@ void MacroSection::deleteAll() {
 }
 
 void MacroSection::insertMouseEvents(std::vector<macro::MacroEvent> inserted) {
-  if (selectedMacro() < 0 || isRecording()) {
+  if (selectedMacro() < 0 || isRecording() || loadingEvents_) {
     return;
   }
   // After the selected row, after the first when none is selected, at 0 in an empty list.
@@ -812,7 +969,7 @@ std::uint16_t MacroSection::readFixedDelay() {
 }
 
 void MacroSection::startRecording(CaptureMode mode, DelayMode delay) {
-  if (selectedMacro() < 0 || isRecording()) {
+  if (selectedMacro() < 0 || isRecording() || loadingEvents_) {
     return;
   }
   const std::uint16_t fixedDelay = readFixedDelay();
@@ -917,7 +1074,7 @@ void MacroSection::hideEvent(QHideEvent* event) {
 }
 
 void MacroSection::showMenu(const QPoint& globalPos) {
-  if (selectedMacro() < 0 || isRecording()) {
+  if (selectedMacro() < 0 || isRecording() || loadingEvents_) {
     return;
   }
   const bool rowSelected = events_->selectedRow() >= 0;
@@ -935,9 +1092,10 @@ void MacroSection::updateEnabled() {
     return;
   }
   const bool selected = selectedMacro() >= 0;
-  actionLayout_->setEnabled(selected);
-  moveLayout_->setEnabled(selected);
-  start_->setEnabled(selected);
+  const bool editable = selected && !loadingEvents_;
+  actionLayout_->setEnabled(editable);
+  moveLayout_->setEnabled(editable);
+  start_->setEnabled(editable);
   export_->setEnabled(selected);
   remove_->setEnabled(selected);
   rename_->setEnabled(selected);

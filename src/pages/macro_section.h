@@ -20,6 +20,10 @@
 // While recording, the macro list, the event editing, the device selector and the page's
 // profile control are locked; recording ends with the stop button, when the window loses
 // focus or when the section is hidden.
+//
+// The files are read and written on the device model's worker, one task after the other, so
+// the window never waits for the folder's lock (which zrctl takes too) and what it shows
+// follows what it wrote. Edits wait until the selected macro's file has been read.
 
 #include <QStringList>
 #include <QWidget>
@@ -28,6 +32,7 @@
 #include <optional>
 #include <vector>
 
+#include "core/macro/macro_deletion.h"
 #include "core/macro/macro_store.h"
 #include "pages/device_section.h"
 #include "pages/key_capture.h"
@@ -43,6 +48,10 @@ class QMenu;
 class QPushButton;
 class QRadioButton;
 class QToolButton;
+
+namespace zr::devices {
+class CTarvixUSBDevice;
+}  // namespace zr::devices
 
 namespace zr::pages {
 
@@ -67,6 +76,8 @@ class MacroSection : public DeviceSection {
   bool isRecording() const { return recorder_->recording(); }
   // The fixed delay in milliseconds (50 until the user sets another).
   int fixedDelay() const { return fixedDelay_; }
+  // File work posted to the model's worker whose result has not come back yet.
+  bool fileWorkPending() const { return pendingWork_ > 0; }
 
   // Test seam: replaces the file dialogs (an empty function restores them).
   static void setFileChooser(FileChooser chooser);
@@ -77,6 +88,8 @@ class MacroSection : public DeviceSection {
   void macroNamesChanged(QStringList names);
   // Recording started (true) or ended (false).
   void recordingChanged(bool recording);
+  // The file work the section posted has all come back (its notices are on the section).
+  void fileWorkFinished();
 
  protected:
   void changeEvent(QEvent* event) override;
@@ -89,12 +102,26 @@ class MacroSection : public DeviceSection {
 
   void buildMenu();
   void arrange(bool wide);
+  // Runs work with the macro store on the model's worker (the folder lock is a blocking
+  // flock that zrctl takes too); done gets its result on the GUI thread.
+  template <typename R>
+  void withStore(std::function<R(macro::MacroStore&, devices::CTarvixUSBDevice&)> work,
+                 std::function<void(R)> done);
+  // Reads the list and selects selectGuid (nothing when not given).
   void loadList(std::optional<std::string> selectGuid = std::nullopt);
+  // Reads the list again, keeping the macro selected when it arrives.
+  void reloadList();
+  void showList(macro::MacroListRead read, std::optional<std::string> selectGuid);
   void loadMacro();
+  void showMacro(std::vector<macro::MacroEvent> events, const std::string& unusable,
+                 const std::string& ioError, const std::filesystem::path& path);
   void save();
   void addMacro();
   void renameMacro();
   void deleteMacro();
+  void runDeletion(const macro::MacroDeletionRequest& request);
+  void deletionFinished(const macro::MacroDeletionRequest& request,
+                        const macro::MacroDeletionReport& report, const std::string& writeProblem);
   void importMacro();
   void exportMacro();
   void moveSelected(int to);
@@ -114,8 +141,13 @@ class MacroSection : public DeviceSection {
   void retranslate();
 
   std::optional<std::filesystem::path> folder_;
-  std::optional<macro::MacroStore> store_;
   std::vector<macro::MacroEntry> entries_;
+  // The macro whose events the list shows (or is reading: loadingEvents_).
+  std::string shownGuid_;
+  bool loadingEvents_ = false;
+  // Saves of the events so far: a read posted before the last save is older than the screen.
+  int edits_ = 0;
+  int pendingWork_ = 0;
   QStringList names_;
   int fixedDelay_ = 50;
   std::function<QString()> noticeText_;

@@ -81,6 +81,20 @@ uint8_t CommandFirmware::answer(const Packet& request, Packet& reply) {
   if (request[kChecksumLowByte] != (sum & 0xFF) || request[kChecksumHighByte] != (sum >> 8)) {
     return kStatusBadRequest;
   }
+  const uint8_t status = answerChecked(request, reply);
+  if (status == kStatusOk && writesMemory(request[kCommandByte])) {
+    ++memoryRevision_;
+  }
+  return status;
+}
+
+bool CommandFirmware::writesMemory(uint8_t command) {
+  const auto written = static_cast<Command>(command);
+  return written == Command::WriteBlock || written == Command::WriteIndexedData ||
+         written == Command::WriteMacroImage || written == Command::WriteFireKeyImage;
+}
+
+uint8_t CommandFirmware::answerChecked(const Packet& request, Packet& reply) {
   switch (static_cast<Command>(request[kCommandByte])) {
     case Command::BeginConfiguration:
       configuring_ = true;
@@ -181,6 +195,13 @@ bool ReceiverFirmware::handleOutputReport(std::span<const uint8_t> report) {
 
 std::vector<uint8_t> ReceiverFirmware::syncReport(uint16_t code) const {
   return device_->syncReport(code);
+}
+
+CommandFirmware* commandFirmwareOf(Firmware& firmware) {
+  if (auto* receiver = dynamic_cast<ReceiverFirmware*>(&firmware)) {
+    return &receiver->device();
+  }
+  return dynamic_cast<CommandFirmware*>(&firmware);
 }
 
 bool BootInterfaceFirmware::handleCommand(const Packet& /*request*/, Packet& /*reply*/) {

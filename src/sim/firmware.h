@@ -59,9 +59,14 @@ class CommandFirmware : public Firmware {
   int endCount() const { return endCount_; }
   bool hostLighting() const { return hostLighting_; }
   int lightingPackets() const { return lightingPackets_; }
+  // Counts the commands that changed the memory a simulated device keeps between runs
+  // (settings, per-key lights, macro and fire-key images), so its keeper can tell it changed.
+  std::uint64_t memoryRevision() const { return memoryRevision_; }
 
  private:
   uint8_t answer(const Packet& request, Packet& reply);
+  uint8_t answerChecked(const Packet& request, Packet& reply);
+  static bool writesMemory(uint8_t command);
 
   DeviceInfo deviceInfo_;
   std::size_t profileSpacing_;
@@ -79,6 +84,7 @@ class CommandFirmware : public Firmware {
   int endCount_ = 0;
   bool hostLighting_ = false;
   int lightingPackets_ = 0;
+  std::uint64_t memoryRevision_ = 0;
 };
 
 // The headset also takes 17-byte LED output reports (report ID 0xFF): bank 0x22 or 0x44, a
@@ -119,6 +125,10 @@ class ReceiverFirmware : public Firmware {
   std::unique_ptr<CommandFirmware> device_;
   bool online_ = true;
 };
+
+// The command firmware a node's firmware answers with (for a receiver: the device behind it);
+// null for an interface without a command collection.
+CommandFirmware* commandFirmwareOf(Firmware& firmware);
 
 // Interface 0 of keyboards and mice: plain input, no command collection.
 class BootInterfaceFirmware : public Firmware {

@@ -421,6 +421,11 @@ void SimNode::handleControlReportsLocked() {
   controlSpace_.notify_all();
 }
 
+void SimNode::setAfterCommand(std::function<void(Firmware&)> hook) {
+  std::lock_guard lock(mutex_);
+  afterCommand_ = std::move(hook);
+}
+
 void SimNode::handleOutputLocked(std::span<const uint8_t> report, ReportPath path) {
   logLocked(PacketDirection::HostToDevice, report, path);
   if (report.empty() || report[0] != protocol::kReportId) {
@@ -452,6 +457,9 @@ void SimNode::handleOutputLocked(std::span<const uint8_t> report, ReportPath pat
   } else {
     protocol::Packet reply{};
     bool answered = firmware_->handleCommand(request, reply);
+    if (afterCommand_) {
+      afterCommand_(*firmware_);
+    }
     if (answered && act(faults_.dropReplies)) {
       answered = false;
     }

@@ -118,6 +118,10 @@ class SimNode {
   void clearPacketLog();
   void setPacketLogLimit(std::size_t limit);
 
+  // Called under the node's lock after the firmware answered a command packet and before the
+  // reply goes out (so what the firmware kept is stored before the host sees it done).
+  void setAfterCommand(std::function<void(Firmware&)> hook);
+
   // Runs f on the firmware model under the node's lock.
   template <class F>
   auto withFirmware(F&& f) {
@@ -180,6 +184,7 @@ class SimNode {
   std::deque<PacketRecord> log_;
   std::size_t logLimit_ = 65536;
   FaultKnobs faults_;
+  std::function<void(Firmware&)> afterCommand_;
   bool attached_ = false;
   std::string instanceName_;
   int wakeFd_ = -1;

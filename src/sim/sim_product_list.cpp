@@ -58,8 +58,8 @@ std::string hexId(uint16_t id) {
   return text;
 }
 
-// "level=N", "battery", "charging", "charged", separated by colons.
-bool parsePowerKnobs(std::string_view knobs, SimPower& power, std::string& error) {
+// "level=N", "battery", "charging", "charged", "fresh", separated by colons.
+bool parseKnobs(std::string_view knobs, SimPower& power, bool& fresh, std::string& error) {
   std::size_t start = 0;
   while (start <= knobs.size()) {
     const std::size_t colon = knobs.find(':', start);
@@ -82,9 +82,11 @@ bool parsePowerKnobs(std::string_view knobs, SimPower& power, std::string& error
       power.chargeState = 1;
     } else if (knob == "charged") {
       power.chargeState = 2;
+    } else if (knob == "fresh") {
+      fresh = true;
     } else {
-      error =
-          "unknown power setting \"" + knob + "\" (known: level=0-100, battery, charging, charged)";
+      error = "unknown setting \"" + knob +
+              "\" (known: level=0-100, battery, charging, charged, fresh)";
       return false;
     }
     if (colon == std::string_view::npos) {
@@ -108,8 +110,9 @@ std::optional<SimSpec> parseSimSpec(std::string_view text, std::string& error) {
     const std::size_t colon = word.find(':');
     const std::string name = trimLower(std::string_view(word).substr(0, colon));
     SimPower power;
+    bool fresh = false;
     if (colon != std::string::npos &&
-        !parsePowerKnobs(std::string_view(word).substr(colon + 1), power, error)) {
+        !parseKnobs(std::string_view(word).substr(colon + 1), power, fresh, error)) {
       return std::nullopt;
     }
     if (name.empty()) {
@@ -121,6 +124,7 @@ std::optional<SimSpec> parseSimSpec(std::string_view text, std::string& error) {
       if (entry.name == name) {
         spec.products.push_back(entry.product);
         spec.power.push_back(power);
+        spec.fresh.push_back(fresh);
         known = true;
         break;
       }

@@ -3,7 +3,8 @@
 //   keyboard, keyboard@receiver, mouse, mouse@receiver, pad, headset
 // Each name may be followed by power knobs separated by colons, so the power panel can be
 // tried: "level=N" (battery level 0-100 percent) and one of "battery", "charging", "charged",
-// e.g. "mouse@receiver:level=15:charging".
+// e.g. "mouse@receiver:level=15:charging"; and "fresh": the product starts from its own
+// memory instead of the one it kept from earlier runs (sim_memory_file.h).
 // and the device-table extension that gives the simulated mouse, receivers and pad their
 // vendor and product IDs (the built-in table leaves those products at 0).
 
@@ -28,6 +29,7 @@ struct SimPower {
 struct SimSpec {
   std::vector<SimProduct> products;  // in the order given; a product may appear twice
   std::vector<SimPower> power;       // one per product when parsed from text
+  std::vector<bool> fresh;           // one per product when parsed from text
 };
 
 // Parses a comma list (names are case-insensitive, blanks around them ignored). On failure

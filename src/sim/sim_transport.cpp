@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "core/util/log.h"
 #include "sim/report_descriptors.h"
 
 namespace zr::sim {
@@ -83,7 +84,36 @@ void SimDevice::unplug() {
   }
 }
 
+void SimDevice::keepMemoryIn(const std::filesystem::path& folder) {
+  auto memory = std::make_shared<SimMemoryFile>(folder, product_);
+  commandNode().setAfterCommand([memory, failed = false](Firmware& firmware) mutable {
+    CommandFirmware* device = commandFirmwareOf(firmware);
+    std::string error;
+    if (device != nullptr && !memory->saveIfChanged(*device, &error) && !failed) {
+      failed = true;  // said once; the next change tries again
+      log::warning("simulated device memory not kept: " + error);
+    }
+  });
+  withFirmware([&](CommandFirmware&) { memory_ = std::move(memory); });
+}
+
+void SimDevice::loadMemory() {
+  std::string note;
+  withFirmware([&](CommandFirmware& firmware) {
+    if (memory_) {
+      memory_->loadInto(firmware, &note);
+    }
+  });
+  if (!note.empty()) {
+    log::warning(note);
+  }
+}
+
 void SimDevice::plug() {
+  if (!commandNode().attached()) {
+    // Another process may have changed the device's memory while it was away.
+    loadMemory();
+  }
   for (auto& node : nodes_) {
     if (!node->attached()) {
       node->plug(transport_.nextInstanceName(ids()));
@@ -122,7 +152,16 @@ void SimDevice::setPower(uint8_t level, uint8_t chargeState) {
 
 SimTransport::SimTransport() = default;
 
-SimTransport::SimTransport(const SimSpec& spec) {
+SimTransport::SimTransport(const SimSpec& spec, std::optional<std::filesystem::path> memoryFolder)
+    : memoryFolder_(std::move(memoryFolder)) {
+  if (memoryFolder_) {
+    for (std::size_t i = 0; i < spec.products.size() && i < spec.fresh.size(); ++i) {
+      std::string error;
+      if (spec.fresh[i] && !SimMemoryFile(*memoryFolder_, spec.products[i]).remove(&error)) {
+        log::warning(error);
+      }
+    }
+  }
   for (std::size_t i = 0; i < spec.products.size(); ++i) {
     SimDevice& device = addDevice(spec.products[i]);
     if (i < spec.power.size()) {
@@ -142,6 +181,9 @@ SimTransport::~SimTransport() = default;
 
 SimDevice& SimTransport::addDevice(SimProduct product) {
   auto device = std::make_unique<SimDevice>(*this, product);
+  if (memoryFolder_) {
+    device->keepMemoryIn(*memoryFolder_);
+  }
   device->plug();
   std::lock_guard lock(mutex_);
   devices_.push_back(std::move(device));

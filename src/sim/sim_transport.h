@@ -7,8 +7,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -16,6 +18,7 @@
 #include "core/hid/hid_transport.h"
 #include "sim/firmware.h"
 #include "sim/sim_audio.h"
+#include "sim/sim_memory_file.h"
 #include "sim/sim_node.h"
 #include "sim/sim_product_list.h"
 
@@ -85,17 +88,26 @@ class SimDevice {
 
  private:
   friend class SimTransport;
+  // Keeps the device's memory in the file of folder: read at every plug, written on change.
+  void keepMemoryIn(const std::filesystem::path& folder);
+  void loadMemory();
+
   SimTransport& transport_;
   SimProduct product_;
   std::vector<std::unique_ptr<SimNode>> nodes_;
   std::size_t commandIndex_ = 0;
+  // Used under the command node's lock only (plug and the node's after-command hook).
+  std::shared_ptr<SimMemoryFile> memory_;
 };
 
 class SimTransport : public hid::HidTransport {
  public:
   SimTransport();
-  // Attaches the products of spec, in order.
-  explicit SimTransport(const SimSpec& spec);
+  // Attaches the products of spec, in order. With a memory folder each product keeps its
+  // memory there between runs (sim_memory_file.h); the products the spec marks fresh start
+  // from their own memory (their file is removed first).
+  explicit SimTransport(const SimSpec& spec,
+                        std::optional<std::filesystem::path> memoryFolder = std::nullopt);
   ~SimTransport() override;
   SimTransport(const SimTransport&) = delete;
   SimTransport& operator=(const SimTransport&) = delete;
@@ -123,6 +135,7 @@ class SimTransport : public hid::HidTransport {
 
   mutable std::mutex mutex_;
   std::vector<std::unique_ptr<SimDevice>> devices_;
+  std::optional<std::filesystem::path> memoryFolder_;
   int nextNode_ = 0;
   uint32_t nextInstance_ = 1;
   std::unique_ptr<SimAudio> audio_ = std::make_unique<SimAudio>(*this);

@@ -9,7 +9,9 @@
 
 #include "cli/command_registry.h"
 #include "cli/device_session.h"
+#include "common/scoped_env.h"
 #include "core/util/log.h"
+#include "profiles/temp_folder.h"
 #include "sim/sim_transport.h"
 
 namespace zr::cli {
@@ -24,6 +26,10 @@ struct CliRun {
 
 class DeviceCommands : public ::testing::Test {
  protected:
+  // What the simulated devices keep between runs stays the test's own.
+  zr::testing::TempFolder memory_;
+  zr::testing::ScopedEnv memoryEnv_{"ZR_SIM_STATE_DIR", memory_.path().string()};
+
   ~DeviceCommands() override {
     DeviceSession::setHooks({});
     log::setSink({});

@@ -16,6 +16,7 @@
 
 #include "cli/command_registry.h"
 #include "cli/device_session.h"
+#include "common/scoped_env.h"
 #include "core/profiles/json_file.h"
 #include "core/util/log.h"
 #include "profiles/temp_folder.h"
@@ -143,6 +144,9 @@ class ModelCommands : public ::testing::Test {
 
   zr::testing::TempFolder temp_;
   std::optional<std::string> saved_;
+  // What the simulated devices keep between runs stays the test's own.
+  zr::testing::ScopedEnv simulatorMemory_{"ZR_SIM_STATE_DIR",
+                                          (temp_.path() / "simulator").string()};
 };
 
 }  // namespace zr::cli

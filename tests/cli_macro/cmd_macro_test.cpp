@@ -78,16 +78,25 @@ TEST_F(MacroCommandTest, UsageErrors) {
 TEST_F(MacroCommandTest, ImportAndExport) {
   writeText(temp / "combo.mac", R"({"MacroName": "combo", "Events": [
       {"Action": "down", "Type": 10, "Button": 4, "Delay": "50"}]})");
+  // The file's own name is used when no macro has it.
   Result r = run({"import", "keyboard", (temp / "combo.mac").string()});
   EXPECT_EQ(r.code, kExitOk) << r.err;
-  EXPECT_NE(r.out.find("as macro 1 \"macro_1\""), std::string::npos);
+  EXPECT_NE(r.out.find("as macro 1 \"combo\""), std::string::npos) << r.out;
   r = run({"export", "keyboard", "1", (temp / "back.mac").string()});
   EXPECT_EQ(r.code, kExitOk) << r.err;
   EXPECT_EQ(readText(temp / "back.mac"), readText(temp / "combo.mac"));
   writeText(temp / "junk.mac", "junk");
   r = run({"import", "keyboard", (temp / "junk.mac").string()});
   EXPECT_EQ(r.code, kExitFailed);
-  EXPECT_EQ(run({"list", "keyboard"}).out, "1  macro_1\n");
+  EXPECT_EQ(run({"list", "keyboard"}).out, "1  combo\n");
+
+  // Renamed, exported, deleted and imported again: the new name comes back, not the old one.
+  ASSERT_EQ(run({"rename", "keyboard", "1", "Combo two"}).code, kExitOk);
+  ASSERT_EQ(run({"export", "keyboard", "1", (temp / "renamed.mac").string()}).code, kExitOk);
+  ASSERT_EQ(run({"delete", "keyboard", "1"}).code, kExitOk);
+  r = run({"import", "keyboard", (temp / "renamed.mac").string()});
+  EXPECT_EQ(r.code, kExitOk) << r.err;
+  EXPECT_EQ(run({"list", "keyboard"}).out, "1  Combo two\n");
 }
 
 TEST_F(MacroCommandTest, BadFilesAreNamedInTheMessage) {

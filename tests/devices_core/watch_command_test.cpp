@@ -56,6 +56,8 @@ class WatchCommandTest : public ::testing::Test {
         std::filesystem::temp_directory_path() / ("zr-watch-test-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder_);
     ::setenv("XDG_DATA_HOME", folder_.c_str(), 1);
+    // What the simulated devices keep between runs stays the test's own.
+    ::setenv("ZR_SIM_STATE_DIR", (folder_ / "simulator").c_str(), 1);
   }
   void TearDown() override {
     cli::DeviceSession::setHooks({});
@@ -64,6 +66,7 @@ class WatchCommandTest : public ::testing::Test {
     } else {
       ::unsetenv("XDG_DATA_HOME");
     }
+    ::unsetenv("ZR_SIM_STATE_DIR");
     std::error_code ignored;
     std::filesystem::remove_all(folder_, ignored);
   }

@@ -90,7 +90,26 @@ class LightingCommands : public ::testing::Test {
 
   zr::testing::TempFolder temp_;
   zr::testing::ScopedEnv data_{"XDG_DATA_HOME", temp_.path().string()};
+  zr::testing::ScopedEnv simulatorMemory_{"ZR_SIM_STATE_DIR",
+                                          (temp_.path() / "simulator").string()};
 };
+
+// As with a real keyboard, the mode one run gave it is there in the next: sync starts from it.
+// ":fresh" gives the simulated keyboard its own settings back (light mode 1, no common effect).
+TEST_F(LightingCommands, TheSimulatedKeyboardKeepsItsModeForTheNextRunUntilFresh) {
+  const CliRun set = run({"--simulate", "lighting", "keyboard", "--mode", "5"});
+  ASSERT_EQ(set.exit, kExitOk) << set.err;
+  CliRun r = run({"--simulate", "sync", "--from", "keyboard", "--for", "0.1"});
+  EXPECT_EQ(r.exit, kExitOk) << r.err;
+  EXPECT_TRUE(r.out.starts_with("sync: ")) << r.out;
+  EXPECT_NE(r.out.find(" from the keyboard\n"), std::string::npos) << r.out;
+
+  r = run({"--simulate=keyboard:fresh,mouse,pad,headset", "sync", "--from", "keyboard", "--for",
+           "0.1"});
+  EXPECT_EQ(r.exit, kExitFailed) << r.out;
+  EXPECT_NE(r.err.find("light mode 1 of the keyboard has no common effect"), std::string::npos)
+      << r.err;
+}
 
 TEST_F(LightingCommands, SyncGivesEveryDeviceTheSourcesLightingInItsOwnMode) {
   // The mouse keeps its profile's lighting at attach: breathing, brightness 3, speed 4.

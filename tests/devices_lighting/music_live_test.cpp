@@ -52,6 +52,7 @@ TEST(MusicLive, BandLevelsMoveAndFramesReachTheKeyboard) {
   }
   zr::testing::TempFolder data;
   const zr::testing::ScopedEnv home("XDG_DATA_HOME", data.path().string());
+  const zr::testing::ScopedEnv memory("ZR_SIM_STATE_DIR", (data.path() / "simulator").string());
   const zr::testing::ScopedEnv pulse("PULSE_SERVER", server.address());
   std::ostringstream out;
   std::ostringstream err;
@@ -93,6 +94,7 @@ TEST(MusicLive, MusicColourModeTakesTheSelectedMusicColour) {
   }
   zr::testing::TempFolder data;
   const zr::testing::ScopedEnv home("XDG_DATA_HOME", data.path().string());
+  const zr::testing::ScopedEnv memory("ZR_SIM_STATE_DIR", (data.path() / "simulator").string());
   const zr::testing::ScopedEnv pulse("PULSE_SERVER", server.address());
   fs::create_directories(data.path() / "ZR Keyboard");
   std::ofstream(data.path() / "ZR Keyboard" / "AudioFile.json")

@@ -31,6 +31,7 @@
 #include "gui_macros/key_events.h"
 #include "gui_support/demo_session.h"
 #include "pages/key_assignment_section.h"
+#include "pages/macro_section.h"
 #include "shell/message_window.h"
 #include "sim/firmware.h"
 #include "sim/firmware_tables.h"
@@ -479,10 +480,14 @@ TEST_F(KeyPageTest, AMacroJustRecordedIsAssignedAndReachesTheKeyboard) {
   ASSERT_TRUE(page_->selectSection(QStringLiteral("macro_section")));
   window().activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
+  auto* section = page_->findChild<pages::MacroSection*>(QStringLiteral("macro_section"));
+  ASSERT_NE(section, nullptr);
+  // The section's file work runs on the model's worker: each click waits for it to come back.
   const auto click = [&](const char* name) {
     auto* button = page_->findChild<QAbstractButton*>(QString::fromLatin1(name));
     ASSERT_NE(button, nullptr) << name;
     button->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !section->fileWorkPending(); }, 5000));
   };
   click("macro_btn_name_add");
   click("macro_check_ignore_time");

@@ -14,15 +14,25 @@
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolButton>
+#include <atomic>
+#include <chrono>
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <future>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "cli/command_registry.h"
+#include "common/scoped_env.h"
 #include "core/macro/macro_store.h"
 #include "core/profiles/data_folders.h"
+#include "core/profiles/folder_lock.h"
+#include "core/profiles/json_file.h"
 #include "gui_macros/key_events.h"
 #include "gui_support/demo_session.h"
 #include "pages/macro_event_list.h"
@@ -74,7 +84,16 @@ class MacroSectionTest : public DemoSessionTest {
     window().activateWindow();
     EXPECT_TRUE(QTest::qWaitForWindowActive(&window()));
     section_ = page_->findChild<pages::MacroSection*>(QStringLiteral("macro_section"));
+    settle();
     return section_;
+  }
+  // Waits until the file work the section posted to the model's worker has come back.
+  void settle() {
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !section_->fileWorkPending(); }, 5000));
+  }
+  void select(int index) {
+    section_->selectMacro(index);
+    settle();
   }
   template <typename T = QWidget>
   T* get(const char* name) {
@@ -85,17 +104,22 @@ class MacroSectionTest : public DemoSessionTest {
     ASSERT_NE(button, nullptr) << name;
     ASSERT_TRUE(button->isEnabled()) << name;
     button->click();
+    settle();
   }
   void trigger(const char* name) {
     auto* action = page_->findChild<QAction*>(QString::fromLatin1(name));
     ASSERT_NE(action, nullptr) << name;
     action->trigger();
+    settle();
   }
   pages::MacroEventList* events() { return get<pages::MacroEventList>("macro_action_list"); }
   macro::MacroStore store() {
     return macro::MacroStore(*profiles::userDeviceFolder(DeviceKind::Keyboard));
   }
-  std::vector<Ev> stored(std::size_t index = 0) { return asEvs(store().loadEvents(index)); }
+  std::vector<Ev> stored(std::size_t index = 0) {
+    settle();
+    return asEvs(store().loadEvents(index));
+  }
   // Keys reach the widget that has focus in the window, as the desktop delivers them.
   void key(std::uint32_t code, bool down) {
     QWidget* target =
@@ -116,8 +140,8 @@ class MacroSectionTest : public DemoSessionTest {
       events.push_back(macro::MacroEvent{e.action, e.type, e.button, e.delay});
     }
     ASSERT_TRUE(store().saveEvents(static_cast<std::size_t>(index), events));
-    section_->selectMacro(-1);
-    section_->selectMacro(index);
+    select(-1);
+    select(index);
     ASSERT_EQ(this->events()->count(), static_cast<int>(evs.size()));
   }
 
@@ -311,7 +335,7 @@ TEST_F(MacroSectionTest, DeletingAMacroAsksFirstAndRenamingRefusesATakenName) {
   EXPECT_EQ(names.last().at(0).toStringList(),
             (QStringList{QStringLiteral("macro_1"), QStringLiteral("Combo")}));
 
-  section_->selectMacro(0);
+  select(0);
   click("macro_btn_name_sub");  // declined
   EXPECT_EQ(asked.back(), QStringLiteral("message_text_4"));
   EXPECT_EQ(store().list().size(), 2U);
@@ -327,8 +351,8 @@ TEST_F(MacroSectionTest, AnUnreadableMacroFileIsShownEmptyAndKeptAsideOnSave) {
   click("macro_btn_name_add");
   const fs::path path = *store().macroFilePath(store().list()[0].guid);
   std::ofstream(path) << "{ not json";
-  section_->selectMacro(-1);
-  section_->selectMacro(0);
+  select(-1);
+  select(0);
   EXPECT_EQ(events()->count(), 0);
   // The user is told (the tests run without translations: the text is its id).
   EXPECT_TRUE(get<QLabel>("macro_status")->isVisibleTo(section_));
@@ -383,6 +407,156 @@ TEST_F(MacroSectionTest, ExportThenImportThroughTheFileDialogAndAFailedImportIsS
   EXPECT_TRUE(get<QLabel>("macro_status")->isVisibleTo(section_));
   EXPECT_TRUE(
       get<QLabel>("macro_status")->text().startsWith(QStringLiteral("macro_import_failed_text")));
+}
+
+// Another program (zrctl) holding a folder's lock: a thread of its own takes it and keeps it
+// until release() (or, should the test fail to release it, a few seconds).
+class LockHolder {
+ public:
+  explicit LockHolder(const fs::path& folder)
+      : thread_([this, folder, until = release_.get_future()] {
+          const profiles::FolderLock lock(folder);
+          held_ = true;
+          until.wait_for(std::chrono::seconds(5));
+        }) {
+    while (!held_) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  }
+  ~LockHolder() {
+    release();
+    thread_.join();
+  }
+  void release() {
+    if (!released_) {
+      released_ = true;
+      release_.set_value();
+    }
+  }
+
+ private:
+  std::promise<void> release_;
+  std::atomic<bool> held_{false};
+  bool released_ = false;
+  std::thread thread_;
+};
+
+// The event loop runs: a queued timer fires.
+bool eventLoopRuns() {
+  bool fired = false;
+  QTimer::singleShot(0, [&fired] { fired = true; });
+  return QTest::qWaitFor([&fired] { return fired; }, 2000);
+}
+
+TEST_F(MacroSectionTest, TheWindowDoesNotWaitWhileAnotherProgramHoldsTheFolderLock) {
+  ASSERT_NE(openSection(), nullptr);
+  click("macro_btn_name_add");
+  const fs::path folder = *profiles::userDeviceFolder(DeviceKind::Keyboard);
+  const fs::path file = *store().macroFilePath(store().list()[0].guid);
+  shell::setMessageInterceptor([](const QString&, bool, bool) { return 1; });
+
+  // A change of the events is saved once the lock is free; meanwhile the window runs on.
+  {
+    LockHolder zrctl(folder);
+    page_->findChild<QAction*>(QStringLiteral("left_click"))->trigger();
+    EXPECT_TRUE(eventLoopRuns());
+    EXPECT_TRUE(section_->fileWorkPending());
+    EXPECT_FALSE(fs::exists(file));
+    zrctl.release();
+    settle();
+  }
+  EXPECT_EQ(stored().size(), 2U);
+
+  // So is a deletion.
+  {
+    LockHolder zrctl(folder);
+    get<QAbstractButton>("macro_btn_name_sub")->click();
+    EXPECT_TRUE(eventLoopRuns());
+    EXPECT_TRUE(section_->fileWorkPending());
+    EXPECT_TRUE(fs::exists(file));
+    zrctl.release();
+    settle();
+  }
+  EXPECT_TRUE(store().list().empty());
+  EXPECT_FALSE(fs::exists(file));
+  EXPECT_TRUE(section_->macroNames().isEmpty());
+}
+
+// Two profiles of the default keyboard profile whose first key plays a macro: the selected one
+// macro number 1 (the second), the other macro number 2; and three macros.
+void writeProfilesAndMacros(const fs::path& folder) {
+  fs::create_directories(folder);
+  std::ofstream(folder / "ProfileList.ini") << R"({"profilelist": [
+      {"profilename": "profile1", "profileUUID": "2024_01_01_00_00_00_001"},
+      {"profilename": "game", "profileUUID": "2024_01_01_00_00_00_002"}],
+      "profileselect": 0})";
+  const profiles::CJsonFile json;
+  Json::Value profile = json.Read(*profiles::defaultProfilePath(DeviceKind::Keyboard));
+  Json::Value& key = profile["Device"][0]["KeyList"][0];
+  key["Assignment"] = 0x700100;
+  ASSERT_TRUE(json.Write(folder / "2024_01_01_00_00_00_001.Json", profile));
+  key["Assignment"] = 0x710203;
+  ASSERT_TRUE(json.Write(folder / "2024_01_01_00_00_00_002.Json", profile));
+  std::ofstream(folder / "macro.config") << R"({"MacroInfo": [
+      {"MacroName": "one", "Guid": "2024_01_01_00_00_00_101"},
+      {"MacroName": "two", "Guid": "2024_01_01_00_00_00_102"},
+      {"MacroName": "three", "Guid": "2024_01_01_00_00_00_103"}]})";
+}
+
+// The first keys of both profiles and the macro names after a deletion.
+std::vector<std::string> afterDeletion(const fs::path& folder) {
+  const profiles::CJsonFile json;
+  std::vector<std::string> seen;
+  for (const char* id : {"2024_01_01_00_00_00_001", "2024_01_01_00_00_00_002"}) {
+    const Json::Value keys =
+        json.Read(folder / (std::string(id) + ".Json"))["Device"][0]["KeyList"];
+    for (Json::ArrayIndex i = 0; i < 3; ++i) {
+      seen.push_back(std::to_string(keys[i]["Assignment"].asInt()));
+    }
+  }
+  for (const auto& entry : macro::MacroStore(folder).list()) {
+    seen.push_back(entry.name);
+  }
+  return seen;
+}
+
+TEST_F(MacroSectionTest, DeletionFromTheWindowAndFromZrctlRepairsTheSameProfiles) {
+  std::vector<std::string> byZrctl;
+  {
+    const TempFolder other;
+    const ScopedEnv data("XDG_DATA_HOME", other.path().string());
+    const ScopedEnv memory("ZR_SIM_STATE_DIR", (other.path() / "simulator").string());
+    const fs::path folder = *profiles::userDeviceFolder(DeviceKind::Keyboard);
+    writeProfilesAndMacros(folder);
+    std::ostringstream out;
+    std::ostringstream err;
+    ASSERT_EQ(cli::runZrctl({"--simulate=keyboard", "macro", "delete", "keyboard", "2", "--yes"},
+                            out, err),
+              cli::kExitOk)
+        << err.str();
+    byZrctl = afterDeletion(folder);
+  }
+  // The selected profile's key got its default back, the other one's the new macro number.
+  ASSERT_EQ(byZrctl.size(), 8U);
+  EXPECT_NE(byZrctl[0], std::to_string(0x700100));
+  EXPECT_EQ(byZrctl[3], std::to_string(0x710103));
+  EXPECT_EQ(byZrctl[6], "one");
+  EXPECT_EQ(byZrctl[7], "three");
+
+  writeProfilesAndMacros(*profiles::userDeviceFolder(DeviceKind::Keyboard));
+  ASSERT_NE(openSection(), nullptr);
+  std::vector<QString> asked;
+  shell::setMessageInterceptor([&](const QString& text, bool, bool) {
+    asked.push_back(text);
+    return 1;
+  });
+  select(1);
+  click("macro_btn_name_sub");
+  // Asked to delete, then told that the selected profile uses the macro.
+  EXPECT_EQ(asked, (std::vector<QString>{QStringLiteral("message_text_4"),
+                                         QStringLiteral("message_text_2")}));
+  EXPECT_EQ(afterDeletion(*profiles::userDeviceFolder(DeviceKind::Keyboard)), byZrctl);
+  EXPECT_EQ(section_->macroNames(), (QStringList{QStringLiteral("one"), QStringLiteral("three")}));
 }
 
 }  // namespace

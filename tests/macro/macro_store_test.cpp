@@ -124,6 +124,39 @@ TEST_F(MacroStoreTest, RenameRules) {
   EXPECT_EQ(entries[1].guid, "g2");
 }
 
+TEST_F(MacroStoreTest, ARenamedMacroCarriesItsNewNameThroughExportAndImport) {
+  ASSERT_TRUE(store.add());
+  ASSERT_TRUE(store.add());
+  ASSERT_TRUE(store.saveEvents(0, {{"down", 10, 4, "5"}}));
+  ASSERT_TRUE(store.rename(0, "Jump shot"));
+  // The file says the new name and keeps its events; a macro never saved gets no file.
+  const Json::Value doc = readJson(*store.macroFilePath(store.list()[0].guid));
+  EXPECT_EQ(doc["MacroName"].asString(), "Jump shot");
+  EXPECT_EQ(doc["Events"].size(), 1U);
+  ASSERT_TRUE(store.rename(1, "Reload"));
+  EXPECT_FALSE(fs::exists(*store.macroFilePath(store.list()[1].guid)));
+
+  // Exported and imported into another folder, the macro comes back under its new name; a
+  // second import finds the name taken and gets the next free one.
+  ASSERT_TRUE(store.exportMacro(0, temp / "out.mac"));
+  TempFolder other;
+  MacroStore elsewhere{other.path()};
+  const Outcome imported = elsewhere.importMacro(temp / "out.mac");
+  ASSERT_TRUE(imported) << imported.error;
+  EXPECT_EQ(imported.name, "Jump shot");
+  EXPECT_EQ(elsewhere.importMacro(temp / "out.mac").name, "macro_1");
+  EXPECT_EQ(elsewhere.list()[0].name, "Jump shot");
+  EXPECT_EQ(elsewhere.loadEvents(0).size(), 1U);
+}
+
+TEST_F(MacroStoreTest, AnUnreadableMacroFileIsLeftAsItIsByARename) {
+  writeText(temp / "macro.config", listFile({{"macro_1", "g1"}}));
+  writeText(temp / "g1.mac", "{ not json");
+  ASSERT_TRUE(store.rename(0, "Other"));
+  EXPECT_EQ(readText(temp / "g1.mac"), "{ not json");
+  EXPECT_EQ(store.list()[0].name, "Other");
+}
+
 TEST_F(MacroStoreTest, SavedMacroRoundTrip) {
   ASSERT_TRUE(store.add());
   const std::vector<MacroEvent> events = {

@@ -134,7 +134,8 @@ class PackageTest : public ::testing::Test {
     fs::create_directories(home);
     return run("cd " + quoted(scratch_->string()) + " && env -u ZR_DATA_DIR HOME=" +
                quoted(home.string()) + " XDG_DATA_HOME=" + quoted((home / "data").string()) +
-               " XDG_CONFIG_HOME=" + quoted((home / "config").string()) + " " +
+               " XDG_CONFIG_HOME=" + quoted((home / "config").string()) +
+               " ZR_SIM_STATE_DIR=" + quoted((home / "simulator").string()) + " " +
                quoted((tree / "usr/bin/zrctl").string()) + " " + args);
   }
 

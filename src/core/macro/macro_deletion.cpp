@@ -1,6 +1,7 @@
 #include "core/macro/macro_deletion.h"
 
 #include <algorithm>
+#include <map>
 
 #include "core/profiles/data_folders.h"
 #include "core/profiles/folder_lock.h"
@@ -148,6 +149,65 @@ MacroDeletionResult applyMacroDeletion(MacroStore& store, const MacroDeletionPla
   }
   result.ok = true;
   return result;
+}
+
+bool MacroDeletionReport::currentProfileChanged() const {
+  return deleted() && std::any_of(repaired.begin(), repaired.end(),
+                                  [](const RepairedProfile& profile) { return profile.current; });
+}
+
+MacroDeletionReport deleteMacroWithRepair(MacroStore& store, const MacroDeletionRequest& request) {
+  MacroDeletionReport report;
+  profiles::ProfileList profileList(
+      request.kind, store.folder(),
+      profiles::defaultProfilePath(request.kind).value_or(fs::path()));
+  const profiles::ProfileResult loaded = profileList.Load();
+  report.listNotes = loaded.notes;
+  report.keptCorrupt = loaded.keptCorrupt;
+  if (!loaded) {
+    report.error = "cannot read the profile list (" + loaded.reason + "); nothing was deleted";
+    return report;
+  }
+  std::vector<fs::path> paths;
+  std::map<fs::path, std::string> names;
+  for (std::size_t i = 0; i < profileList.Count(); ++i) {
+    paths.push_back(profileList.ProfilePathAt(i));
+    names[paths.back()] = profileList.Entries()[i].name;
+  }
+  const fs::path current = profileList.CurrentProfilePath();
+  report.currentProfileName = names[current];
+  const MacroDeletionPlan plan = planMacroDeletion(store, request.index, paths, current);
+  report.macro = plan.macro;
+  if (!plan.ok) {
+    report.error = plan.error;
+    return report;
+  }
+  if (!request.expectedGuid.empty() && plan.macro.guid != request.expectedGuid) {
+    report.error = "the macro list changed meanwhile; nothing was deleted";
+    return report;
+  }
+  report.skipped = plan.skipped;
+  if (plan.currentUsesMacro && !request.currentUseConfirmed) {
+    report.status = MacroDeletionStatus::NeedsConsent;
+    return report;
+  }
+  MacroDeletionResult result = applyMacroDeletion(store, plan);
+  if (result.keptCorrupt) {
+    report.keptCorrupt = result.keptCorrupt;
+  }
+  for (ProfileRepair& repair : result.repairs) {
+    const auto name = names.find(repair.path);
+    report.repaired.push_back(
+        RepairedProfile{name != names.end() ? name->second : repair.path.stem().string(),
+                        repair.path, std::move(repair.repair), repair.current});
+  }
+  if (!result) {
+    report.error = result.error;
+    report.pending = result.pending;
+    return report;
+  }
+  report.status = MacroDeletionStatus::Deleted;
+  return report;
 }
 
 }  // namespace zr::macro

@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@
 
 #include "core/macro/macro_store.h"
 #include "core/profiles/records.h"
+#include "core/util/device_kind.h"
 
 namespace zr::macro {
 
@@ -77,5 +79,55 @@ struct MacroDeletionResult {
 };
 
 MacroDeletionResult applyMacroDeletion(MacroStore& store, const MacroDeletionPlan& plan);
+
+// ---- the deletion as the window and zrctl ask for it ----
+//
+// deleteMacroWithRepair reads the kind's profile list from the store's folder, plans the
+// deletion over every listed profile, stops for consent when the selected profile plays the
+// macro (unless given), and applies it. What is left to the caller: asking the user, and
+// writing the keys to the device when the selected profile changed (its key table and macro
+// image follow the new macro numbers).
+
+struct MacroDeletionRequest {
+  DeviceKind kind = DeviceKind::Keyboard;  // whose profile list is repaired
+  std::size_t index = 0;                   // the macro's position in the list
+  // The macro's identifier as the caller saw it; when the list holds another macro at index
+  // by then (changed by another program), nothing is deleted. Empty: whatever macro is there.
+  std::string expectedGuid;
+  // The user agreed that keys of the selected profile lose the macro.
+  bool currentUseConfirmed = false;
+};
+
+enum class MacroDeletionStatus {
+  Deleted,       // the macro is gone and every readable profile repaired
+  NeedsConsent,  // the selected profile plays the macro: nothing done, ask and try again
+  Refused,       // nothing deleted (error says why), or pending (see below)
+};
+
+struct RepairedProfile {
+  std::string name;  // the profile's name in the list
+  fs::path path;
+  KeyListRepair repair;
+  bool current = false;  // the selected profile
+};
+
+struct MacroDeletionReport {
+  MacroDeletionStatus status = MacroDeletionStatus::Refused;
+  std::string error;
+  MacroEntry macro;                // the macro concerned
+  std::string currentProfileName;  // the selected profile (for the consent question)
+  std::vector<RepairedProfile> repaired;
+  std::vector<std::string> skipped;    // profiles that could not be read, left unrepaired
+  std::vector<std::string> listNotes;  // repairs made while the profile list was read
+  std::optional<fs::path> keptCorrupt;
+  // The deletion is recorded but a step failed; it is finished when the folder is next loaded.
+  bool pending = false;
+
+  bool deleted() const { return status == MacroDeletionStatus::Deleted; }
+  // The selected profile's keys changed: the device needs them again.
+  bool currentProfileChanged() const;
+};
+
+MacroDeletionReport deleteMacroWithRepair(MacroStore& store, const MacroDeletionRequest& request);
 
 }  // namespace zr::macro

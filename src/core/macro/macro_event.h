@@ -34,6 +34,7 @@ struct MacroEvent {
   std::string delay;  // decimal text as stored ("" when absent)
 
   bool isDown() const { return action == kActionDown; }
+  friend bool operator==(const MacroEvent&, const MacroEvent&) = default;
 };
 
 // The value of a decimal text as a plain text-to-integer conversion reads it: leading blanks,

@@ -37,6 +37,20 @@ struct WriterLock {
 
 }  // namespace
 
+std::string importedName(std::string_view fileBytes, std::span<const MacroEntry> entries) {
+  const profiles::ReadResult parsed = profiles::CJsonFile::ParseText(fileBytes);
+  const Json::Value* name =
+      parsed.ok() && parsed.value.isObject() ? json::find(parsed.value, "MacroName") : nullptr;
+  if (name != nullptr && name->isString()) {
+    const std::string text = name->asString();
+    if (!profiles::isBlankName(text) && text.size() <= kMaxMacroNameLength &&
+        !nameTaken(entries, text)) {
+      return text;
+    }
+  }
+  return nextMacroName(entries);
+}
+
 std::string nextMacroName(std::span<const MacroEntry> entries) {
   for (std::size_t n = 1;; ++n) {
     std::string name = "macro_" + std::to_string(n);
@@ -141,6 +155,16 @@ MacroListRead MacroStore::listRead(ListDocument document) {
   return result;
 }
 
+std::optional<std::size_t> MacroStore::indexOf(std::string_view guid) const {
+  const std::vector<MacroEntry> entries = list();
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    if (!guid.empty() && entries[i].guid == guid) {
+      return i;
+    }
+  }
+  return std::nullopt;
+}
+
 std::optional<fs::path> MacroStore::macroFilePath(std::string_view guid) const {
   if (!profiles::isSafeFileId(guid)) {
     return std::nullopt;
@@ -190,7 +214,30 @@ Outcome MacroStore::rename(std::size_t index, std::string_view newName) {
     return refused("there is no such macro");
   }
   json::set(*element, "MacroName", Json::Value(std::string(newName)));
-  Outcome outcome = writeDocument(document);
+  // The macro's file carries its name too (an exported file is imported under it): the list
+  // and the file change together, as one journalled change. A file never saved has nothing
+  // to change; an unreadable one is left as it is (it is kept aside at its next save).
+  profiles::JournalPlan plan;
+  plan.writeJson(listPath().filename().string(), document.root);
+  if (const auto path = macroFilePath(document.entries[index].guid)) {
+    profiles::ReadResult read = jsonFile_.ReadChecked(*path);
+    if (read.ok() && read.value.isObject()) {
+      read.value["MacroName"] = std::string(newName);
+      plan.writeJson(path->filename().string(), read.value);
+    }
+  }
+  std::string error;
+  if (!profiles::ensureFolder(folder_, &error)) {
+    return refused(error);
+  }
+  const profiles::JournalResult done = profiles::runJournal(folder_, plan);
+  if (!done) {
+    return refused(done.committed
+                       ? done.error + "; the rename is finished when the folder is next loaded"
+                       : done.error + "; the macro was not renamed");
+  }
+  Outcome outcome;
+  outcome.ok = true;
   outcome.index = index;
   outcome.name = std::string(newName);
   return outcome;
@@ -275,7 +322,7 @@ Outcome MacroStore::importMacro(const fs::path& source) {
   if (!profiles::ensureFolder(folder_, &error)) {
     return refused(error);
   }
-  const std::string name = nextMacroName(document.entries);
+  const std::string name = importedName(*bytes, document.entries);
   const std::string guid =
       profiles::makeUniqueId(folder_, kMacroFileExtension, [&document](const std::string& id) {
         return std::any_of(document.entries.begin(), document.entries.end(),

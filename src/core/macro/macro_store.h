@@ -14,8 +14,9 @@
 // ".mac" file is only ever addressed through an identifier that is a safe file name.
 //
 // Names: a new macro is called "macro_<n>" with the smallest n >= 1 that no macro uses
-// (compared without regard to case); a new name must not be blank and must not equal any
-// macro's name, the macro's own included, without regard to case. At most 50 macros.
+// (compared without regard to case), an imported one keeps the name in its file when free; a new
+// name must not be blank and must not equal any macro's name, the macro's own included, without
+// regard to case. At most 50 macros.
 
 #include <cstddef>
 #include <filesystem>
@@ -35,6 +36,8 @@ namespace fs = std::filesystem;
 
 inline constexpr std::size_t kMaxMacros = 50;
 inline constexpr std::size_t kMaxRecordedEvents = 4000;
+// The longest name the window's name field takes; longer names in imported files are not used.
+inline constexpr std::size_t kMaxMacroNameLength = 64;
 inline constexpr int kMacroFileVersion = 64;
 inline constexpr std::string_view kMacroListFile = "macro.config";
 // The headset's device model reads its macro names from this list instead (same layout).
@@ -67,6 +70,9 @@ struct MacroListRead {
 // Naming rules on their own, for callers that check before they ask the store (blank names:
 // profiles::isBlankName).
 std::string nextMacroName(std::span<const MacroEntry> entries);
+// The name an imported macro file gets: its own "MacroName" when that is a name no macro has
+// (not blank, at most kMaxMacroNameLength bytes), or else nextMacroName.
+std::string importedName(std::string_view fileBytes, std::span<const MacroEntry> entries);
 bool nameTaken(std::span<const MacroEntry> entries, std::string_view name);
 
 class MacroStore {
@@ -83,17 +89,20 @@ class MacroStore {
   // listPath only names the list in error texts.
   static MacroListRead parseList(std::string_view text, const fs::path& listPath = kMacroListFile);
   std::vector<MacroEntry> list() const { return readList().entries; }
+  // The position of the macro with this identifier now (another program may have moved it).
+  std::optional<std::size_t> indexOf(std::string_view guid) const;
 
   // ".mac" file of an identifier; nullopt for an identifier that is not a safe file name.
   std::optional<fs::path> macroFilePath(std::string_view guid) const;
 
   Outcome add();
+  // Renames in the list and in the macro's ".mac" file, both in one journalled change.
   Outcome rename(std::size_t index, std::string_view newName);
   // Removes the entry and then its ".mac" file (no key assignment repair; see
   // macro_deletion.h for the deletion the pages use).
   Outcome remove(std::size_t index);
-  // Adds a macro whose ".mac" file is a byte copy of source. The source must be a JSON object
-  // with an "Events" array. Refused (nothing written) when 50 macros exist.
+  // Adds a macro whose ".mac" file is a byte copy of source, named as importedName says. The source
+  // must be a JSON object with an "Events" array. Refused (nothing written) when 50 macros exist.
   Outcome importMacro(const fs::path& source);
   // Copies the macro's ".mac" file to target unchanged; a macro never saved is exported as an
   // empty macro document.
