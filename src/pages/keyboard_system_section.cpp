@@ -28,9 +28,9 @@ profiles::KeyboardSystemSettings readSettings(devices::CTarvixUSBDevice& model) 
   return keyboard != nullptr ? keyboard->systemSettings() : profiles::KeyboardSystemSettings{};
 }
 
-QLabel* titleLabel(QWidget* parent) {
+QLabel* dimLabel(QWidget* parent) {
   auto* label = new QLabel(parent);
-  label->setProperty("role", QStringLiteral("group_title"));
+  label->setProperty("role", QStringLiteral("dim"));
   return label;
 }
 
@@ -46,40 +46,59 @@ KeyboardSystemSection::KeyboardSystemSection(const PageContext& context, QWidget
     : DeviceSection(context, parent), desktop_(desktopKeyboardSettings()) {
   setObjectName(QStringLiteral("keyboard_system_section"));
 
-  // What the keyboard itself keeps.
-  keyboardTitle_ = titleLabel(this);
+  // Left: what the keyboard itself keeps, and the way to the desktop's settings.
   winLock_ = option("winlockflag_option", this);
   wFlag_ = option("wflag_option", this);
   sixKey_ = option("6flag_option", this);
   connect(winLock_, &QCheckBox::clicked, this, [this](bool on) { send({.winLock = on}); });
   connect(wFlag_, &QCheckBox::clicked, this, [this](bool on) { send({.wFlag = on}); });
   connect(sixKey_, &QCheckBox::clicked, this, [this](bool on) { send({.sixKey = on}); });
+  desktopSettings_ = new QPushButton(this);
+  desktopSettings_->setObjectName(QStringLiteral("windowdeviceset_0"));
+  desktopSettings_->setVisible(desktop_.has_value());
+  connect(desktopSettings_, &QPushButton::clicked, this, [this] {
+    if (desktop_ && !openDesktopMouseSettings(*desktop_)) {
+      //% "The desktop's keyboard settings could not be opened."
+      shell::showMessageText(this, qtTrId("keyboard_desktop_settings_failed_text"), false);
+    }
+  });
+  auto* left = new QVBoxLayout;
+  left->setSpacing(6);
+  left->addWidget(winLock_);
+  left->addWidget(wFlag_);
+  left->addWidget(sixKey_);
+  left->addWidget(desktopSettings_, 0, Qt::AlignLeft);
+  left->addStretch(1);
 
+  // Right: the report rate (the keyboard's too), then the key repeat the profile keeps.
+  auto* right = new QGridLayout;
+  right->setHorizontalSpacing(12);
+  right->setVerticalSpacing(6);
   reportRateTitle_ = new QLabel(this);
   reportRates_ = new QButtonGroup(this);
   auto* rates = new QHBoxLayout;
-  rates->setSpacing(12);
-  rates->addWidget(reportRateTitle_);
+  rates->setSpacing(10);
   for (std::size_t i = 0; i < kb::kReportRateHz.size(); ++i) {
-    auto* rate = new QRadioButton(this);
+    auto* rate = new QRadioButton(QString::number(kb::kReportRateHz[i]), this);
     rate->setObjectName(QStringLiteral("polling_rate_option_%1").arg(i));
     reportRates_->addButton(rate, static_cast<int>(i));
     rates->addWidget(rate);
   }
+  reportRateUnit_ = dimLabel(this);
+  rates->addWidget(reportRateUnit_);
   rates->addStretch(1);
   connect(reportRates_, &QButtonGroup::idClicked, this,
           [this](int index) { send({.reportRateIndex = index}); });
+  right->addWidget(reportRateTitle_, 0, 0);
+  right->addLayout(rates, 0, 1, 1, 2);
 
-  // What the profile keeps: the key repeat.
-  repeatTitle_ = titleLabel(this);
   repeatRateTitle_ = new QLabel(this);
   repeatRate_ = new QSlider(Qt::Horizontal, this);
   repeatRate_->setObjectName(QStringLiteral("repeat_rate_slider"));
   repeatRate_->setRange(0, kb::kRepeatRateMax);
   repeatRate_->setPageStep(4);
-  repeatRateValue_ = new QLabel(this);
-  repeatRateValue_->setProperty("role", QStringLiteral("dim"));
-  repeatRateValue_->setMinimumWidth(32);
+  repeatRateValue_ = dimLabel(this);
+  repeatRateValue_->setMinimumWidth(24);
   // A drag sends the value it is let go at; keys and clicks on the groove send at once.
   connect(repeatRate_, &QSlider::valueChanged, this, [this](int value) {
     repeatRateValue_->setText(QString::number(value));
@@ -90,15 +109,17 @@ KeyboardSystemSection::KeyboardSystemSection(const PageContext& context, QWidget
   });
   connect(repeatRate_, &QSlider::sliderReleased, this,
           [this] { send({.repeatRate = repeatRate_->value()}); });
+  right->addWidget(repeatRateTitle_, 1, 0);
+  right->addWidget(repeatRate_, 1, 1);
+  right->addWidget(repeatRateValue_, 1, 2);
 
   repeatDelayLabel_ = new QLabel(this);
   repeatDelayLabel_->setObjectName(QStringLiteral("repeat_delay_time_label1"));
   repeatDelays_ = new QButtonGroup(this);
   auto* delays = new QHBoxLayout;
-  delays->setSpacing(12);
-  delays->addWidget(repeatDelayLabel_);
+  delays->setSpacing(10);
   for (int step = 0; step < kb::kRepeatDelaySteps; ++step) {
-    auto* delay = new QRadioButton(this);
+    auto* delay = new QRadioButton(QString::number(kb::repeatDelayMs(step)), this);
     delay->setObjectName(QStringLiteral("repeat_delay_check_%1").arg(step));
     repeatDelays_->addButton(delay, step);
     delays->addWidget(delay);
@@ -108,57 +129,27 @@ KeyboardSystemSection::KeyboardSystemSection(const PageContext& context, QWidget
     showRepeatDelay(step);
     send({.repeatDelayStep = step});
   });
+  right->addWidget(repeatDelayLabel_, 2, 0);
+  right->addLayout(delays, 2, 1, 1, 2);
 
   tryField_ = new RepeatTryField(this);
   tryField_->setObjectName(QStringLiteral("repeat_input_richedit"));
   resetRepeat_ = new QPushButton(this);
   resetRepeat_->setObjectName(QStringLiteral("reset_repeat_btn"));
   connect(resetRepeat_, &QPushButton::clicked, this, [this] { send({.resetRepeat = true}); });
-  repeatNote_ = new QLabel(this);
-  repeatNote_->setProperty("role", QStringLiteral("dim"));
-  repeatNote_->setWordWrap(true);
-
-  desktopSettings_ = new QPushButton(this);
-  desktopSettings_->setObjectName(QStringLiteral("windowdeviceset_0"));
-  desktopSettings_->setVisible(desktop_.has_value());
-  connect(desktopSettings_, &QPushButton::clicked, this, [this] {
-    if (desktop_ && !openDesktopMouseSettings(*desktop_)) {
-      //% "The desktop's keyboard settings could not be opened."
-      shell::showMessageText(this, qtTrId("keyboard_desktop_settings_failed_text"), false);
-    }
-  });
-
-  auto* repeatGrid = new QGridLayout;
-  repeatGrid->setHorizontalSpacing(12);
-  repeatGrid->setVerticalSpacing(8);
-  repeatGrid->addWidget(repeatRateTitle_, 0, 0);
-  repeatGrid->addWidget(repeatRate_, 0, 1);
-  repeatGrid->addWidget(repeatRateValue_, 0, 2);
-  repeatGrid->setColumnStretch(1, 1);
   auto* tryRow = new QHBoxLayout;
   tryRow->setSpacing(12);
   tryRow->addWidget(tryField_, 1);
   tryRow->addWidget(resetRepeat_);
+  right->addLayout(tryRow, 3, 0, 1, 3);
+  right->setColumnStretch(1, 1);
+  right->setRowStretch(4, 1);
 
-  auto* layout = new QVBoxLayout(this);
+  auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(8);
-  layout->addWidget(keyboardTitle_);
-  layout->addWidget(winLock_);
-  layout->addWidget(wFlag_);
-  layout->addWidget(sixKey_);
-  layout->addLayout(rates);
-  layout->addSpacing(8);
-  layout->addWidget(repeatTitle_);
-  layout->addLayout(repeatGrid);
-  layout->addLayout(delays);
-  layout->addLayout(tryRow);
-  layout->addWidget(repeatNote_);
-  auto* desktopRow = new QHBoxLayout;
-  desktopRow->addWidget(desktopSettings_);
-  desktopRow->addStretch(1);
-  layout->addLayout(desktopRow);
-  layout->addStretch(1);
+  layout->setSpacing(24);
+  layout->addLayout(left);
+  layout->addLayout(right, 1);
 
   showSettings(shown_);
   retranslate();
@@ -264,8 +255,6 @@ void KeyboardSystemSection::changeEvent(QEvent* event) {
 }
 
 void KeyboardSystemSection::retranslate() {
-  //% "Keyboard"
-  keyboardTitle_->setText(qtTrId("keyboard_system_keyboard_title_text"));
   //% "Lock the Windows key"
   winLock_->setText(qtTrId("keyboard_win_lock_text"));
   //% "W-key mode"
@@ -274,27 +263,17 @@ void KeyboardSystemSection::retranslate() {
   sixKey_->setText(qtTrId("keyboard_six_key_text"));
   //% "Report rate"
   reportRateTitle_->setText(qtTrId("keyboard_report_rate_text"));
-  for (std::size_t i = 0; i < kb::kReportRateHz.size(); ++i) {
-    //% "%1 Hz"
-    reportRates_->button(static_cast<int>(i))
-        ->setText(qtTrId("keyboard_report_rate_hz_text").arg(kb::kReportRateHz[i]));
-  }
-  //% "Key repeat"
-  repeatTitle_->setText(qtTrId("keyboard_repeat_title_text"));
+  //% "Hz"
+  reportRateUnit_->setText(qtTrId("keyboard_report_rate_unit_text"));
   //% "Repeat rate"
   repeatRateTitle_->setText(qtTrId("keyboard_repeat_rate_text"));
-  for (int step = 0; step < kb::kRepeatDelaySteps; ++step) {
-    //% "%1 ms"
-    repeatDelays_->button(step)->setText(
-        qtTrId("keyboard_repeat_delay_ms_text").arg(kb::repeatDelayMs(step)));
-  }
   showRepeatDelay(repeatDelays_->checkedId() < 0 ? 0 : repeatDelays_->checkedId());
   //% "Hold a key here to try the repeat"
   tryField_->setPlaceholderText(qtTrId("Repeat_input_text"));
+  //% "The repeat is kept in the profile and tried here; the desktop applies its own."
+  tryField_->setToolTip(qtTrId("keyboard_repeat_note_text"));
   //% "Reset repeat"
   resetRepeat_->setText(qtTrId("keyboard_reset_repeat_text"));
-  //% "The repeat is kept in the profile and tried here; the desktop applies its own."
-  repeatNote_->setText(qtTrId("keyboard_repeat_note_text"));
   //% "Open the desktop's keyboard settings"
   desktopSettings_->setText(qtTrId("keyboard_desktop_settings_text"));
 }

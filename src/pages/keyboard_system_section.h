@@ -60,13 +60,12 @@ class KeyboardSystemSection : public DeviceSection {
   bool showingMessage_ = false;
   int pending_ = 0;
 
-  QLabel* keyboardTitle_;
   QCheckBox* winLock_;
   QCheckBox* wFlag_;
   QCheckBox* sixKey_;
   QLabel* reportRateTitle_;
   QButtonGroup* reportRates_;
-  QLabel* repeatTitle_;
+  QLabel* reportRateUnit_;
   QLabel* repeatRateTitle_;
   QSlider* repeatRate_;
   QLabel* repeatRateValue_;
@@ -74,7 +73,6 @@ class KeyboardSystemSection : public DeviceSection {
   QButtonGroup* repeatDelays_;
   RepeatTryField* tryField_;
   QPushButton* resetRepeat_;
-  QLabel* repeatNote_;
   QPushButton* desktopSettings_;
 };
 

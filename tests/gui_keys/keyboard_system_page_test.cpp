@@ -103,7 +103,7 @@ TEST_F(KeyboardSystemPageTest, KeyboardOptionsReachTheKeyboardAndTheProfile) {
   EXPECT_EQ(stages["Key6Flag"].asInt(), 1);
   EXPECT_EQ(stages["WFlag"].asInt(), 1);
   EXPECT_EQ(stages["PollingRate"].asInt(), 3);
-  EXPECT_EQ(section->findChild<QRadioButton*>("polling_rate_option_3")->text(), "125 Hz");
+  EXPECT_EQ(section->findChild<QRadioButton*>("polling_rate_option_3")->text(), "125");
 
   clickAndWait<QCheckBox>(section, "winlockflag_option");
   EXPECT_EQ(systemBytes(), (std::vector<uint8_t>{1, 1, 0, 3}));

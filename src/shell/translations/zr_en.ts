@@ -2559,7 +2559,7 @@
     </message>
     <message id="keyboard_desktop_settings_failed_text">
         <source>The desktop&apos;s keyboard settings could not be opened.</source>
-        <translation>The desktop's keyboard settings could not be opened.</translation>
+        <translation>The desktop&apos;s keyboard settings could not be opened.</translation>
     </message>
     <message id="keyboard_system_section_text">
         <source>System</source>
@@ -2575,15 +2575,11 @@
     </message>
     <message id="keyboard_system_no_profile_text">
         <source>The keyboard&apos;s profile could not be read, so nothing was changed.</source>
-        <translation>The keyboard's profile could not be read, so nothing was changed.</translation>
+        <translation>The keyboard&apos;s profile could not be read, so nothing was changed.</translation>
     </message>
     <message id="Repeat_Delay_Time">
         <source>Repeat delay: </source>
         <translation>Repeat delay: </translation>
-    </message>
-    <message id="keyboard_system_keyboard_title_text">
-        <source>Keyboard</source>
-        <translation>Keyboard</translation>
     </message>
     <message id="keyboard_win_lock_text">
         <source>Lock the Windows key</source>
@@ -2601,21 +2597,9 @@
         <source>Report rate</source>
         <translation>Report rate</translation>
     </message>
-    <message id="keyboard_report_rate_hz_text">
-        <source>%1 Hz</source>
-        <translation>%1 Hz</translation>
-    </message>
-    <message id="keyboard_repeat_title_text">
-        <source>Key repeat</source>
-        <translation>Key repeat</translation>
-    </message>
     <message id="keyboard_repeat_rate_text">
         <source>Repeat rate</source>
         <translation>Repeat rate</translation>
-    </message>
-    <message id="keyboard_repeat_delay_ms_text">
-        <source>%1 ms</source>
-        <translation>%1 ms</translation>
     </message>
     <message id="Repeat_input_text">
         <source>Hold a key here to try the repeat</source>
@@ -2631,7 +2615,11 @@
     </message>
     <message id="keyboard_desktop_settings_text">
         <source>Open the desktop&apos;s keyboard settings</source>
-        <translation>Open the desktop's keyboard settings</translation>
+        <translation>Open the desktop&apos;s keyboard settings</translation>
+    </message>
+    <message id="keyboard_report_rate_unit_text">
+        <source>Hz</source>
+        <translation>Hz</translation>
     </message>
 </context>
 </TS>

@@ -2580,10 +2580,6 @@
         <source>Repeat delay: </source>
         <translation>重复延迟：</translation>
     </message>
-    <message id="keyboard_system_keyboard_title_text">
-        <source>Keyboard</source>
-        <translation>键盘</translation>
-    </message>
     <message id="keyboard_win_lock_text">
         <source>Lock the Windows key</source>
         <translation>锁定 Windows 键</translation>
@@ -2600,21 +2596,9 @@
         <source>Report rate</source>
         <translation>回报率</translation>
     </message>
-    <message id="keyboard_report_rate_hz_text">
-        <source>%1 Hz</source>
-        <translation>%1 Hz</translation>
-    </message>
-    <message id="keyboard_repeat_title_text">
-        <source>Key repeat</source>
-        <translation>按键重复</translation>
-    </message>
     <message id="keyboard_repeat_rate_text">
         <source>Repeat rate</source>
         <translation>重复速度</translation>
-    </message>
-    <message id="keyboard_repeat_delay_ms_text">
-        <source>%1 ms</source>
-        <translation>%1 毫秒</translation>
     </message>
     <message id="Repeat_input_text">
         <source>Hold a key here to try the repeat</source>
@@ -2631,6 +2615,10 @@
     <message id="keyboard_desktop_settings_text">
         <source>Open the desktop&apos;s keyboard settings</source>
         <translation>打开桌面的键盘设置</translation>
+    </message>
+    <message id="keyboard_report_rate_unit_text">
+        <source>Hz</source>
+        <translation>Hz</translation>
     </message>
 </context>
 </TS>
