@@ -8,6 +8,7 @@
 #include "pages/headset_audio_link.h"
 #include "pages/headset_voice_section.h"
 #include "pages/key_assignment_section.h"
+#include "pages/keyboard_system_section.h"
 #include "pages/lighting_section.h"
 #include "pages/macro_section.h"
 #include "pages/mouse_performance_section.h"
@@ -30,8 +31,8 @@ void followMacroNames(pages::KeyAssignmentSection* keys, pages::MacroSection* ma
 }  // namespace
 
 // Tab order on the page is the order of the calls; the device information comes last by
-// itself. Keyboard: lighting, keys, macros. Mouse: lighting, buttons, performance, fire keys,
-// macros. Mouse pad: lighting. Headset: lighting, equaliser, microphone.
+// itself. Keyboard: lighting, keys, macros, system. Mouse: lighting, buttons, performance,
+// fire keys, macros. Mouse pad: lighting. Headset: lighting, equaliser, microphone.
 void addDeviceSections(DevicePage& page, const pages::PageContext& context) {
   // Setting the page up gives the model its name lists and the effect codes of its light modes
   // (from the program data), so a lighting write made before any profile load (apply to all
@@ -74,6 +75,7 @@ void addDeviceSections(DevicePage& page, const pages::PageContext& context) {
       auto* macros = new pages::MacroSection(context, &page);
       page.addSection(macros);
       followMacroNames(keys, macros);
+      page.addSection(new pages::KeyboardSystemSection(context, &page));
       break;
     }
     case DeviceKind::Mouse: {

@@ -1,5 +1,9 @@
 // zr-keyboard: the window program. Parses the command line, puts the session together and
 // runs the event loop; the window appears once the first device scan is done.
+//
+// The command line is answered first: --help, --version and a wrong option need neither a
+// display nor the single-instance check, so they work in a terminal without a desktop and
+// never bring a running copy to the front.
 
 #include <QApplication>
 #include <cstdio>
@@ -13,6 +17,26 @@
 #include "sim/sim_memory_file.h"
 
 int main(int argc, char** argv) {
+  QStringList arguments;
+  for (int i = 1; i < argc; ++i) {
+    arguments << QString::fromLocal8Bit(argv[i]);
+  }
+  QString error;
+  const auto options = zr::app::parseAppOptions(arguments, error);
+  if (!options) {
+    std::fprintf(stderr, "zr-keyboard: %s\n%s", qPrintable(error),
+                 qPrintable(zr::app::appUsageHint()));
+    return 2;
+  }
+  if (options->help) {
+    std::fputs(qPrintable(zr::app::appUsage()), stdout);
+    return 0;
+  }
+  if (options->version) {
+    std::printf("zr-keyboard %s\n", ZR_VERSION);
+    return 0;
+  }
+
   QApplication app(argc, argv);
   // One copy per user: a second start shows the first copy's window and ends here.
   zr::shell::SingleInstance guard;
@@ -23,17 +47,6 @@ int main(int argc, char** argv) {
   QApplication::setApplicationVersion(QStringLiteral(ZR_VERSION));
   QApplication::setDesktopFileName(QStringLiteral("zr-keyboard"));
   QApplication::setQuitOnLastWindowClosed(false);
-
-  QString error;
-  const auto options = zr::app::parseAppOptions(QApplication::arguments().mid(1), error);
-  if (!options) {
-    std::fprintf(stderr, "zr-keyboard: %s\n%s", qPrintable(error), qPrintable(zr::app::appUsage()));
-    return 2;
-  }
-  if (options->help) {
-    std::fputs(qPrintable(zr::app::appUsage()), stdout);
-    return 0;
-  }
 
   zr::app::applyLook(app);
   zr::shell::Language language;

@@ -161,6 +161,13 @@ class DemoWindowTest(harness.HomeTest):
         self.assertEqual(second.returncode, 0, second.stderr)
         self.assertTrue(self.demo.program.running())
 
+    def test_help_while_a_copy_runs_is_answered_by_the_new_start(self):
+        wait_until(lambda: window_viewable(self.home), "the window to be mapped")
+        result = harness.run([ZR_KEYBOARD, "--help"], self.home, timeout=30)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertTrue(result.stdout.startswith("usage: zr-keyboard"), result.stdout)
+        self.assertTrue(self.demo.program.running())
+
     def test_readme_gdbus_examples(self):
         commands = [c for c in readme_commands.read(harness.README) if c.program == "gdbus"]
         self.assertGreaterEqual(len(commands), 2, "the README's gdbus examples")
@@ -189,6 +196,38 @@ class WithoutASessionBusTest(harness.HomeTest):
         lines = [l for l in demo.stderr().splitlines() if SERVICE in l]
         self.assertEqual(len(lines), 1, demo.stderr())
         self.assertIn("is off", lines[0])
+
+
+class CommandLineTest(harness.HomeTest):
+    """--help, --version and a wrong option, answered before the toolkit starts: without a
+    display and with no platform chosen, as in a terminal without a desktop."""
+
+    def run_alone(self, *args):
+        self.home.env.pop("QT_QPA_PLATFORM", None)
+        return harness.run([ZR_KEYBOARD, *args], self.home, timeout=30)
+
+    def test_help_and_version_need_no_display(self):
+        for option in ("--help", "-h"):
+            result = self.run_alone(option)
+            self.assertEqual(result.returncode, 0, result.stderr)
+            self.assertTrue(result.stdout.startswith("usage: zr-keyboard"), result.stdout)
+            self.assertIn("--demo", result.stdout)
+            self.assertEqual(result.stderr, "")
+        version = self.run_alone("--version")
+        self.assertEqual(version.returncode, 0, version.stderr)
+        self.assertRegex(version.stdout, r"^zr-keyboard \d+\.\d+")
+
+    def test_a_wrong_option_is_refused_with_a_hint(self):
+        for args, reason in ((["--colour"], 'unknown argument "--colour"'),
+                             (["--demo=toaster"], "--demo"),
+                             (["-platform", "offscreen", "--nope"], '"--nope"')):
+            result = self.run_alone(*args)
+            self.assertEqual(result.returncode, 2, result.stderr)
+            self.assertEqual(result.stdout, "")
+            lines = result.stderr.splitlines()
+            self.assertEqual(len(lines), 2, result.stderr)
+            self.assertIn(reason, lines[0])
+            self.assertIn("zr-keyboard --help", lines[1])
 
 
 if __name__ == "__main__":

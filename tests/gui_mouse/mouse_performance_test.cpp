@@ -42,7 +42,10 @@ class MousePerformanceTest : public MousePageTest {
 
   template <typename T>
   T* named(const char* name) {
-    T* widget = child<T>(QString::fromLatin1(name));
+    // Looked up in the mouse's section: the keyboard page's System section has report-rate
+    // options of the same names.
+    auto* section = child<QWidget>(QStringLiteral("mouse_performance_section"));
+    T* widget = section != nullptr ? section->findChild<T*>(QString::fromLatin1(name)) : nullptr;
     EXPECT_NE(widget, nullptr) << name;
     return widget;
   }

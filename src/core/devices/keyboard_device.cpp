@@ -10,6 +10,7 @@
 #include "core/macro/macro_image.h"
 #include "core/macro/macro_store.h"
 #include "core/profiles/data_folders.h"
+#include "core/profiles/json_file.h"
 #include "core/profiles/lighting_files.h"
 #include "core/protocol/result_codes.h"
 #include "core/util/log.h"
@@ -378,12 +379,18 @@ bool CTarvixKeyboardDevice::setAssignment(std::size_t position, uint32_t code) {
 int32_t CTarvixKeyboardDevice::writeSettings(int32_t profile, int32_t value, int32_t /*flag*/,
                                              int32_t /*width*/, int32_t /*height*/) {
   std::lock_guard op(opMutex_);
+  return writeSettingsBlock(profile, value, system_);
+}
+
+int32_t CTarvixKeyboardDevice::writeSettingsBlock(int32_t profile, int32_t value,
+                                                  const profiles::KeyboardSystemSettings& system) {
+  std::lock_guard op(opMutex_);
   if (effectCodes_.empty()) {
     reloadNameLists();
   }
   const profiles::LightInfoRecord light = profileData_.GetLightInfo();
   const auto block =
-      keyboard::encodeSettingsBlock(static_cast<uint8_t>(value), light, system_, effectCodes_);
+      keyboard::encodeSettingsBlock(static_cast<uint8_t>(value), light, system, effectCodes_);
   if (!block) {
     log::warning("keyboard: light mode " + std::to_string(light.mode) + " has no effect code in " +
                  profiles::kDefaultLightFileName);
@@ -414,6 +421,77 @@ int32_t CTarvixKeyboardDevice::writeSettings(int32_t profile, int32_t value, int
     return fail("end configuration", endResult);
   }
   return kResultOk;
+}
+
+std::optional<profiles::KeyboardSystemSettings> CTarvixKeyboardDevice::defaultSystemSettings() {
+  const Json::Value document = profiles::CJsonFile().Read(defaultDataFile());
+  profiles::CKeyboardProfiledata defaults;
+  if (!defaults.LoadProfileDocument(document)) {
+    return std::nullopt;
+  }
+  return profiles::KeyboardSystemSettings::fromWords(defaults.GetSystemStages());
+}
+
+keyboard::SystemResult CTarvixKeyboardDevice::changeSystemSettings(
+    const keyboard::SystemChange& change) {
+  std::lock_guard op(opMutex_);
+  keyboard::SystemResult result;
+  const auto refuse = [&](keyboard::SystemStatus status, std::string reason) {
+    result.status = status;
+    result.reason = std::move(reason);
+    result.settings = system_;
+    return result;
+  };
+  if (const std::optional<std::string> problem = keyboard::checkSystemChange(change)) {
+    return refuse(keyboard::SystemStatus::BadValue, *problem + "; nothing was changed");
+  }
+  if (!profileLoaded_ && loadProfile() != kResultOk) {
+    return refuse(keyboard::SystemStatus::NoProfile,
+                  "the profile could not be loaded; nothing was changed");
+  }
+  profiles::KeyboardSystemSettings defaults = system_;
+  if (change.resetRepeat) {
+    if (setProfilePaths() != kResultOk) {
+      return refuse(keyboard::SystemStatus::NoProfile,
+                    "the data folders are unknown; nothing was changed");
+    }
+    const auto read = defaultSystemSettings();
+    if (!read) {
+      return refuse(keyboard::SystemStatus::NoProfile,
+                    "the default profile could not be read; nothing was changed");
+    }
+    defaults = *read;
+  }
+  const profiles::KeyboardSystemSettings before = system_;
+  const profiles::KeyboardSystemSettings after =
+      keyboard::applySystemChange(system_, change, defaults);
+  const bool written = change.touchesKeyboard();
+  if (written) {
+    // The keyboard first: a change it did not take must not be in the profile either.
+    const int32_t sent = writeSettingsBlock(0, 0, after);
+    if (sent != kResultOk) {
+      result = refuse(keyboard::SystemStatus::WriteFailed,
+                      "the settings did not reach the keyboard (" + describeFailure(sent) +
+                          "); the profile is unchanged");
+      result.writeResult = sent;
+      return result;
+    }
+  }
+  system_ = after;
+  profileData_.SetSystemStages(system_.toWords());
+  if (saveProfile() != kResultOk) {
+    if (!written) {
+      // Nothing reached the keyboard: the model stays as the file is.
+      system_ = before;
+      profileData_.SetSystemStages(system_.toWords());
+      return refuse(keyboard::SystemStatus::SaveFailed,
+                    "the profile could not be saved; nothing was changed");
+    }
+    return refuse(keyboard::SystemStatus::SaveFailed,
+                  "the keyboard took the settings, but the profile could not be saved");
+  }
+  result.settings = system_;
+  return result;
 }
 
 int32_t CTarvixKeyboardDevice::readSettings(int32_t* activeProfile) {

@@ -42,6 +42,7 @@
 
 #include "core/devices/keyboard_key_maps.h"
 #include "core/devices/keyboard_settings_block.h"
+#include "core/devices/keyboard_system.h"
 #include "core/devices/usb_device.h"
 #include "core/profiles/profile_data.h"
 #include "core/protocol/command_link.h"
@@ -91,6 +92,10 @@ class CTarvixKeyboardDevice : public CTarvixUSBDevice {
   int32_t writeLightMap();
   // The page's bright-colour button was used (bytes 16 and 17 of the light map go out whole).
   void setBrightButtonUsed(bool used) { brightButtonUsed_.store(used); }
+  // The one way to change the system settings (the page and zrctl): checked; the settings
+  // block written (profile 0) when the change holds a value the keyboard takes; only then
+  // stored in the profile and saved. See keyboard_system.h for the outcomes.
+  keyboard::SystemResult changeSystemSettings(const keyboard::SystemChange& change);
   // Stores one key's current code (the key page's apply); false for a position out of range.
   bool setAssignment(std::size_t position, uint32_t code);
   // What the host-side animation plays besides the lighting record: the profile's custom light
@@ -125,6 +130,11 @@ class CTarvixKeyboardDevice : public CTarvixUSBDevice {
   std::vector<std::size_t> macrosInUse(const profiles::KeyList& keys, std::size_t macroCount) const;
   std::size_t macroCount() const;
   int32_t fail(std::string_view operation, int32_t result);
+  // writeSettings with the given system settings in place of the model's.
+  int32_t writeSettingsBlock(int32_t profile, int32_t value,
+                             const profiles::KeyboardSystemSettings& system);
+  // The system settings of the default profile; nullopt when it cannot be read.
+  std::optional<profiles::KeyboardSystemSettings> defaultSystemSettings();
   // A file problem (profile, macro list): logged and reported with its own reason.
   void reportFileProblem(std::string_view operation, std::string_view why);
 

@@ -2581,5 +2581,69 @@
         <source>Insert a move downwards by this distance</source>
         <translation>Insert a move downwards by this distance</translation>
     </message>
+    <message id="keyboard_desktop_settings_failed_text">
+        <source>The desktop&apos;s keyboard settings could not be opened.</source>
+        <translation>The desktop&apos;s keyboard settings could not be opened.</translation>
+    </message>
+    <message id="keyboard_system_section_text">
+        <source>System</source>
+        <translation>System</translation>
+    </message>
+    <message id="keyboard_system_not_written_text">
+        <source>The keyboard did not take the change, so the profile is unchanged. Is it connected?</source>
+        <translation>The keyboard did not take the change, so the profile is unchanged. Is it connected?</translation>
+    </message>
+    <message id="keyboard_system_not_saved_text">
+        <source>The change could not be saved in the profile.</source>
+        <translation>The change could not be saved in the profile.</translation>
+    </message>
+    <message id="keyboard_system_no_profile_text">
+        <source>The keyboard&apos;s profile could not be read, so nothing was changed.</source>
+        <translation>The keyboard&apos;s profile could not be read, so nothing was changed.</translation>
+    </message>
+    <message id="Repeat_Delay_Time">
+        <source>Repeat delay: </source>
+        <translation>Repeat delay: </translation>
+    </message>
+    <message id="keyboard_win_lock_text">
+        <source>Lock the Windows key</source>
+        <translation>Lock the Windows key</translation>
+    </message>
+    <message id="keyboard_w_flag_text">
+        <source>W-key mode</source>
+        <translation>W-key mode</translation>
+    </message>
+    <message id="keyboard_six_key_text">
+        <source>Six-key mode (at most six keys at once)</source>
+        <translation>Six-key mode (at most six keys at once)</translation>
+    </message>
+    <message id="keyboard_report_rate_text">
+        <source>Report rate</source>
+        <translation>Report rate</translation>
+    </message>
+    <message id="keyboard_repeat_rate_text">
+        <source>Repeat rate</source>
+        <translation>Repeat rate</translation>
+    </message>
+    <message id="Repeat_input_text">
+        <source>Hold a key here to try the repeat</source>
+        <translation>Hold a key here to try the repeat</translation>
+    </message>
+    <message id="keyboard_reset_repeat_text">
+        <source>Reset repeat</source>
+        <translation>Reset repeat</translation>
+    </message>
+    <message id="keyboard_repeat_note_text">
+        <source>The repeat is kept in the profile and tried here; the desktop applies its own.</source>
+        <translation>The repeat is kept in the profile and tried here; the desktop applies its own.</translation>
+    </message>
+    <message id="keyboard_desktop_settings_text">
+        <source>Open the desktop&apos;s keyboard settings</source>
+        <translation>Open the desktop&apos;s keyboard settings</translation>
+    </message>
+    <message id="keyboard_report_rate_unit_text">
+        <source>Hz</source>
+        <translation>Hz</translation>
+    </message>
 </context>
 </TS>

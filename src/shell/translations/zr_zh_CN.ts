@@ -2580,5 +2580,69 @@
         <source>Insert a move downwards by this distance</source>
         <translation>按此距离插入向下移动</translation>
     </message>
+    <message id="keyboard_desktop_settings_failed_text">
+        <source>The desktop&apos;s keyboard settings could not be opened.</source>
+        <translation>无法打开桌面的键盘设置。</translation>
+    </message>
+    <message id="keyboard_system_section_text">
+        <source>System</source>
+        <translation>系统</translation>
+    </message>
+    <message id="keyboard_system_not_written_text">
+        <source>The keyboard did not take the change, so the profile is unchanged. Is it connected?</source>
+        <translation>键盘未接受此更改，配置文件保持不变。键盘是否已连接？</translation>
+    </message>
+    <message id="keyboard_system_not_saved_text">
+        <source>The change could not be saved in the profile.</source>
+        <translation>此更改无法保存到配置文件。</translation>
+    </message>
+    <message id="keyboard_system_no_profile_text">
+        <source>The keyboard&apos;s profile could not be read, so nothing was changed.</source>
+        <translation>无法读取键盘的配置文件，因此未做任何更改。</translation>
+    </message>
+    <message id="Repeat_Delay_Time">
+        <source>Repeat delay: </source>
+        <translation>重复延迟：</translation>
+    </message>
+    <message id="keyboard_win_lock_text">
+        <source>Lock the Windows key</source>
+        <translation>锁定 Windows 键</translation>
+    </message>
+    <message id="keyboard_w_flag_text">
+        <source>W-key mode</source>
+        <translation>W 键模式</translation>
+    </message>
+    <message id="keyboard_six_key_text">
+        <source>Six-key mode (at most six keys at once)</source>
+        <translation>六键模式（最多同时六个键）</translation>
+    </message>
+    <message id="keyboard_report_rate_text">
+        <source>Report rate</source>
+        <translation>回报率</translation>
+    </message>
+    <message id="keyboard_repeat_rate_text">
+        <source>Repeat rate</source>
+        <translation>重复速度</translation>
+    </message>
+    <message id="Repeat_input_text">
+        <source>Hold a key here to try the repeat</source>
+        <translation>在此按住一个键，试试重复效果</translation>
+    </message>
+    <message id="keyboard_reset_repeat_text">
+        <source>Reset repeat</source>
+        <translation>重置重复</translation>
+    </message>
+    <message id="keyboard_repeat_note_text">
+        <source>The repeat is kept in the profile and tried here; the desktop applies its own.</source>
+        <translation>重复设置保存在配置文件中并可在此试用；桌面使用其自身的设置。</translation>
+    </message>
+    <message id="keyboard_desktop_settings_text">
+        <source>Open the desktop&apos;s keyboard settings</source>
+        <translation>打开桌面的键盘设置</translation>
+    </message>
+    <message id="keyboard_report_rate_unit_text">
+        <source>Hz</source>
+        <translation>Hz</translation>
+    </message>
 </context>
 </TS>
