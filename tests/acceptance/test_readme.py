@@ -10,16 +10,6 @@ import harness
 import readme_commands
 from harness import ZRCTL
 
-# README examples that need simulated devices to remember their state from one zrctl run to
-# the next, which they do not yet: (pattern over the block's commands, reason). Such a block is
-# skipped with its reason instead of failing, and runs once the dependency has landed.
-NEEDS_REMEMBERED_DEVICES = re.compile(
-    r"--simulate\S* (?:lighting|keys|dpi|keylight|firekey) (?P<kind>keyboard|pad|headset)\b"
-    r"[\s\S]*--simulate\S* (?:sync --from (?P=kind)|readback (?P=kind))")
-REMEMBERED_DEVICES_REASON = (
-    "needs simulated devices that keep their memory between zrctl runs (issue 22, item 17)")
-
-
 # Commands that run until they are stopped; in running text they are mentioned, not shown.
 UNTIL_STOPPED = {"serve", "watch", "music", "sync"}
 
@@ -72,8 +62,6 @@ class ReadmeZrctlTest(harness.HomeTest):
         for key, block in blocks.items():
             text = "\n".join(c.text for c in block)
             with self.subTest(block=text):
-                if NEEDS_REMEMBERED_DEVICES.search(text):
-                    self.skipTest(REMEMBERED_DEVICES_REASON)
                 home = harness.Home()
                 self.addCleanup(home.remove)
                 for command in block:
