@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QPointer>
 #include <QVBoxLayout>
 
 #include "core/devices/profile_application.h"
@@ -167,6 +168,33 @@ void CDeviceProfileUI::updateEnabled() {
 void CDeviceProfileUI::onComboChanged(int index) {
   if (index < 0) {
     return;
+  }
+  if (unsavedGuard_ && index != list_->SelectedIndex()) {
+    QPointer<CDeviceProfileUI> self(this);
+    unsavedGuard_([self, index](bool proceed) {
+      CDeviceProfileUI* control = self.data();
+      if (control == nullptr) {
+        return;
+      }
+      if (!proceed) {
+        // The user stays with the current profile (or its changes could not be saved).
+        control->fillCombo();
+        return;
+      }
+      control->choose(index);
+    });
+    return;
+  }
+  choose(index);
+}
+
+void CDeviceProfileUI::choose(int index) {
+  if (index < 0 || index >= combo_->count()) {
+    return;
+  }
+  if (combo_->currentIndex() != index) {
+    const QSignalBlocker block(combo_);
+    combo_->setCurrentIndex(index);
   }
   nameEdit_->setText(combo_->itemText(index));
   combo_->setToolTip(combo_->itemText(index));
