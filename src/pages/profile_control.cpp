@@ -11,6 +11,7 @@
 #include "core/profiles/data_folders.h"
 #include "core/profiles/lighting_files.h"
 #include "core/protocol/result_codes.h"
+#include "pages/model_edits.h"
 #include "shell/message_window.h"
 #include "shell/text_ids.h"
 
@@ -217,14 +218,12 @@ void CDeviceProfileUI::applySelection() {
 }
 
 void CDeviceProfileUI::applyToDevice() {
-  devices::CTarvixUSBDevice* model = context_.model;
-  if (model == nullptr) {
+  if (context_.model == nullptr || context_.edits == nullptr) {
     return;
   }
   const std::string uuid = list_->CurrentUuid();
   ++applying_;
-  const bool posted = DeviceOperations::query<ApplyReport>(
-      model,
+  const bool posted = context_.edits->edit<ApplyReport>(
       [uuid](devices::CTarvixUSBDevice& m) {
         m.setProfileId(uuid);
         ApplyReport done;
