@@ -21,8 +21,9 @@ packages=(
   # the window: Qt 6 widgets, SVG, D-Bus, translations (lupdate/lrelease), CJK fonts
   qt6-base-dev qt6-svg-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools libgl-dev
   fonts-noto-cjk fonts-dejavu-core
-  # GUI tests and the D-Bus session
-  xvfb dbus dbus-x11
+  # GUI tests and the D-Bus session; the acceptance tests also look at the X server's windows
+  # (xwininfo) and call the program over the bus (gdbus)
+  xvfb dbus dbus-x11 x11-utils libglib2.0-bin
   # the Debian package (cpack -G DEB): library dependencies through dpkg-shlibdeps, which needs
   # file; its test validates the AppStream metainfo and the desktop entry
   dpkg-dev file appstream desktop-file-utils

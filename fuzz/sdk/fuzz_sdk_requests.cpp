@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -39,6 +40,10 @@ class Backend final : public SdkBackend {
   }
   std::vector<Controller> controllers() override { return list_; }
   std::uint64_t listGeneration() override { return 1; }
+  std::optional<Controller> controllerData(std::size_t index) override {
+    check(index < list_.size());
+    return list_[index];
+  }
   void updateMode(ClientId, std::size_t index, std::int32_t mode, const Mode&, bool) override {
     check(index < list_.size() && mode >= 0 && static_cast<std::size_t>(mode) < 2);
   }

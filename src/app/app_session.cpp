@@ -31,10 +31,9 @@ AppSession::AppSession(SessionOptions options, QObject* parent)
   events_ = std::make_unique<pages::DeviceEventsBridge>();
   runtime_ = std::make_unique<DeviceRuntime>(options_.runtime, events_.get());
   window_ = std::make_unique<MainWindow>(*events_);
-  window_->setPageServices(&runtime_->lighting(), &runtime_->manager(),
-                           [this](devices::CTarvixUSBDevice* model) {
-                             return runtime_->headsetAudio(model);
-                           });
+  window_->setPageServices(
+      &runtime_->lighting(), &runtime_->manager(),
+      [this](devices::CTarvixUSBDevice* model) { return runtime_->headsetAudio(model); });
   childWindows_ = std::make_unique<ChildWindows>(window_.get());
   window_->setChildWindows(childWindows_.get());
   // The keyboard's key layout follows the language, also on a live switch.
@@ -117,10 +116,9 @@ AppSession::AppSession(SessionOptions options, QObject* parent)
   if (const auto skin = record.read()) {
     applySkin(*skin);
   }
-  if (options_.startHidden) {
-    // The first scan does not show the window; the tray (or a second start) does.
-    disconnect(events_.get(), &pages::DeviceEventsBridge::firstScanDone, window_.get(), nullptr);
-  }
+  // Started hidden, the first scan does not show the window; the tray, a second start or a
+  // device plugged in later does.
+  window_->setShowsAfterFirstScan(!options_.startHidden);
 }
 
 AppSession::~AppSession() {
@@ -128,6 +126,14 @@ AppSession::~AppSession() {
 }
 
 void AppSession::start() {
+  // Companion programs reach the window through the session bus; suspend and resume come from
+  // logind on the system bus. Without a bus the window runs on (the service says so once).
+  if (options_.busServices) {
+    dbus_->start();
+    sleep_->start();
+  }
+  // Other programs learn at once whether this one drives the lighting, not only after a toggle.
+  hostLighting_->announce();
   runtime_->start();
   sdk_->restore();
 }

@@ -6,6 +6,7 @@
 #include "core/devices/model_factories.h"
 #include "platform/alsa/alsa_headset_audio.h"
 #include "platform/linux/hidraw_transport.h"
+#include "platform/linux/udev_arrival_monitor.h"
 
 namespace zr::app {
 
@@ -19,11 +20,14 @@ DeviceRuntime::DeviceRuntime(RuntimeOptions options, devices::DeviceObserver* ob
   } else {
     transport_ = std::make_unique<platform::HidrawTransport>();
     table_ = hid::DeviceTable::loadDefault(tableMessages_);
+    // Where udev runs, the watch thread sleeps until a hidraw node comes or goes.
+    arrivals_ = platform::openArrivalMonitor(options.systemRoot);
   }
   scheduler_ = std::make_unique<lighting::LightingScheduler>(clock_);
   driver_ = std::make_unique<devices::LightingDriver>(*scheduler_, clock_, observer);
   devices::DeviceManagerOptions managerOptions;
   managerOptions.scanInterval = options.scanInterval;
+  managerOptions.arrivals = arrivals_.get();
   managerOptions.linkTimeouts = options.linkTimeouts;
   manager_ =
       std::make_unique<devices::DeviceManager>(*transport_, table_, driver_.get(), managerOptions);

@@ -15,6 +15,7 @@
 // blocking call of the core is.
 
 #include <chrono>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <optional>
@@ -22,6 +23,7 @@
 #include <vector>
 
 #include "core/devices/lighting_driver.h"
+#include "core/hid/arrival_monitor.h"
 #include "core/hid/device_table.h"
 #include "core/hid/hid_transport.h"
 #include "core/lighting/clock.h"
@@ -43,6 +45,9 @@ struct RuntimeOptions {
   // Simulated products (demo mode); nullopt: the machine's hidraw devices.
   std::optional<sim::SimSpec> simulate;
   std::chrono::milliseconds scanInterval{100};
+  // Where udev's control socket and /proc are looked for, to decide between waiting for udev's
+  // announcements and scanning every scanInterval (tests give a scratch tree).
+  std::filesystem::path systemRoot{"/"};
   // Link time-outs of every model (tests shorten them); nullopt: the devices' own.
   std::optional<protocol::LinkTimeouts> linkTimeouts;
 };
@@ -63,6 +68,9 @@ class DeviceRuntime {
   const hid::DeviceTable& table() const { return table_; }
   // The simulator in demo mode, else null.
   sim::SimTransport* simulator() { return simulator_; }
+  // udev's hidraw announcements the watch thread sleeps on; null for the simulator and where no
+  // udev runs (the watch thread then scans every scanInterval).
+  hid::ArrivalMonitor* arrivals() { return arrivals_.get(); }
   // Problems found in the device table's extension file (for a one-time notice).
   const std::vector<std::string>& tableMessages() const { return tableMessages_; }
   // The audio operations of a headset model (made on first use, on the GUI thread): its own
@@ -74,6 +82,8 @@ class DeviceRuntime {
   sim::SimTransport* simulator_ = nullptr;
   hid::DeviceTable table_;
   std::vector<std::string> tableMessages_;
+  // Before the manager, which waits on it: destroyed after it.
+  std::unique_ptr<hid::ArrivalMonitor> arrivals_;
   lighting::SteadyClock clock_;
   std::unique_ptr<lighting::LightingScheduler> scheduler_;
   std::unique_ptr<devices::LightingDriver> driver_;

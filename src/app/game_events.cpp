@@ -4,6 +4,8 @@
 #include <QPointer>
 #include <memory>
 
+#include "core/devices/lighting_edit.h"
+
 namespace zr::app {
 
 std::optional<profiles::LightInfoRecord> gameEventRecord(const profiles::LightInfoRecord& current,
@@ -70,16 +72,14 @@ void GameEvents::apply(
   auto guard = std::make_shared<QPointer<GameEvents>>(this);
   model->run([guard, driver, change, width, height](devices::CTarvixUSBDevice& m) {
     driver->clearSynchronised(m);
-    const auto record = change(profiles::LightInfoRecord::fromWords(m.lightingRecord()));
+    const auto record = change(m.lightInfo());
     if (!record) {
       return;
     }
-    const auto words = record->toWords();
-    m.setLightingRecord(words[0], words[1], words[2], words[3]);
-    m.saveProfile();
-    m.applyLighting();
-    const int result = m.writeSettings(0, 0, 1, width, height);
-    driver->lightingChanged(m);
+    devices::LightingEditOptions options;
+    options.screenWidth = width;
+    options.screenHeight = height;
+    const int result = devices::changeLighting(m, driver, *record, options).result;
     QMetaObject::invokeMethod(
         QCoreApplication::instance(),
         [guard, &m, result] {

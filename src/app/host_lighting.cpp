@@ -14,6 +14,10 @@ void HostLighting::setState(int state, bool announce) {
   }
 }
 
+void HostLighting::announce() {
+  emit lightControlNotice(state_);
+}
+
 void HostLighting::suspend() {
   handling_ = false;
   applyToAll(0);

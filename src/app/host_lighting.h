@@ -5,6 +5,7 @@
 //
 //   setState(s, true)   the user toggled it: apply, and announce it (lightControlNotice)
 //   setState(s, false)  another program asked for it: apply without announcing
+//   announce()          announce the current state (once at start)
 //   suspend()           host lighting off on every device, outside events ignored
 //   resume()            outside events handled again, the current state applied again
 
@@ -30,6 +31,7 @@ class HostLighting : public QObject {
 
  public slots:
   void setState(int state, bool announce);
+  void announce();
   void suspend();
   void resume();
 

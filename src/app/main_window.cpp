@@ -63,6 +63,7 @@ MainWindow::MainWindow(pages::DeviceEventsBridge& events, QWidget* parent)
   connect(&events_, &pages::DeviceEventsBridge::connectionChanged, this,
           [this](devices::CTarvixUSBDevice* m, bool) { onRefresh(m); });
   connect(&events_, &pages::DeviceEventsBridge::firstScanDone, this, &MainWindow::onFirstScanDone);
+  connect(&events_, &pages::DeviceEventsBridge::deviceArrived, this, &MainWindow::onDeviceArrived);
   retranslate();
   applyState();
 }
@@ -162,7 +163,7 @@ QWidget* MainWindow::buildContent() {
   noDeviceOk_ = new QPushButton(noDevice_);
   noDeviceOk_->setObjectName(QStringLiteral("nodevice_ok_btn"));
   noDeviceOk_->setCursor(Qt::PointingHandCursor);
-  connect(noDeviceOk_, &QPushButton::clicked, this, &MainWindow::hideToTray);
+  connect(noDeviceOk_, &QPushButton::clicked, this, &MainWindow::hideToTrayOrMinimise);
   auto* notice = new QVBoxLayout(noDevice_);
   notice->setContentsMargins(48, 48, 48, 48);
   notice->setSpacing(16);
@@ -341,7 +342,16 @@ void MainWindow::onFirstScanDone() {
     return;
   }
   firstScanDone_ = true;
-  showAndRaise();
+  if (showsAfterFirstScan_) {
+    showAndRaise();
+  }
+}
+
+void MainWindow::onDeviceArrived() {
+  // The devices of the first scan are shown with the window when that scan ends.
+  if (firstScanDone_) {
+    showAndRaise();
+  }
 }
 
 void MainWindow::userSelect(int index) {
@@ -513,6 +523,14 @@ void MainWindow::hideToTray() {
   setModelsWindowHidden(true);
 }
 
+void MainWindow::hideToTrayOrMinimise() {
+  if (hidesToTray_) {
+    hideToTray();
+  } else {
+    showMinimized();
+  }
+}
+
 void MainWindow::requestExit() {
   if (exitAsked_) {
     return;  // the question of an earlier request is still open
@@ -561,11 +579,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     return;
   }
   event->ignore();
-  if (hidesToTray_) {
-    hideToTray();
-  } else {
-    showMinimized();
-  }
+  hideToTrayOrMinimise();
 }
 
 void MainWindow::changeEvent(QEvent* event) {

@@ -72,6 +72,9 @@ class MainWindow : public QMainWindow {
   // Whether closing hides to the tray (true) or minimises (false: the desktop has no tray).
   void setHidesToTray(bool hides) { hidesToTray_ = hides; }
   bool hidesToTray() const { return hidesToTray_; }
+  // Whether the end of the first scan shows the window (false: started hidden in the tray).
+  // Devices that arrive later show it either way.
+  void setShowsAfterFirstScan(bool shows) { showsAfterFirstScan_ = shows; }
 
   // Shows the window and brings it to the front (second start, tray, first scan done).
   void showAndRaise();
@@ -79,6 +82,9 @@ class MainWindow : public QMainWindow {
   void toggleVisible();
   // Hides to the tray (models learn that nobody watches their pages).
   void hideToTray();
+  // Closing and the no-device notice's OK: to the tray where there is one, else minimised, so
+  // the window can always be reached again.
+  void hideToTrayOrMinimise();
   // Ends the program: the next close is accepted and the application quits.
   void requestExit();
   bool exiting() const { return exiting_; }
@@ -134,6 +140,8 @@ class MainWindow : public QMainWindow {
   void onPowerStatus(devices::CTarvixUSBDevice* model, const QByteArray& status);
   void onRefresh(devices::CTarvixUSBDevice* model);
   void onFirstScanDone();
+  // A device arrived: once the first scan is done, the window shows and comes to the front.
+  void onDeviceArrived();
   void userSelect(int index);
   // Selects entry index once the selected page's unsaved changes are saved or discarded (the
   // user may stay instead).
@@ -168,6 +176,7 @@ class MainWindow : public QMainWindow {
   bool exiting_ = false;
   bool exitAsked_ = false;  // Exit waits for the pages' unsaved changes to be settled
   bool firstScanDone_ = false;
+  bool showsAfterFirstScan_ = true;
   devices::CTarvixUSBDevice* lastCurrent_ = nullptr;
   std::function<void()> closeChildWindows_;
   ChildWindows* childWindows_ = nullptr;

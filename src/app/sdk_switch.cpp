@@ -41,8 +41,8 @@ SdkSwitch::~SdkSwitch() {
 }
 
 bool SdkSwitch::remembered() const {
-  const auto settings = shell::openSettingsFile(settingsFile_);
-  return settings->value(QLatin1String(kKey), 0).toInt() != 0;
+  const shell::IniFile settings(settingsFile_);
+  return settings.value(QLatin1String(kKey)).toInt() != 0;
 }
 
 bool SdkSwitch::serving() const {
@@ -90,9 +90,9 @@ bool SdkSwitch::startServer() {
 }
 
 void SdkSwitch::remember(bool on) {
-  const auto settings = shell::openSettingsFile(settingsFile_);
-  settings->setValue(QLatin1String(kKey), on ? 1 : 0);
-  settings->sync();
+  shell::IniFile settings(settingsFile_);
+  settings.setValue(QLatin1String(kKey), on ? 1 : 0);
+  settings.save();
 }
 
 }  // namespace zr::app

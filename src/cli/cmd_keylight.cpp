@@ -166,8 +166,7 @@ int runKeylight(Invocation& call) {
   painting.red = static_cast<uint8_t>(*request.colour >> 16 & 0xFF);
   painting.green = static_cast<uint8_t>(*request.colour >> 8 & 0xFF);
   painting.blue = static_cast<uint8_t>(*request.colour & 0xFF);
-  const auto paintWords = painting.toWords();
-  keyboard->setLightingRecord(paintWords[0], paintWords[1], paintWords[2], paintWords[3]);
+  keyboard->setLightingRecord(painting);
   int32_t written = protocol::kResultOk;
   for (int32_t position : request.positions) {
     written = keyboard->setKeyLight(position);
@@ -175,8 +174,7 @@ int runKeylight(Invocation& call) {
       break;
     }
   }
-  const auto words = light.toWords();
-  keyboard->setLightingRecord(words[0], words[1], words[2], words[3]);
+  keyboard->setLightingRecord(light);
   if (keyboard->saveProfile() != protocol::kResultOk) {
     return session->failed(call.err, "the profile could not be saved");
   }

@@ -1,5 +1,5 @@
-// zrctl lighting KIND [options]: changes the lighting of the selected profile, saves the
-// profile and writes the settings to the device.
+// zrctl lighting KIND [options]: changes the lighting of the selected profile: writes the
+// settings to the device, then saves the profile (the core's lighting edit).
 
 #include <charconv>
 #include <optional>
@@ -9,8 +9,8 @@
 #include "cli/command_registry.h"
 #include "cli/device_session.h"
 #include "cli/model_session.h"
-#include "core/profiles/data_folders.h"
-#include "core/profiles/lighting_files.h"
+#include "core/devices/lighting_edit.h"
+#include "core/lighting/light_mode_table.h"
 #include "core/profiles/records.h"
 #include "core/protocol/result_codes.h"
 
@@ -34,6 +34,26 @@ std::optional<unsigned> parseNumber(std::string_view text, unsigned max, int bas
     return std::nullopt;
   }
   return value;
+}
+
+// "1-23, 26-30, 40-46": the modes of the kind that may be chosen.
+std::string selectableModes(DeviceKind kind) {
+  std::string text;
+  const auto modes = lighting::lightModes(kind);
+  for (std::size_t i = 0; i < modes.size(); ++i) {
+    if (!modes[i].visible || (i > 0 && modes[i - 1].visible)) {
+      continue;
+    }
+    std::size_t last = i;
+    while (last + 1 < modes.size() && modes[last + 1].visible) {
+      ++last;
+    }
+    text += (text.empty() ? "" : ", ") + std::to_string(i);
+    if (last > i) {
+      text += "-" + std::to_string(last);
+    }
+  }
+  return text;
 }
 
 struct Changes {
@@ -91,18 +111,11 @@ int runLighting(Invocation& call) {
   if (const std::string problem = parseOptions(call.args, changes); !problem.empty()) {
     return usage(call, problem);
   }
-  if (changes.mode) {
-    // The light modes are those of the kind's built-in list.
-    const auto data = profiles::programDataFolder();
-    if (data) {
-      const std::size_t modes =
-          profiles::loadDefaultLight(*data / profiles::kDefaultLightFileName, lightingRow(*kind))
-              .modes.size();
-      if (modes > 0 && *changes.mode >= modes) {
-        return usage(call, "light mode " + std::to_string(*changes.mode) + " does not exist (0-" +
-                               std::to_string(modes - 1) + ")");
-      }
-    }
+  if (changes.mode && !lighting::lightModeSelectable(*kind, static_cast<int>(*changes.mode))) {
+    // Hidden (reserved) numbers are refused like numbers outside the list: the device would
+    // take them and go dark.
+    return usage(call, "light mode " + std::to_string(*changes.mode) + " is not a mode of the " +
+                           std::string(commandWord(*kind)) + " (" + selectableModes(*kind) + ")");
   }
 
   int exit = kExitOk;
@@ -130,15 +143,11 @@ int runLighting(Invocation& call) {
     light.green = static_cast<std::uint8_t>(*changes.colour >> 8 & 0xFF);
     light.blue = static_cast<std::uint8_t>(*changes.colour & 0xFF);
   }
-  const auto words = light.toWords();
-  model.setLightingRecord(words[0], words[1], words[2], words[3]);
-  if (model.saveProfile() != protocol::kResultOk) {
-    return session->failed(call.err, "the profile could not be saved; nothing was written");
-  }
-  model.applyLighting();
-  if (model.writeSettings(0, 0, 0, 0, 0) != protocol::kResultOk) {
-    return session->failed(call.err,
-                           "the lighting was saved in the profile but not written to the device");
+  // Written first, saved only when the device took it: a failed write leaves the profile as it
+  // was.
+  const devices::LightingEditResult edit = devices::changeLighting(model, nullptr, light);
+  if (!edit.ok()) {
+    return session->failed(call.err, devices::describeLightingEdit(edit));
   }
   call.out << "lighting: mode " << int{light.mode} << ", brightness " << int{light.brightness}
            << ", speed " << int{light.speed} << ", direction " << int{light.direction}
@@ -151,9 +160,11 @@ int runLighting(Invocation& call) {
 }  // namespace
 
 ZRCTL_COMMAND("lighting", "lighting KIND [--mode N] [--brightness 0-4] [--speed 0-4] ...",
-              "Changes the lighting of the selected profile of a device kind, saves the\n"
-              "profile and writes the settings to the attached device. Options:\n"
-              "  --mode N            light mode (a number of the kind's built-in list)\n"
+              "Changes the lighting of the selected profile of a device kind: writes the\n"
+              "settings to the attached device, then saves the profile (a failed write\n"
+              "leaves the profile as it was). Options:\n"
+              "  --mode N            light mode (a number of the kind's built-in list that the\n"
+              "                      kind offers; reserved numbers are refused)\n"
               "  --brightness 0-4    --speed 0-4    --direction N    --multicolor 0|1\n"
               "  --color RRGGBB      the fixed colour, in hex\n"
               "Options not given keep their value. KIND is keyboard, mouse, pad or headset.\n",

@@ -181,8 +181,7 @@ int runMusic(Invocation& call) {
   const bool switched = light.toBytes() != ownLight.toBytes() ||
                         !(audioRecord == profiles::AudioLightRecord::fromWords(ownAudio));
   if (switched) {
-    const auto words = light.toWords();
-    keyboard->setLightingRecord(words[0], words[1], words[2], words[3]);
+    keyboard->setLightingRecord(light);
     const auto audioWords = audioRecord.toWords();
     keyboard->setAudioLightRecord(audioWords[0], audioWords[1], audioWords[2]);
     if (keyboard->writeSettings(0, 0, 1, 0, 0) != protocol::kResultOk) {
@@ -259,8 +258,7 @@ int runMusic(Invocation& call) {
              << " lighting frames\n";
   }
   if (switched) {
-    const auto words = ownLight.toWords();
-    keyboard->setLightingRecord(words[0], words[1], words[2], words[3]);
+    keyboard->setLightingRecord(ownLight);
     keyboard->setAudioLightRecord(ownAudio[0], ownAudio[1], ownAudio[2]);
     if (keyboard->writeSettings(0, 0, 1, 0, 0) != protocol::kResultOk) {
       call.err << kCommand << ": the keyboard's own light mode " << int{ownLight.mode}

@@ -71,8 +71,7 @@ int runReadback(Invocation& call) {
   if (*kind != DeviceKind::Keyboard && *kind != DeviceKind::Mouse) {
     // The pad's and the headset's read-back only updates the model's lighting: the command
     // puts it into the profile and saves it, as the keyboard and the mouse do themselves.
-    const auto words = model.lightInfo().toWords();
-    model.setLightingRecord(words[0], words[1], words[2], words[3]);
+    model.setLightingRecord(model.lightInfo());
     if (model.saveProfile() != protocol::kResultOk) {
       return session->failed(call.err,
                              "the settings were read back but the profile could not be saved");

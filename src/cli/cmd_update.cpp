@@ -152,16 +152,27 @@ int runUpdate(Invocation& call) {
   for (const UpdateItem& item : summary.items) {
     call.out << itemLine(item) << "\n";
   }
-  call.out << englishText(statusTextId(summary.status));
-  if (summary.status == CheckStatus::UpToDate && summary.lastCheckDate) {
-    call.out << *summary.lastCheckDate;
+  const std::string unchecked = std::to_string(summary.failedItems) + " of " +
+                                std::to_string(summary.items.size()) +
+                                " items could not be checked";
+  if (summary.failedItems > 0 && summary.status == CheckStatus::UpToDate) {
+    // Never "everything is up to date" while some items could not be asked about.
+    call.out << unchecked << "; the others are up to date.";
+  } else {
+    call.out << englishText(statusTextId(summary.status));
+    if (summary.status == CheckStatus::UpToDate && summary.lastCheckDate) {
+      call.out << *summary.lastCheckDate;
+    }
+    if (summary.failedItems > 0 && summary.status == CheckStatus::HaveUpdate) {
+      call.out << ". " << unchecked << ".";
+    }
   }
   call.out << "\n";
   if (!summary.dateWriteError.empty()) {
     call.err << "zrctl update: the date of this check was not stored: " << summary.dateWriteError
              << "\n";
   }
-  return summary.status == CheckStatus::NoUpdateInfo ? kExitFailed : kExitOk;
+  return summary.failedItems > 0 ? kExitFailed : kExitOk;
 }
 
 }  // namespace
@@ -174,7 +185,8 @@ ZRCTL_COMMAND("update", "update check [--server URL] [--ca FILE]",
               "    desktop's firmware service. URL is the server's https API base (default: the\n"
               "    built-in one, or \"server\" in ~/.config/ZR Keyboard/update.json); FILE adds\n"
               "    a trusted certificate authority (PEM). Ctrl-C stops the check at once.\n"
-              "    Exit code 1 when no item could be checked.\n",
+              "    Each item may take 10 s and the whole check 30 s. Exit code 1 when any item\n"
+              "    could not be checked.\n",
               runUpdate);
 
 }  // namespace zr::cli

@@ -4,7 +4,6 @@
 #include <ostream>
 
 #include "core/hid/hid_device.h"
-#include "core/util/log.h"
 #include "platform/linux/hidraw_transport.h"
 #include "platform/linux/udev_arrival_monitor.h"
 #include "sim/sim_product_list.h"
@@ -125,13 +124,7 @@ std::unique_ptr<DeviceSession> DeviceSession::create(const GlobalOptions& option
   } else {
     session->transport_ = std::make_unique<platform::HidrawTransport>();
     session->table_ = hid::DeviceTable::loadDefault(messages);
-    if (platform::udevRunning()) {
-      std::string why;
-      session->arrivals_ = platform::UdevArrivalMonitor::create(&why);
-      if (!session->arrivals_) {
-        log::trace("device announcements unavailable (" + why + "); scanning every 100 ms");
-      }
-    }
+    session->arrivals_ = platform::openArrivalMonitor();
   }
   session->slots_ = session->table_.makeSlotList();
   exitCode = kExitOk;

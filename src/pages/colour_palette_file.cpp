@@ -1,12 +1,12 @@
 #include "pages/colour_palette_file.h"
 
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
 #include "core/profiles/data_folders.h"
 #include "core/profiles/json_file.h"
+#include "core/util/file_read.h"
 
 namespace zr::pages {
 namespace {
@@ -17,17 +17,31 @@ constexpr auto kPresetSelected = "palletDialogcoloroption_selectitem";
 constexpr auto kFavourites = "palletDialogcollectcoloroption";
 constexpr auto kFavouriteSelected = "palletDialogcollectcoloroption_selectitem";
 
-std::optional<QJsonObject> readRoot(const std::filesystem::path& path, bool* unreadable) {
-  QFile file(QString::fromStdString(path.string()));
-  if (!file.exists()) {
-    return std::nullopt;
-  }
-  if (!file.open(QIODevice::ReadOnly)) {
-    *unreadable = true;
-    return std::nullopt;
+// Settings files are small; 1 MiB is far above any palette.
+constexpr std::uintmax_t kMaxPaletteBytes = 1024 * 1024;
+
+// What was found at the path: nothing usable (missing, a pipe or device), content that is no
+// palette (*unreadable: kept aside before a rewrite), or an I/O error (*ioError: the file may
+// be fine, so it is neither kept aside nor replaced).
+std::optional<QJsonObject> readRoot(const std::filesystem::path& path, bool* unreadable,
+                                    bool* ioError) {
+  const util::FileRead read = util::readRegularFile(path, kMaxPaletteBytes);
+  switch (read.status) {
+    case util::FileReadStatus::Missing:
+    case util::FileReadStatus::NotRegular:
+      return std::nullopt;
+    case util::FileReadStatus::IoError:
+      *ioError = true;
+      return std::nullopt;
+    case util::FileReadStatus::TooLarge:
+      *unreadable = true;
+      return std::nullopt;
+    case util::FileReadStatus::Ok:
+      break;
   }
   QJsonParseError error{};
-  const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
+  const QJsonDocument document = QJsonDocument::fromJson(
+      QByteArray(read.bytes.data(), static_cast<qsizetype>(read.bytes.size())), &error);
   if (error.error != QJsonParseError::NoError || !document.isObject() ||
       !document.object().value(QLatin1String(kRoot)).isObject()) {
     *unreadable = true;
@@ -66,14 +80,16 @@ const std::array<QColor, ColourPaletteFile::kSlots>& ColourPaletteFile::presetCo
 
 void ColourPaletteFile::load() {
   bool unreadable = false;
-  std::optional<QJsonObject> root = readRoot(userFile_, &unreadable);
+  bool ioError = false;
+  std::optional<QJsonObject> root = readRoot(userFile_, &unreadable, &ioError);
   if (!root && unreadable) {
     keptAside = profiles::keepCorruptFile(userFile_);
   }
   if (!root && !defaultFile_.empty()) {
     bool defaultUnreadable = false;
-    root = readRoot(defaultFile_, &defaultUnreadable);
-    if (root) {
+    bool defaultIoError = false;
+    root = readRoot(defaultFile_, &defaultUnreadable, &defaultIoError);
+    if (root && !ioError) {  // a copy that could not be read is not replaced
       const QByteArray bytes = QJsonDocument(*root).toJson(QJsonDocument::Indented);
       std::error_code ec;
       std::filesystem::create_directories(userFile_.parent_path(), ec);
@@ -109,7 +125,11 @@ bool ColourPaletteFile::saveFavourites() {
 bool ColourPaletteFile::write(bool presets, bool favouritesPart) {
   // Each save reads the whole file, replaces its part and writes the whole file back.
   bool unreadable = false;
-  QJsonObject root = readRoot(userFile_, &unreadable).value_or(QJsonObject());
+  bool ioError = false;
+  QJsonObject root = readRoot(userFile_, &unreadable, &ioError).value_or(QJsonObject());
+  if (ioError) {
+    return false;  // its other part is unknown: not rewritten
+  }
   if (unreadable) {
     keptAside = profiles::keepCorruptFile(userFile_);
   }

@@ -1,8 +1,10 @@
 #pragma once
 // The colour window's palette file "color_option_info.config" in the user's "ZR Keyboard"
 // folder: the selected preset, and the 20 favourite colours with the selected one. A copy in the
-// program's "DefaultData" serves as the default. A user copy that cannot be read is kept aside
-// (never overwritten) and the defaults are used.
+// program's "DefaultData" serves as the default. A user copy whose content is unusable (or too
+// large) is kept aside (never overwritten) and the defaults are used; one that cannot be opened
+// or read (an I/O error) is left alone and not rewritten. A pipe or device at the path is never
+// opened in blocking mode or read without a cap.
 
 #include <QColor>
 #include <QString>

@@ -2,16 +2,12 @@
 
 #include "core/devices/keyboard_device.h"
 #include "core/devices/lighting_driver.h"
+#include "core/devices/lighting_edit.h"
 #include "core/lighting/led_colour.h"
 #include "core/protocol/result_codes.h"
 
 namespace zr::pages {
 namespace {
-
-void setRecord(devices::CTarvixUSBDevice& model, const profiles::LightInfoRecord& record) {
-  const auto words = record.toWords();
-  model.setLightingRecord(words[0], words[1], words[2], words[3]);
-}
 
 void endSynchronised(devices::CTarvixUSBDevice& model, devices::LightingDriver* driver) {
   if (driver != nullptr) {
@@ -21,32 +17,19 @@ void endSynchronised(devices::CTarvixUSBDevice& model, devices::LightingDriver* 
   }
 }
 
+// The animation and every page showing the model follow.
 void follow(devices::CTarvixUSBDevice& model, devices::LightingDriver* driver) {
   if (driver != nullptr) {
     driver->lightingChanged(model);
   }
+  model.reportLightingChanged();
 }
 
 }  // namespace
 
 int32_t applyLightChange(devices::CTarvixUSBDevice& model, devices::LightingDriver* driver,
                          const LightEdit& edit) {
-  endSynchronised(model, driver);
-  const profiles::LightInfoRecord before = model.lightInfo();
-  profiles::LightInfoRecord after = before;
-  edit(after);
-  setRecord(model, after);
-  model.applyLighting();
-  const int32_t written = model.writeSettings(0, 0, 1, 0, 0);
-  if (written != protocol::kResultOk) {
-    setRecord(model, before);
-    model.applyLighting();
-    follow(model, driver);
-    return written;
-  }
-  const int32_t saved = model.saveProfile();
-  follow(model, driver);
-  return saved;
+  return devices::editLighting(model, driver, edit).result;
 }
 
 int32_t applyAudioChange(devices::CTarvixUSBDevice& model, devices::LightingDriver* driver,
@@ -76,7 +59,7 @@ int32_t applyKeyColours(devices::CTarvixUSBDevice& model, devices::LightingDrive
   record.green = green;
   record.blue = blue;
   record.multiColor = 0;
-  setRecord(model, record);
+  model.setLightingRecord(record);
   // All but the last key are painted directly; the last one goes through setKeyLight, which
   // stores every key's colour in the profile and writes the light map once.
   const uint32_t word = lighting::packLedColour(lighting::LedColour{red, green, blue, 0xFF});

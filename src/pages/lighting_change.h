@@ -1,8 +1,8 @@
 #pragma once
 // The lighting page's changes as they run on the model's worker. Every change ends the device's
-// part in synchronised lighting, gives the model the new record, writes the settings to the
-// device and only then saves the profile: a write that fails puts the previous record back, so
-// the saved profile, the model and the device's own lighting still agree.
+// part in synchronised lighting; a change of the lighting record goes through the core's one
+// lighting edit (core/devices/lighting_edit.h: write, then save, the previous record back when
+// the write fails).
 
 #include <cstdint>
 #include <functional>
@@ -19,7 +19,8 @@ namespace zr::pages {
 
 using LightEdit = std::function<void(profiles::LightInfoRecord&)>;
 
-// The lighting record changed by edit. Returns 1, or the failing step's result.
+// The lighting record changed by edit (devices::editLighting). Returns 1, or the failing
+// step's result.
 int32_t applyLightChange(devices::CTarvixUSBDevice& model, devices::LightingDriver* driver,
                          const LightEdit& edit);
 

@@ -1,13 +1,15 @@
 #pragma once
 // Which lighting controls a light mode uses, per device kind: enabled, shown, and which
-// direction texts and colour tab go with it. Pure data, so the page and its tests share it.
+// direction texts and colour tab go with it, as the kind's light-mode table
+// (core/lighting/light_mode_table.h) gives them.
 
+#include "core/lighting/light_mode_table.h"
 #include "core/util/device_kind.h"
 
 namespace zr::pages {
 
 // The pair of words the two direction options carry.
-enum class DirectionTexts { RightLeft, OutsideInside, DownUp };
+using DirectionTexts = lighting::DirectionWords;
 
 struct LightControlStates {
   bool multiColour = false;  // "deng_7color_check"

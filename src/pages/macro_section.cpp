@@ -490,6 +490,15 @@ void MacroSection::loadMacro() {
               return qtTrId("macro_file_unreadable_text").arg(file, why);
             },
             true);
+      } else if (read.ioFailed()) {
+        const QString file = QString::fromStdString(path->string());
+        const QString why = QString::fromStdString(read.error);
+        setNotice(
+            [file, why] {
+              //% "%1 cannot be read now (%2). Shown empty; the file is left as it is."
+              return qtTrId("macro_file_io_error_text").arg(file, why);
+            },
+            true);
       } else if (read.ok()) {
         events = macro::eventsFromDocument(read.value);
       }

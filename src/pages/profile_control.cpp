@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QPointer>
+#include <QScopedValueRollback>
 #include <QVBoxLayout>
 
 #include "core/devices/profile_application.h"
@@ -103,6 +104,13 @@ CDeviceProfileUI::CDeviceProfileUI(const PageContext& context, QWidget* parent)
   applyTimer_->setSingleShot(true);
   applyTimer_->setInterval(kApplyDelayMs);
   connect(applyTimer_, &QTimer::timeout, this, &CDeviceProfileUI::applySelection);
+  followTimer_ = new QTimer(this);
+  followTimer_->setSingleShot(true);
+  followTimer_->setInterval(kFollowDelayMs);
+  connect(followTimer_, &QTimer::timeout, this, &CDeviceProfileUI::followList);
+  watcher_ = new QFileSystemWatcher(this);
+  connect(watcher_, &QFileSystemWatcher::directoryChanged, followTimer_,
+          qOverload<>(&QTimer::start));
 
   connect(combo_, &QComboBox::currentIndexChanged, this, &CDeviceProfileUI::onComboChanged);
   connect(saveName_, &QToolButton::clicked, this, &CDeviceProfileUI::renameProfile);
@@ -126,6 +134,60 @@ CDeviceProfileUI::CDeviceProfileUI(const PageContext& context, QWidget* parent)
   loadList();
 }
 
+void CDeviceProfileUI::watchFolder() {
+  // The list is replaced by a rename, so the folder (not the file) is what is watched.
+  const QString folder = QString::fromStdString(list_->Folder().string());
+  if (!folder.isEmpty() && watcher_->directories().isEmpty()) {
+    watcher_->addPath(folder);
+  }
+}
+
+void CDeviceProfileUI::followList() {
+  if (following_ || applyTimer_->isActive() || applying_ > 0) {
+    followTimer_->start();  // after the user's own pick (or the open message) is done
+    return;
+  }
+  const QScopedValueRollback<bool> busy(following_, true);
+  const std::string shownUuid = list_->CurrentUuid();
+  const int shownIndex = list_->SelectedIndex();
+  const QString shownName =
+      shownIndex >= 0
+          ? QString::fromStdString(list_->Entries()[static_cast<std::size_t>(shownIndex)].name)
+          : QString();
+  const std::vector<profiles::ProfileEntry> before = list_->Entries();
+  const profiles::ProfileResult loaded = list_->Load();
+  if (!loaded) {
+    return;  // an unreadable list changes nothing here; the next change tries again
+  }
+  if (list_->Entries() == before && list_->SelectedIndex() == shownIndex) {
+    return;  // a profile file was saved: nothing to show (and a name being typed stays)
+  }
+  fillCombo();
+  if (shownUuid.empty()) {
+    return;
+  }
+  int now = -1;
+  for (std::size_t i = 0; i < list_->Entries().size(); ++i) {
+    if (list_->Entries()[i].uuid == shownUuid) {
+      now = static_cast<int>(i);
+    }
+  }
+  const QString currentName = combo_->currentText();
+  if (now < 0) {
+    // The device gets the profile the list selects now, and the user is told why.
+    applyToDevice();
+    //% "The profile \"%1\" was deleted by another program; \"%2\" is shown now."
+    shell::showMessageText(
+        this, qtTrId("profile_deleted_elsewhere_text").arg(shownName, currentName), false);
+  } else if (list_->CurrentUuid() != shownUuid) {
+    applyToDevice();  // another program selected another profile
+  } else if (currentName != shownName) {
+    //% "The profile \"%1\" was renamed to \"%2\" by another program."
+    shell::showMessageText(
+        this, qtTrId("profile_renamed_elsewhere_text").arg(shownName, currentName), false);
+  }
+}
+
 CDeviceProfileUI::~CDeviceProfileUI() = default;
 
 QToolButton* CDeviceProfileUI::menuButton(const char* name) {
@@ -140,6 +202,7 @@ QToolButton* CDeviceProfileUI::menuButton(const char* name) {
 void CDeviceProfileUI::loadList() {
   report(list_->Load());
   fillCombo();
+  watchFolder();
 }
 
 void CDeviceProfileUI::fillCombo() {

@@ -13,12 +13,19 @@
 // device once. After an application the model reports a page refresh, which makes every
 // section of the page read the model again.
 //
+// Another program (zrctl, a second window) may change the list at any time: a file watch on
+// the kind's folder re-reads it (after kFollowDelayMs, so a burst of changes is read once). A
+// profile shown here that was deleted elsewhere is replaced by the list's selection, which is
+// applied to the device; one renamed elsewhere shows its new name; both are told to the user.
+// (The core refuses to save a profile whose entry is gone, so nothing brings it back.)
+//
 // Refusals and failures are shown with the message window: "message_text_5" (name taken),
 // "message_text_25" (name blank), "message_text_22" (confirm reset), "message_text_16" (the
 // macros do not fit), "message_text_7" (macro image unavailable), and plain-word texts for the
 // rest.
 
 #include <QComboBox>
+#include <QFileSystemWatcher>
 #include <QFrame>
 #include <QLineEdit>
 #include <QTimer>
@@ -38,6 +45,8 @@ class CDeviceProfileUI : public QWidget {
  public:
   // How long a new selection waits before it is applied to the device.
   static constexpr int kApplyDelayMs = 400;
+  // How long a change of the folder by another program waits before the list is read again.
+  static constexpr int kFollowDelayMs = 150;
 
   // Chooses a file for import (save false) or export (save true); an empty path cancels.
   using FileChooser = std::function<QString(QWidget* parent, bool save)>;
@@ -89,6 +98,9 @@ class CDeviceProfileUI : public QWidget {
   // Takes the drop-down's entry index as the new selection (applied after the wait).
   void choose(int index);
   void applySelection();
+  // Reads the list again after another program changed the folder, and follows it.
+  void followList();
+  void watchFolder();
   // Writes the selected profile to the device on the model's worker.
   void applyToDevice();
   // Shows a failed operation's reason (nothing for success).
@@ -112,6 +124,9 @@ class CDeviceProfileUI : public QWidget {
   QToolButton* export_;
   QToolButton* reset_;
   QTimer* applyTimer_;
+  QTimer* followTimer_;
+  QFileSystemWatcher* watcher_;
+  bool following_ = false;
   int applying_ = 0;
 };
 

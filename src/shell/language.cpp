@@ -29,6 +29,14 @@ QString translationsFolder() {
   return QStringLiteral(ZR_BUILD_DATA_DIR "/translations");
 }
 
+// The languages the program ships, used when "Language.config" is missing or names no
+// language file: the window then still shows English texts rather than bare text ids.
+std::vector<profiles::LanguageEntry> builtInLanguages() {
+  return {{profiles::kDefaultLanguageId, "en", Language::kEnglishFile, "language_english_text"},
+          {profiles::kDefaultLanguageId + 1, "zh_CN", "zr_zh_CN.qm",
+           "language_simplified_chinese_text"}};
+}
+
 }  // namespace
 
 Language::Paths Language::defaultPaths() {
@@ -56,22 +64,29 @@ Language::~Language() {
 }
 
 std::vector<profiles::LanguageEntry> Language::languages() const {
-  if (paths_.languageList.isEmpty()) {
-    return {};
+  std::vector<profiles::LanguageEntry> list;
+  if (!paths_.languageList.isEmpty()) {
+    list = profiles::loadLanguageList(paths_.languageList.toStdString());
   }
-  return profiles::loadLanguageList(paths_.languageList.toStdString());
+  const bool usable =
+      std::any_of(list.begin(), list.end(), [](const auto& entry) { return !entry.file.empty(); });
+  if (!usable) {
+    log::warning("the language list " + paths_.languageList.toStdString() +
+                 " names no language; the built-in languages are used");
+    return builtInLanguages();
+  }
+  return list;
 }
 
 int Language::storedIndex() {
-  auto settings = openSettingsFile(paths_.settingsFile);
+  IniFile settings(paths_.settingsFile);
   bool ok = false;
-  qint64 id = settings->value(kLanguageKey).toLongLong(&ok);
+  qint64 id = settings.value(QLatin1String(kLanguageKey)).toLongLong(&ok);
   if (!ok) {
     id = profiles::kDefaultLanguageId;
-    if (!settings->contains(kLanguageKey)) {
-      QDir().mkpath(QFileInfo(paths_.settingsFile).absolutePath());
-      settings->setValue(kLanguageKey, id);
-      settings->sync();
+    if (!settings.contains(QLatin1String(kLanguageKey))) {
+      settings.setValue(QLatin1String(kLanguageKey), id);
+      settings.save();
     }
   }
   const auto list = languages();
@@ -143,11 +158,9 @@ bool Language::loadTranslators(const QString& file) {
 }
 
 void Language::storeId(qint64 id) {
-  QDir().mkpath(QFileInfo(paths_.settingsFile).absolutePath());
-  auto settings = openSettingsFile(paths_.settingsFile);
-  settings->setValue(kLanguageKey, id);
-  settings->sync();
-  if (settings->status() != QSettings::NoError) {
+  IniFile settings(paths_.settingsFile);
+  settings.setValue(QLatin1String(kLanguageKey), id);
+  if (!settings.save()) {
     log::warning("language choice could not be stored in " + paths_.settingsFile.toStdString());
   }
 }

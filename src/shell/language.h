@@ -40,7 +40,8 @@ class Language : public QObject {
   explicit Language(Paths paths, QObject* parent = nullptr);
   ~Language() override;
 
-  // The languages as "Language.config" lists them now (read again on every call).
+  // The languages as "Language.config" lists them now (read again on every call); the
+  // built-in English and Chinese entries when the file is missing, unusable or names no file.
   std::vector<profiles::LanguageEntry> languages() const;
 
   // The index of the stored choice: the first entry with the stored ID, else the first entry

@@ -325,7 +325,15 @@ void SettingsWindow::buildLayout() {
 
   connect(close_, &QToolButton::clicked, this, &QDialog::reject);
   connect(laterButton_, &QPushButton::clicked, this, &QDialog::reject);
-  connect(checkButton_, &QPushButton::clicked, this, &SettingsWindow::startCheck);
+  // While a check runs the button stops it (the rows not yet asked are not sent); the worker
+  // notices within about a second and its summary arrives as usual, so nothing here waits.
+  connect(checkButton_, &QPushButton::clicked, this, [this] {
+    if (checking_) {
+      worker_.request_stop();
+    } else {
+      startCheck();
+    }
+  });
   connect(languageCombo_, &QComboBox::activated, this, [this](int index) {
     // A language whose texts cannot be loaded leaves the list on the language in force.
     if (!language_.apply(index) && index != language_.appliedIndex()) {
@@ -399,6 +407,7 @@ bool SettingsWindow::startCheck() {
   ++generation_;
   relay_->setGeneration(generation_);
   answered_ = 0;
+  unchecked_ = 0;
   checking_ = true;
   status_ = CheckStatus::Checking;
   pages_->setCurrentIndex(0);
@@ -497,6 +506,7 @@ void SettingsWindow::onFinished(int generation, const update::CheckSummary& summ
   }
   checking_ = false;
   status_ = summary.status;
+  unchecked_ = static_cast<int>(summary.failedItems);
   lastCheckDate_ = summary.lastCheckDate;
   answered_ = static_cast<int>(rows_.size());
   if (!summary.dateWriteError.empty()) {
@@ -571,7 +581,14 @@ void SettingsWindow::refreshStatus() {
   mark_->setStatus(status_);
 
   QString text = updateText(update::statusTextId(checking_ ? CheckStatus::Checking : status_));
-  if (!checking_ && status_ == CheckStatus::UpToDate && lastCheckDate_) {
+  if (!checking_ && unchecked_ > 0 && status_ == CheckStatus::UpToDate) {
+    // Never "everything is up to date" while some items could not be asked about.
+    //% "%1 of %2 items could not be checked; the others are up to date."
+    text = qtTrId("update_partly_up_to_date_text").arg(unchecked_).arg(total);
+  } else if (!checking_ && unchecked_ > 0 && status_ == CheckStatus::HaveUpdate) {
+    //% "%1 of %2 items could not be checked."
+    text += QLatin1Char(' ') + qtTrId("update_unchecked_text").arg(unchecked_).arg(total);
+  } else if (!checking_ && status_ == CheckStatus::UpToDate && lastCheckDate_) {
     text += fromStd(*lastCheckDate_);
   }
   statusText_->setText(text);
@@ -600,7 +617,10 @@ void SettingsWindow::refreshButtons() {
     anyTicked = anyTicked || row->isTicked();
   }
   const bool onList = pages_->currentIndex() == 0;
-  checkButton_->setEnabled(!checking_ && onList);
+  checkButton_->setEnabled(onList);
+  //% "Stop"
+  checkButton_->setText(checking_ ? qtTrId("update_stop_btn_text")
+                                  : qtTrId("update_check_btn_text"));
   updateButton_->setEnabled(anyTicked && !checking_ && onList);
 }
 
@@ -643,7 +663,8 @@ void SettingsWindow::retranslate() {
   //% "UPDATES AND VERSIONS"
   updatesHeading_->setText(qtTrId("setwnd_updates_heading_text"));
   //% "Check again"
-  checkButton_->setText(qtTrId("update_check_btn_text"));
+  checkButton_->setText(checking_ ? qtTrId("update_stop_btn_text")
+                                  : qtTrId("update_check_btn_text"));
   //% "Item"
   nameHeader_->setText(qtTrId("update_name_column_text"));
   //% "Installed"

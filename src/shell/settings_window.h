@@ -149,6 +149,7 @@ class SettingsWindow : public QDialog {
   bool started_ = false;
   int generation_ = 0;
   int answered_ = 0;
+  int unchecked_ = 0;  // items of the last check that could not be checked
 
   platform::CurlTransport transport_;
   UpdateCheckRelay* relay_ = nullptr;

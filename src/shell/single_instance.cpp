@@ -7,8 +7,11 @@
 #include <QLocalSocket>
 #include <QStandardPaths>
 #include <QThread>
+#include <QTimer>
+#include <algorithm>
 
 #include "core/util/log.h"
+#include "core/util/runtime_folder.h"
 
 namespace zr::shell {
 
@@ -17,12 +20,14 @@ namespace {
 constexpr char kActivate[] = "activate\n";
 constexpr char kAcknowledge[] = "ok\n";
 
+// Empty when there is no private run-time folder: the guard then cannot work.
 QString runtimeFolder() {
-  const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-  if (!runtime.isEmpty() && QDir(runtime).exists()) {
-    return runtime;
+  std::string error;
+  if (auto folder = util::privateRuntimeFolder(&error)) {
+    return QString::fromStdString(folder->string());
   }
-  return QDir::tempPath();
+  log::warning("single instance: " + error);
+  return {};
 }
 
 }  // namespace
@@ -30,9 +35,11 @@ QString runtimeFolder() {
 SingleInstance::SingleInstance(QObject* parent) : SingleInstance(defaultKey(), parent) {}
 
 SingleInstance::SingleInstance(const QString& key, QObject* parent) : QObject(parent) {
-  const QDir folder(runtimeFolder());
-  socketPath_ = folder.filePath(key + QStringLiteral(".socket"));
-  lockPath_ = folder.filePath(key + QStringLiteral(".lock"));
+  const QString folder = runtimeFolder();
+  if (!folder.isEmpty()) {
+    socketPath_ = QDir(folder).filePath(key + QStringLiteral(".socket"));
+    lockPath_ = QDir(folder).filePath(key + QStringLiteral(".lock"));
+  }
 }
 
 SingleInstance::~SingleInstance() {
@@ -47,6 +54,10 @@ QString SingleInstance::defaultKey() {
 
 bool SingleInstance::tryBecomePrimary() {
   if (server_) {
+    return true;
+  }
+  if (lockPath_.isEmpty()) {
+    // No private folder for the lock: run as the only copy rather than not at all.
     return true;
   }
   const QDeadlineTimer deadline(connectTimeoutMs_);
@@ -108,18 +119,41 @@ bool SingleInstance::askPrimaryToActivate() {
   return true;
 }
 
+void SingleInstance::setConnectionLimits(int maxConnections, int messageTimeoutMs) {
+  maxConnections_ = std::max(1, maxConnections);
+  messageTimeoutMs_ = messageTimeoutMs;
+}
+
 void SingleInstance::onNewConnection() {
   while (QLocalSocket* socket = server_->nextPendingConnection()) {
+    // Every open connection holds a descriptor of this process; a flood of idle ones must not
+    // use them up (a profile could then not even be opened). The oldest waits longest: it goes.
+    while (open_.size() >= static_cast<qsizetype>(maxConnections_)) {
+      QLocalSocket* oldest = open_.takeFirst();
+      oldest->abort();
+      oldest->deleteLater();
+    }
+    open_.append(socket);
+    connect(socket, &QObject::destroyed, this, [this, socket] { open_.removeAll(socket); });
     connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+    // A later copy sends its line at once; a connection that has not done so in time is not one.
+    QTimer::singleShot(messageTimeoutMs_, socket, [this, socket] {
+      open_.removeAll(socket);
+      socket->abort();
+      socket->deleteLater();
+    });
     connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
       // One short request line per connection; anything longer is not one of ours.
       if (socket->bytesAvailable() > 64) {
+        open_.removeAll(socket);
         socket->abort();
+        socket->deleteLater();
         return;
       }
       if (!socket->canReadLine()) {
         return;
       }
+      open_.removeAll(socket);
       if (socket->readLine() == kActivate) {
         socket->write(kAcknowledge);
         socket->flush();

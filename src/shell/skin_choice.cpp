@@ -1,10 +1,13 @@
 #include "shell/skin_choice.h"
 
+#include <QBuffer>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QSettings>
+#include <QImageReader>
 
 #include "core/profiles/data_folders.h"
+#include "core/util/file_read.h"
 #include "shell/settings_file.h"
 #include "shell/shell_palette.h"
 
@@ -87,37 +90,65 @@ QString skinStyleSheet(const SkinChoice& choice) {
       .arg(file);
 }
 
+bool isUsableSkinImage(const QString& name, QString* why) {
+  if (isBuiltIn(name) || name == QLatin1String(kDefaultSkinImage)) {
+    return true;
+  }
+  const auto refuse = [why](const QString& reason) {
+    if (why != nullptr) {
+      *why = reason;
+    }
+    return false;
+  };
+  const util::FileRead read = util::readRegularFile(
+      QFile::encodeName(name).toStdString(), static_cast<std::uintmax_t>(kMaxSkinImageBytes));
+  if (!read.ok()) {
+    return refuse(QString::fromStdString(read.error));
+  }
+  QByteArray bytes =
+      QByteArray::fromRawData(read.bytes.data(), static_cast<qsizetype>(read.bytes.size()));
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader reader(&buffer);
+  const QSize size = reader.size();
+  if (!reader.canRead() || !size.isValid()) {
+    return refuse(QStringLiteral("not an image"));
+  }
+  if (static_cast<qint64>(size.width()) * size.height() > kMaxSkinImagePixels) {
+    return refuse(QStringLiteral("image too large"));
+  }
+  return true;
+}
+
 QString SkinRecord::defaultPath() {
   return QDir(QString::fromStdString(profiles::userDataRoot().string()))
       .filePath(QStringLiteral("main.ini"));
 }
 
 bool SkinRecord::write(const SkinChoice& choice) const {
-  QDir().mkpath(QFileInfo(path_).absolutePath());
-  auto settings = openSettingsFile(path_);
-  settings->beginGroup(QLatin1String(kGroup));
+  IniFile settings(path_);
+  const QString group = QLatin1String(kGroup) + QLatin1Char('/');
   if (choice.isColour) {
-    settings->setValue(QStringLiteral("FLAGS"), kFlagColour);
-    settings->setValue(QStringLiteral("COLOR"), choice.colour.name());
-    settings->remove(QStringLiteral("IMAGE"));
+    settings.setValue(group + QStringLiteral("FLAGS"), kFlagColour);
+    settings.setValue(group + QStringLiteral("COLOR"), choice.colour.name());
+    settings.remove(group + QStringLiteral("IMAGE"));
   } else {
-    settings->setValue(QStringLiteral("FLAGS"), choice.isDefault() ? kFlagDefault : kFlagImage);
-    settings->setValue(QStringLiteral("IMAGE"), choice.image);
-    settings->remove(QStringLiteral("COLOR"));
+    settings.setValue(group + QStringLiteral("FLAGS"),
+                      choice.isDefault() ? kFlagDefault : kFlagImage);
+    settings.setValue(group + QStringLiteral("IMAGE"), choice.image);
+    settings.remove(group + QStringLiteral("COLOR"));
   }
-  settings->endGroup();
-  settings->sync();
-  return settings->status() == QSettings::NoError;
+  return settings.save();
 }
 
 std::optional<SkinChoice> SkinRecord::read() const {
-  if (!QFileInfo::exists(path_)) {
+  const IniFile settings(path_);
+  if (settings.readState() != IniFile::ReadState::Read) {
     return std::nullopt;
   }
-  auto settings = openSettingsFile(path_);
-  settings->beginGroup(QLatin1String(kGroup));
+  const QString group = QLatin1String(kGroup) + QLatin1Char('/');
   bool ok = false;
-  const int flags = settings->value(QStringLiteral("FLAGS")).toInt(&ok);
+  const int flags = settings.value(group + QStringLiteral("FLAGS")).toInt(&ok);
   if (!ok) {
     return std::nullopt;
   }
@@ -125,16 +156,15 @@ std::optional<SkinChoice> SkinRecord::read() const {
     case kFlagDefault:
       return SkinChoice::defaultSkin();
     case kFlagImage: {
-      const QString image = settings->value(QStringLiteral("IMAGE")).toString();
+      const QString image = settings.value(group + QStringLiteral("IMAGE"));
       // A user's image that has gone since is not worth a broken background.
-      if (image.isEmpty() || (!isBuiltIn(image) && image != QLatin1String(kDefaultSkinImage) &&
-                              !QFileInfo::exists(image))) {
+      if (image.isEmpty() || !isUsableSkinImage(image)) {
         return std::nullopt;
       }
       return SkinChoice::ofImage(image);
     }
     case kFlagColour: {
-      const QColor colour(settings->value(QStringLiteral("COLOR")).toString());
+      const QColor colour(settings.value(group + QStringLiteral("COLOR")));
       if (!colour.isValid()) {
         return std::nullopt;
       }

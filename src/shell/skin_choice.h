@@ -16,7 +16,8 @@
 //
 // SkinRecord reads and writes "main.ini" in the user data folder: section "SKINIMAGE", "FLAGS"
 // 0 (default) or 1 (image, "IMAGE" the name); a colour is kept as "FLAGS" 2 with "COLOR"
-// #rrggbb so that it too survives a restart. A corrupt file is kept aside and reads as nothing.
+// #rrggbb so that it too survives a restart. A corrupt file is kept aside and reads as nothing;
+// a recorded image that is no longer usable (isUsableSkinImage) reads as nothing too.
 
 #include <QColor>
 #include <QMetaType>
@@ -49,6 +50,13 @@ QStringList builtInSkinImages();
 std::vector<QColor> skinColours();
 QString skinImageFile(const QString& name);
 QString skinStyleSheet(const SkinChoice& choice);
+
+// A user's image is only used when it is a regular file of at most kMaxSkinImageBytes that
+// decodes as an image of at most kMaxSkinImagePixels; read non-blocking, so a pipe or a device
+// named as the image never holds or floods the window. Built-in names are always usable.
+inline constexpr qint64 kMaxSkinImageBytes = 16 * 1024 * 1024;
+inline constexpr qint64 kMaxSkinImagePixels = 8192LL * 8192LL;
+bool isUsableSkinImage(const QString& name, QString* why = nullptr);
 
 class SkinRecord {
  public:

@@ -172,8 +172,7 @@ void SkinFrame::chooseCustomImage() {
     return;  // cancelled: nothing changes
   }
   const SkinChoice choice = SkinChoice::ofImage(path);
-  QImageReader reader(path);
-  if (!reader.canRead() || skinStyleSheet(choice).isEmpty()) {
+  if (!isUsableSkinImage(path) || skinStyleSheet(choice).isEmpty()) {
     //% "This file cannot be used as a background image."
     static const char* const kInvalidImage = QT_TRID_NOOP("skin_image_invalid_text");
     showMessage(this, kInvalidImage, false);

@@ -265,11 +265,33 @@ TEST_F(CoreOperations, AFailedSaveSaysSoAndWhyOnce) {
   EXPECT_TRUE(ofCommand(r, 0x06).empty());  // nothing was sent
 
   EXPECT_EQ(keyboard.exit, kExitFailed);
-  EXPECT_NE(keyboard.err.find("zrctl lighting: the profile could not be saved; nothing was "
-                              "written\nzrctl lighting: save profile: writing "),
+  EXPECT_NE(keyboard.err.find("zrctl lighting: the lighting was written to the device but the "
+                              "profile could not be saved\nzrctl lighting: save profile: writing "),
             std::string::npos)
       << keyboard.err;
   EXPECT_EQ(count(said(keyboard), ".Json: "), 1u) << said(keyboard);
+}
+
+// The lighting is written first and saved only when the device took it.
+TEST_F(CoreOperations, ALightingWriteThatFailsLeavesTheProfileAsItWas) {
+  ASSERT_EQ(sim({"lighting", "keyboard", "--mode", "5"}).exit, kExitOk);
+  const Json::Value before = section("keyboard");
+  // The same command once more, to count its packets; the fault then hits the first packet of
+  // the settings write (begin configuration, write block, end configuration come last).
+  const std::size_t packets = sim({"lighting", "keyboard", "--mode", "5"}).requests.size();
+  ASSERT_GE(packets, 3u);
+  keyboardFaults([packets](sim::FaultKnobs& k) {
+    k.cleanPackets = static_cast<int>(packets) - 3;
+    k.writeErrors = -1;
+  });
+  const CliRun r = sim({"lighting", "keyboard", "--mode", "6", "--brightness", "1"});
+  EXPECT_EQ(r.exit, kExitFailed);
+  EXPECT_NE(r.err.find("zrctl lighting: the lighting could not be written to the device; "
+                       "nothing was changed"),
+            std::string::npos)
+      << r.err;
+  EXPECT_EQ(section("keyboard"), before);
+  EXPECT_EQ(section("keyboard")["LightInfo"]["SelectItem"].asInt(), 5);
 }
 
 TEST_F(CoreOperations, TheMouseThroughItsReceiverReportsTheRealCause) {

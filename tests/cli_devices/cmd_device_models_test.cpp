@@ -256,6 +256,8 @@ TEST_F(ModelCommands, BadArgumentsAreUsageErrors) {
            {"apply", "toaster"},
            {"lighting", "keyboard", "--brightness", "5"},
            {"lighting", "keyboard", "--mode", "99"},
+           {"lighting", "keyboard", "--mode", "24"},  // hidden: reserved
+           {"lighting", "pad", "--mode", "5"},
            {"lighting", "keyboard", "--color", "12345"},
            {"lighting", "keyboard", "--speed"},
            {"keys", "keyboard", "assign", "0", "NoSuchKey"},
@@ -268,6 +270,9 @@ TEST_F(ModelCommands, BadArgumentsAreUsageErrors) {
     const CliRun r = sim(args);
     EXPECT_EQ(r.exit, kExitUsage) << ::testing::PrintToString(args) << r.err;
   }
+  EXPECT_NE(sim({"lighting", "keyboard", "--mode", "0"})
+                .err.find("light mode 0 is not a mode of the keyboard (1-23, 26-30, 40-46)"),
+            std::string::npos);
 }
 
 }  // namespace

@@ -69,6 +69,9 @@ class WindowTest : public ::testing::Test {
     options.runtime.simulate = sim::parseSimSpec(spec, problem);
     EXPECT_TRUE(options.runtime.simulate) << problem;
     options.demo = true;
+    options.startHidden = startHidden_;
+    // Never the bus of the user running the tests (bus_services_test.cpp uses a private one).
+    options.busServices = false;
     // The SDK server on any free port, its single-server lock in the test's own folder.
     options.sdk.port = sdkPort_;
     options.sdk.lockFolder = sdkLocks_.path().toStdString();
@@ -110,6 +113,7 @@ class WindowTest : public ::testing::Test {
   testing::DataHome home_;
   QTemporaryDir sdkLocks_;
   std::uint16_t sdkPort_ = 0;
+  bool startHidden_ = false;
   shell::Language* language_ = nullptr;  // null: the session's own
   std::unique_ptr<AppSession> session_;
 };
@@ -289,6 +293,56 @@ TEST_F(WindowTest, CloseHidesToTheTrayOrMinimisesAndOnlyExitEnds) {
   EXPECT_FALSE(window().isVisible());
 }
 
+// Without a tray, the no-device notice's OK must not hide the window where nobody can reach it.
+TEST_F(WindowTest, NoDeviceOkHidesToTheTrayOnlyWhereThereIsOne) {
+  AppSession& s = start("pad");
+  ASSERT_TRUE(waitShown(1));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window().isVisible(); }, 5000));
+  s.demo()->setAttached(SimProduct::Pad, false);
+  ASSERT_TRUE(waitShown(0));
+  auto* ok = child<QPushButton>("nodevice_ok_btn");
+  ASSERT_NE(ok, nullptr);
+  ASSERT_TRUE(ok->isVisibleTo(&window()));
+
+  window().setHidesToTray(false);
+  ok->click();
+  EXPECT_TRUE(window().isVisible());
+  EXPECT_TRUE(window().isMinimized());
+
+  window().showAndRaise();
+  window().setHidesToTray(true);
+  ok->click();
+  EXPECT_FALSE(window().isVisible());
+}
+
+// A device plugged in while the window is hidden or minimised brings it to the front; the
+// devices of the first scan do not, when the program was started hidden.
+TEST_F(WindowTest, ADeviceArrivingShowsTheHiddenWindow) {
+  startHidden_ = true;
+  std::unique_ptr<QSignalSpy> firstScan;
+  AppSession& s = start("pad", [&](sim::SimTransport&) {
+    firstScan =
+        std::make_unique<QSignalSpy>(&session_->events(), &DeviceEventsBridge::firstScanDone);
+  });
+  ASSERT_TRUE(waitShown(1));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return firstScan->size() == 1; }, 5000));
+  EXPECT_FALSE(window().isVisible());
+
+  s.demo()->setAttached(SimProduct::Pad, false);
+  ASSERT_TRUE(waitShown(0));
+  EXPECT_FALSE(window().isVisible());  // a removal leaves it where it is
+  s.demo()->setAttached(SimProduct::Pad, true);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window().isVisible(); }, 5000));
+  EXPECT_TRUE(waitShown(1));
+
+  window().showMinimized();
+  ASSERT_TRUE(window().isMinimized());
+  s.demo()->setAttached(SimProduct::Pad, false);
+  ASSERT_TRUE(waitShown(0));
+  s.demo()->setAttached(SimProduct::Pad, true);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !window().isMinimized(); }, 5000));
+}
+
 TEST_F(WindowTest, ChildWindowsOpenOnceAndCloseWithTheTrayToggle) {
   AppSession& s = start("pad");
   ASSERT_TRUE(QTest::qWaitFor([&] { return window().isVisible(); }, 5000));
@@ -334,6 +388,18 @@ TEST_F(WindowTest, GameEventShowsItsModeThenTheDeviceGetsItsOwnBack) {
   EXPECT_FALSE(s.gameEvents().restoreTimer().isActive());
   s.hostLighting().resume();
   EXPECT_TRUE(s.hostLighting().handlingEvents());
+}
+
+// Other programs learn at start whether this one drives the lighting, before any toggle.
+TEST_F(WindowTest, LightControlIsAnnouncedOnceAtStart) {
+  std::unique_ptr<QSignalSpy> notices;
+  start("pad", [&](sim::SimTransport&) {
+    notices =
+        std::make_unique<QSignalSpy>(&session_->dbus(), &shell::DbusService::LightControlNotice);
+  });
+  ASSERT_TRUE(waitShown(1));
+  ASSERT_EQ(notices->size(), 1);
+  EXPECT_EQ(notices->at(0).at(0).toInt(), 1);
 }
 
 TEST_F(WindowTest, LightControlToggleAnnouncesAndAnOutsideRequestDoesNot) {
@@ -565,8 +631,8 @@ TEST_F(WindowTest, SettingsOpenOnceFromTheButtonAndTheTrayWithTheAttachedProduct
 }
 
 bool rememberedSdkSwitch(AppSession& s) {
-  const auto settings = shell::openSettingsFile(s.language().paths().settingsFile);
-  return settings->value(QStringLiteral("SDK_SERVER")).toInt() != 0;
+  const shell::IniFile settings(s.language().paths().settingsFile);
+  return settings.value(QStringLiteral("SDK_SERVER")).toInt() != 0;
 }
 
 TEST_F(WindowTest, SdkSwitchServesRemembersAndShowsTheClientInControl) {

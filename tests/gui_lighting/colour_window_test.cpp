@@ -3,15 +3,20 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
+
+#include <cerrno>
 #include <filesystem>
+#include <fstream>
 
 #include "common/data_home.h"
 #include "core/profiles/data_folders.h"
+#include "core/util/file_read.h"
 #include "pages/colour_palette_file.h"
 #include "pages/colour_window.h"
 
@@ -91,6 +96,51 @@ TEST(ColourWindow, UnreadablePaletteFileIsKeptAside) {
   EXPECT_TRUE(std::filesystem::exists(*file.keptAside));
   EXPECT_FALSE(file.favourites[0].used);
   EXPECT_TRUE(file.saveFavourites());
+}
+
+TEST(ColourWindow, APaletteFileThatIsNoFileOrCannotBeReadNeverHoldsTheWindow) {
+  // A pipe once blocked the colour window in open(); /dev/zero or a sparse 2 GiB file ended in
+  // std::bad_alloc; a read error was taken for corruption.
+  enum class Hostile { Fifo, DevZero, Sparse, TooManyFiles };
+  for (const Hostile hostile :
+       {Hostile::Fifo, Hostile::DevZero, Hostile::Sparse, Hostile::TooManyFiles}) {
+    SCOPED_TRACE(static_cast<int>(hostile));
+    testing::DataHome home;
+    const auto path = profiles::userDataRoot() / ColourPaletteFile::kFileName;
+    std::filesystem::create_directories(path.parent_path());
+    const std::string good = R"({"coloroptioninfo": {"palletDialogcoloroption_selectitem": 7}})";
+    switch (hostile) {
+      case Hostile::Fifo:
+        ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+        break;
+      case Hostile::DevZero:
+        std::filesystem::create_symlink("/dev/zero", path);
+        break;
+      case Hostile::Sparse:
+        std::ofstream(path).close();
+        std::filesystem::resize_file(path, std::uintmax_t{2} << 30);
+        break;
+      case Hostile::TooManyFiles:
+        std::ofstream(path) << good;
+        util::setReadFaultHookForTesting(
+            [path](const std::filesystem::path& p) { return p == path ? EMFILE : 0; });
+        break;
+    }
+    ColourPaletteFile file = ColourPaletteFile::standard();
+    file.load();  // returns, with the built-in colours
+    EXPECT_FALSE(file.favourites[0].used);
+    if (hostile == Hostile::TooManyFiles) {
+      EXPECT_FALSE(file.keptAside);
+      EXPECT_FALSE(file.saveFavourites()) << "its other part is unknown: not rewritten";
+      util::setReadFaultHookForTesting({});
+      QFile kept(QString::fromStdString(path.string()));
+      ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+      EXPECT_EQ(kept.readAll().toStdString(), good);
+    } else {
+      EXPECT_TRUE(file.saveFavourites());
+      EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(path)));
+    }
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -247,6 +248,82 @@ TEST_F(ProfileControlTest, AFailedWriteIsShown) {
   const QStringList shown = messages.take();
   ASSERT_EQ(shown.size(), 1);
   EXPECT_TRUE(shown[0].startsWith(testing::textBefore("profile_apply_failed_text")));
+}
+
+// zrctl as a user runs it, a separate process on the same data folder.
+int runZrctl(const QStringList& args) {
+  QProcess process;
+  process.start(QStringLiteral(ZR_ZRCTL), args);
+  if (!process.waitForFinished(15000)) {
+    process.kill();
+    process.waitForFinished();
+    return -1;
+  }
+  return process.exitCode();
+}
+
+TEST_F(ProfileControlTest, ProfilesDeletedOrRenamedByZrctlAreFollowedAndNeverComeBack) {
+  // Before: the window's next lighting edit wrote the deleted profile again without a name, the
+  // next load adopted it as a new profile, and a rename elsewhere left the old name shown.
+  openKeyboard();
+  MessageLog messages;
+  devices::CTarvixUSBDevice* model = modelOf(DeviceKind::Keyboard);
+  ASSERT_NE(model, nullptr);
+  const auto lightingEdit = [model](std::uint8_t brightness) {
+    profiles::LightInfoRecord light;
+    light.mode = 2;
+    light.brightness = brightness;
+    const auto w = light.toWords();
+    model->setLightingRecord(w[0], w[1], w[2], w[3]);
+    model->saveProfile();
+  };
+  const auto profileFiles = [&] {
+    int n = 0;
+    for (const auto& entry : fs::directory_iterator(folder())) {
+      n += entry.path().extension() == ".Json" ? 1 : 0;
+    }
+    return n;
+  };
+
+  for (int round = 0; round < 4; ++round) {
+    SCOPED_TRACE(round);
+    const int before = combo_->count();
+    ASSERT_EQ(runZrctl({"profile", "create", "keyboard"}), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return combo_->count() == before + 1; }, 5000));
+    const QString shown = combo_->currentText();
+    // zrctl deletes the profile the window shows; the window edits its lighting right away.
+    ASSERT_EQ(runZrctl({"profile", "delete", "keyboard"}), 0);
+    lightingEdit(static_cast<std::uint8_t>(round % 4));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !comboItems().contains(shown); }, 5000));
+    ASSERT_TRUE(waitApplied());
+    lightingEdit(3);  // the profile now shown is saved as usual
+
+    EXPECT_EQ(combo_->count(), before);
+    EXPECT_EQ(static_cast<int>(listFile()["profilelist"].size()), before);
+    EXPECT_EQ(profileFiles(), before) << "no file of the deleted profile came back";
+    const QStringList shownMessages = messages.take();
+    ASSERT_FALSE(shownMessages.isEmpty());
+    EXPECT_TRUE(shownMessages.last().startsWith(
+        testing::textBefore("profile_deleted_elsewhere_text").section(QLatin1Char('"'), 0, 0)))
+        << shownMessages.join('|').toStdString();
+    // The model works on the profile shown now.
+    EXPECT_TRUE(QString::fromStdString(model->profileName())
+                    .startsWith(QString::fromStdString(control_->list().CurrentUuid())));
+  }
+  // Reloading as a fresh start would: no profile adopted from a stray file.
+  const int count = combo_->count();
+  control_->loadList();
+  EXPECT_EQ(combo_->count(), count);
+
+  ASSERT_EQ(runZrctl({"profile", "rename", "keyboard", "Renamed elsewhere"}), 0);
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return combo_->currentText() == QStringLiteral("Renamed elsewhere"); }, 5000));
+  EXPECT_EQ(nameEdit_->text(), QStringLiteral("Renamed elsewhere"));
+  const QStringList renamed = messages.take();
+  ASSERT_EQ(renamed.size(), 1);
+  EXPECT_TRUE(renamed[0].startsWith(
+      testing::textBefore("profile_renamed_elsewhere_text").section(QLatin1Char('"'), 0, 0)))
+      << renamed[0].toStdString();
 }
 
 }  // namespace

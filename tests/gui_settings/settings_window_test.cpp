@@ -47,10 +47,11 @@ TEST_F(SettingsWindowTest, ListsEachItemWithItsVersionsAndStateAndConfirmsWithou
   auto window = makeWindow();
   QSignalSpy finished(window.get(), &SettingsWindow::checkFinished);
   window->show();
-  // While the check runs: the ring counts, the check and update buttons wait.
+  // While the check runs: the ring counts, the update button waits, the check button stops.
   EXPECT_TRUE(window->isChecking());
   EXPECT_TRUE(child<QWidget>(*window, "update_status_ring")->isVisible());
-  EXPECT_FALSE(child<QPushButton>(*window, "update_check_btn")->isEnabled());
+  EXPECT_TRUE(child<QPushButton>(*window, "update_check_btn")->isEnabled());
+  EXPECT_EQ(child<QPushButton>(*window, "update_check_btn")->text(), "Stop");
   EXPECT_EQ(text(*window, "Update_Status_text"), "Checking for updates");
   ASSERT_TRUE(finished.wait(20000));
 
@@ -82,7 +83,9 @@ TEST_F(SettingsWindowTest, ListsEachItemWithItsVersionsAndStateAndConfirmsWithou
   // A failure carries its plain-words reason.
   EXPECT_FALSE(rows[0]->findChild<QLabel*>("update_status_text")->toolTip().isEmpty());
   EXPECT_EQ(window->status(), CheckStatus::HaveUpdate);
-  EXPECT_EQ(text(*window, "Update_Status_text"), "Updates are available");
+  // The mouse could not be checked: said beside the status.
+  EXPECT_EQ(text(*window, "Update_Status_text"),
+            "Updates are available 1 of 3 items could not be checked.");
   EXPECT_FALSE(child<QWidget>(*window, "update_status_ring")->isVisible());
   EXPECT_TRUE(child<QPushButton>(*window, "update_check_btn")->isEnabled());
   auto* update = child<QPushButton>(*window, "update_fw_and_ap");
@@ -196,6 +199,28 @@ TEST_F(SettingsWindowTest, ClosingWhileACheckRunsEndsTheTransfer) {
   for (const UpdateListRow* row : window->rows()) {
     EXPECT_EQ(row->item().failure, update::CheckFailure::Cancelled);
   }
+}
+
+TEST_F(SettingsWindowTest, TheCheckButtonStopsARunningCheckWithoutWaiting) {
+  products_ = {{DeviceKind::Keyboard, 0x0105, false}};
+  useServer("hang");
+  auto window = makeWindow();
+  QSignalSpy finished(window.get(), &SettingsWindow::checkFinished);
+  window->show();
+  ASSERT_TRUE(eventually([&] { return server().requests().size() == 1; }));
+  auto* button = child<QPushButton>(*window, "update_check_btn");
+  ASSERT_EQ(button->text(), "Stop");
+  button->click();
+  // The window stays open; the summary arrives as for any check.
+  ASSERT_TRUE(finished.wait(10000));
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_FALSE(window->isChecking());
+  EXPECT_EQ(button->text(), "Check again");
+  EXPECT_EQ(server().requests().size(), 1u);
+  for (const UpdateListRow* row : window->rows()) {
+    EXPECT_EQ(row->item().failure, update::CheckFailure::Cancelled);
+  }
+  EXPECT_EQ(window->status(), CheckStatus::NoUpdateInfo);
 }
 
 TEST_F(SettingsWindowTest, ClosingTheWindowNeverQuitsTheProgram) {

@@ -2,6 +2,7 @@
 // language, keyboard layout index, corrupt settings kept aside, and the shipped translations
 // complete in both languages.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QDir>
 #include <QFile>
@@ -130,6 +131,33 @@ TEST_F(LanguageTest, SwitchRelabelsOpenWindowsWithEnglishUnderneath) {
   EXPECT_EQ(language.appliedIndex(), 0);
   QTest::qWait(20);
   EXPECT_EQ(window.first.text(), QStringLiteral("Hello"));
+}
+
+TEST_F(LanguageTest, AnUnusableLanguageListFallsBackToTheBuiltInLanguages) {
+  // Bare text ids on every label were the result before.
+  const char* const lists[] = {nullptr, "not json", "{}", R"({"Language": [{"Language_ID": 1}]})",
+                               "fifo"};
+  for (const char* list : lists) {
+    SCOPED_TRACE(list ? list : "missing");
+    QFile::remove(paths_.languageList);
+    QFile::remove(paths_.settingsFile);
+    if (list == nullptr) {
+    } else if (QByteArray(list) == "fifo") {
+      ASSERT_EQ(::mkfifo(QFile::encodeName(paths_.languageList).constData(), 0600), 0);
+    } else {
+      writeFile(paths_.languageList, list);
+    }
+    Language language(paths_);
+    LabelledWindow window;
+    const auto entries = language.languages();
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].file, Language::kEnglishFile);
+    ASSERT_EQ(language.storedIndex(), 0);
+    ASSERT_TRUE(language.apply(0));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.first.text() == QStringLiteral("Hello"); }));
+    ASSERT_TRUE(language.apply(1));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.first.text() == QStringLiteral("你好"); }));
+  }
 }
 
 TEST_F(LanguageTest, StoredChoiceAndDefaults) {

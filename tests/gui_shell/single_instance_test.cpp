@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QLocalSocket>
 #include <QSignalSpy>
 #include <QTest>
 #include <QUuid>
@@ -92,6 +93,42 @@ TEST(SingleInstance, KilledFirstCopyLeavesNothingThatBlocksTheNextStart) {
   std::unique_ptr<QProcess> later(startChild(QStringLiteral("instance:") + key));
   EXPECT_EQ(finish(*later), 0);
   EXPECT_TRUE(QTest::qWaitFor([&] { return activations.count() == 1; }, 2000));
+}
+
+TEST(SingleInstance, IdleConnectionsAreCappedAndTimedOut) {
+  // 20 000 idle connections once used up the window's descriptors: only a few are held now,
+  // the oldest dropped first, and none longer than it takes to send the request line.
+  const QString key = freshKey();
+  SingleInstance first(key);
+  first.setConnectionLimits(4, 500);
+  ASSERT_TRUE(first.tryBecomePrimary());
+  QSignalSpy activations(&first, &SingleInstance::activationRequested);
+
+  std::vector<std::unique_ptr<QLocalSocket>> idle;
+  for (int i = 0; i < 20; ++i) {
+    idle.push_back(std::make_unique<QLocalSocket>());
+    idle.back()->connectToServer(first.socketPath());
+    ASSERT_TRUE(idle.back()->waitForConnected(2000));
+  }
+  const auto dropped = [&] {
+    int n = 0;
+    for (const auto& socket : idle) {
+      n += socket->state() == QLocalSocket::UnconnectedState ? 1 : 0;
+    }
+    return n;
+  };
+  // The first sixteen go as the newer ones come; the newest four are held.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return dropped() >= 16; }, 5000)) << dropped();
+  EXPECT_LE(first.openConnections(), 4);
+
+  // A real second start is still heard while idle connections are around.
+  std::unique_ptr<QProcess> second(startChild(QStringLiteral("instance:") + key));
+  EXPECT_EQ(finish(*second), 0);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return activations.count() == 1; }, 2000));
+
+  // Connections that never send their line are dropped after the time-out.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return dropped() == 20; }, 5000)) << dropped();
+  EXPECT_EQ(first.openConnections(), 0);
 }
 
 TEST(SingleInstance, TwoGuardsInOneProcess) {

@@ -64,9 +64,8 @@ TEST_F(ProfileDataTest, RebuiltProfileCarriesTheNameAndIdentifierOfItsListEntry)
     const char* name;
   };
   const Case cases[] = {
-      {"p.Json", nullptr, "Game"},           // missing
-      {"p.Json", "{\"Device\": [", "Game"},  // unreadable, kept aside
-      {"q.Json", nullptr, "q"},              // not in the list: named after the file
+      {"p.Json", nullptr, "Game"},                                    // missing
+      {"p.Json", "{\"Device\": [", "Game"},                           // unreadable, kept aside
       {"p.Json", R"({"profilename": "Mine", "Device": 1})", "Mine"},  // its own name stays
   };
   for (const auto& c : cases) {
@@ -82,6 +81,11 @@ TEST_F(ProfileDataTest, RebuiltProfileCarriesTheNameAndIdentifierOfItsListEntry)
     EXPECT_EQ(written["profileUUID"], std::filesystem::path(c.file).stem().string());
     EXPECT_EQ(written["Device"][0], parse(kDefault)["Device"][0]);
   }
+  // A file the list does not name (deleted elsewhere) is not made again.
+  const auto unlisted = data.LoadProfile(dir / "q.Json");
+  EXPECT_FALSE(unlisted);
+  EXPECT_TRUE(unlisted.entryGone);
+  EXPECT_FALSE(std::filesystem::exists(dir / "q.Json"));
 }
 
 TEST_F(ProfileDataTest, SavingKeepsOtherKeysAndDeviceElements) {

@@ -53,6 +53,13 @@ class FakeBackend : public SdkBackend {
     std::lock_guard lock(mutex_);
     return list_;
   }
+  std::optional<Controller> controllerData(std::size_t index) override {
+    std::lock_guard lock(mutex_);
+    if (index >= list_.size()) {
+      return std::nullopt;
+    }
+    return list_[index];
+  }
   std::uint64_t listGeneration() override {
     std::lock_guard lock(mutex_);
     return generation_;

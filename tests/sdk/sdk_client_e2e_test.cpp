@@ -1,6 +1,7 @@
 // End to end: "zrctl --simulate serve" on a free port, driven by the real Node SDK client
-// (npm package "openrgb-sdk", installed under the build tree on first use). What the client
-// sees is checked in its listing; what it sets, in the simulated devices' memory.
+// (npm package "openrgb-sdk", installed under the build tree on first use) or a scripted one.
+// What the client sees is checked in its listing or read back; what it sets, in the simulated
+// devices' memory.
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -27,6 +28,7 @@
 #include "common/zrctl_run.h"
 #include "core/lighting/led_colour.h"
 #include "core/sdk/sdk_wire.h"
+#include "sdk/raw_client.h"
 #include "sim/firmware.h"
 #include "sim/sim_transport.h"
 
@@ -36,6 +38,15 @@ namespace zr::sdk {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::Client;
+using testing::ControllerView;
+using testing::indexOf;
+using testing::ledsPayload;
+using testing::modeNamed;
+using testing::modeUpdate;
+using testing::singlePayload;
+using testing::view;
+using testing::zonePayload;
 
 constexpr const char* kClientPackage = "openrgb-sdk@0.6.0";
 
@@ -349,6 +360,98 @@ TEST_F(SdkClientEndToEnd, DeviceListFollowsRemovalAndArrival) {
   send(kRequestControllerCount);
   EXPECT_EQ(next(), std::make_pair(std::uint32_t{kRequestControllerCount}, 4U));
   ::close(fd);
+}
+
+// A scripted client that only sends colours: the devices switch to Direct and show them, and
+// the client reads back what it set, in every mode.
+TEST_F(SdkClientEndToEnd, ColoursAloneSwitchToDirectShowAndReadBackInEveryMode) {
+  startServe();
+  Client c(port_);
+  const std::uint32_t keyboard = indexOf(c, "ZR Keyboard");
+  const std::uint32_t mouse = indexOf(c, "ZR Mouse");
+  const std::uint32_t headset = indexOf(c, "ZR Headset");
+  const ControllerView before = view(c, keyboard);
+  const std::int32_t direct = modeNamed(before, "Direct");
+  ASSERT_GE(direct, 0);
+  ASSERT_NE(before.activeMode, direct);  // the profile's built-in effect
+  ASSERT_EQ(before.colours.size(), 112U);
+
+  // No SetCustomMode first: most scripts only send colours.
+  const Rgb red{255, 0, 0};
+  c.send(packet(keyboard, kUpdateLeds, ledsPayload(std::vector<Rgb>(112, red))));
+  std::vector<Rgb> mouseColours;
+  for (std::uint8_t i = 0; i < 15; ++i) {
+    mouseColours.push_back(Rgb{static_cast<std::uint8_t>(i * 10), 1, 2});
+  }
+  c.send(packet(mouse, kUpdateZoneLeds, zonePayload(0, mouseColours)));
+  c.send(packet(headset, kUpdateSingleLed, singlePayload(4, Rgb{100, 50, 25})));
+
+  const ControllerView k = view(c, keyboard);
+  EXPECT_EQ(k.activeMode, direct);
+  EXPECT_EQ(std::count(k.colours.begin(), k.colours.end(), red), 112);
+  const ControllerView m = view(c, mouse);
+  EXPECT_EQ(m.modeNames.at(static_cast<std::size_t>(m.activeMode)), "Direct");
+  EXPECT_EQ(m.colours, mouseColours);
+  const ControllerView h = view(c, headset);
+  EXPECT_EQ(h.modeNames.at(static_cast<std::size_t>(h.activeMode)), "Direct");
+  EXPECT_EQ(h.colours.at(4), (Rgb{100, 50, 25}));
+
+  // On the devices: the keyboard streams red on every lit key, the mouse its zone.
+  const auto scaled = [](std::uint8_t v) { return lighting::scale8(v, 255); };
+  const auto keyboardEffect = [&] {
+    return sim().find(sim::SimProduct::Keyboard)->withFirmware([](sim::CommandFirmware& f) {
+      return f.settings()[1];
+    });
+  };
+  const auto keyboardRed = [&] {
+    return sim().find(sim::SimProduct::Keyboard)->withFirmware([&](sim::CommandFirmware& f) {
+      int lit = 0;
+      const auto& frame = f.ledFrame();
+      for (std::size_t i = 0; i + 2 < frame.size(); i += 3) {
+        lit += frame[i] == scaled(255) && frame[i + 1] == 0 && frame[i + 2] == 0;
+      }
+      return lit >= 100 && f.settings()[1] == 0xFE;
+    });
+  };
+  EXPECT_TRUE(zr::testing::eventually(keyboardRed));
+  EXPECT_TRUE(zr::testing::eventually([&] {
+    return sim().find(sim::SimProduct::Mouse)->withFirmware([&](sim::CommandFirmware& f) {
+      const auto& frame = f.ledFrame();
+      for (std::size_t i = 0; i < 15; ++i) {
+        if (frame[3 * i] != scaled(static_cast<std::uint8_t>(i * 10)) ||
+            frame[3 * i + 1] != scaled(1) || frame[3 * i + 2] != scaled(2)) {
+          return false;
+        }
+      }
+      return true;
+    });
+  }));
+
+  // A built-in mode: the device draws it, the colours stay the controller's.
+  const std::int32_t fixed = modeNamed(before, "Static");
+  ASSERT_GE(fixed, 0);
+  Mode blue;
+  blue.colourMode = ColourMode::ModeSpecific;
+  blue.colours = {Rgb{0, 0, 255}};
+  c.send(packet(keyboard, kUpdateMode, modeUpdate(fixed, blue)));
+  const ControllerView inStatic = view(c, keyboard);
+  EXPECT_EQ(inStatic.activeMode, fixed);
+  EXPECT_EQ(inStatic.colours, k.colours);
+  EXPECT_TRUE(zr::testing::eventually([&] { return keyboardEffect() != 0xFE; }));
+
+  // Back to Direct: the kept colours come back on the device.
+  c.send(packet(keyboard, kSetCustomMode, {}));
+  EXPECT_EQ(view(c, keyboard).activeMode, direct);
+  EXPECT_TRUE(zr::testing::eventually(keyboardRed));
+
+  // Direct chosen as a mode is the same: the client that chose it drives the keyboard, and
+  // when it leaves the profile's effect comes back.
+  {
+    Client other(port_);
+    other.send(packet(keyboard, kUpdateMode, modeUpdate(direct, Mode{})));
+    EXPECT_EQ(view(other, keyboard).activeMode, direct);
+  }
+  EXPECT_TRUE(zr::testing::eventually([&] { return keyboardEffect() != 0xFE; }));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The server over real sockets with a recording backend: it refuses what it must, keeps serving
-// while clients misbehave (one that never reads, a thousand at once), tells clients of a
-// changed device list and gives the lighting back when a client leaves.
+// while clients misbehave (one that never reads, a thousand at once, idle ones holding every
+// place, ones that never finish a packet or send huge ones), tells clients of a changed device
+// list and gives the lighting back when a client leaves.
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <optional>
@@ -18,87 +20,16 @@
 
 #include "common/eventually.h"
 #include "core/sdk/sdk_server.h"
+#include "core/sdk/sdk_session.h"
 #include "profiles/temp_folder.h"
 #include "sdk/fake_backend.h"
+#include "sdk/raw_client.h"
 
 namespace zr::sdk {
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
-
-// A blocking client socket with a read time-out.
-class Client {
- public:
-  // receiveBuffer: a small receive buffer, set before connecting so that the window stays small.
-  explicit Client(std::uint16_t port, int receiveBuffer = 0) {
-    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-    if (receiveBuffer > 0) {
-      setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
-    }
-    sockaddr_in sa{};
-    sa.sin_family = AF_INET;
-    sa.sin_port = htons(port);
-    sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    connected_ = ::connect(fd_, reinterpret_cast<sockaddr*>(&sa), sizeof sa) == 0;
-  }
-  ~Client() { ::close(fd_); }
-  Client(const Client&) = delete;
-  Client& operator=(const Client&) = delete;
-
-  bool connected() const { return connected_; }
-  void send(const Bytes& b) {
-    std::size_t at = 0;
-    while (at < b.size()) {
-      const ssize_t n = ::send(fd_, b.data() + at, b.size() - at, MSG_NOSIGNAL);
-      if (n <= 0) {
-        return;
-      }
-      at += static_cast<std::size_t>(n);
-    }
-  }
-  // One whole packet, or nullopt after the time-out or when the server closed.
-  std::optional<std::pair<Header, Bytes>> read(int timeoutMs = 2000) {
-    Bytes header(kHeaderSize);
-    if (!readExactly(header, timeoutMs)) {
-      return std::nullopt;
-    }
-    const auto h = parseHeader(std::span<const std::uint8_t, kHeaderSize>(header.data(), 16));
-    Bytes payload(h->size);
-    if (!readExactly(payload, timeoutMs)) {
-      return std::nullopt;
-    }
-    return std::make_pair(*h, payload);
-  }
-  // True when the server closed the connection (end of stream within the time-out).
-  bool closedByServer(int timeoutMs = 2000) {
-    pollfd p{fd_, POLLIN, 0};
-    if (::poll(&p, 1, timeoutMs) != 1) {
-      return false;
-    }
-    std::uint8_t b = 0;
-    return ::recv(fd_, &b, 1, MSG_DONTWAIT) == 0;
-  }
-  int fd() const { return fd_; }
-
- private:
-  bool readExactly(Bytes& out, int timeoutMs) {
-    std::size_t at = 0;
-    while (at < out.size()) {
-      pollfd p{fd_, POLLIN, 0};
-      if (::poll(&p, 1, timeoutMs) != 1) {
-        return false;
-      }
-      const ssize_t n = ::recv(fd_, out.data() + at, out.size() - at, 0);
-      if (n <= 0) {
-        return false;
-      }
-      at += static_cast<std::size_t>(n);
-    }
-    return true;
-  }
-  int fd_ = -1;
-  bool connected_ = false;
-};
+using testing::Bytes;
+using testing::Client;
 
 // Like eventually, with room for a loaded machine: the burst below takes the server a while.
 bool within10s(const std::function<bool()>& pred) {
@@ -199,6 +130,90 @@ TEST_F(Server, AThousandConnectionsAndAClientThatNeverReads) {
   // Only the first client is left: the crowd went, the lazy one was dropped.
   EXPECT_TRUE(within10s([&] { return server.connectionCount() == 1; })) << server.connectionCount();
   EXPECT_EQ(count(first), 2U);
+}
+
+// A header announcing a packet of `size` bytes (the payload follows separately).
+Bytes headerOf(std::uint32_t packetId, std::uint32_t size) {
+  Bytes h = packet(0, packetId, {});
+  ByteWriter w;
+  w.u32(size);
+  std::copy(w.bytes().begin(), w.bytes().end(), h.begin() + 12);
+  return h;
+}
+
+TEST_F(Server, IdleConnectionsGiveWayToANewClientOldestFirst) {
+  // Every place taken by connections that never asked anything.
+  std::vector<std::unique_ptr<Client>> idle;
+  for (std::size_t i = 0; i < kMaxConnections; ++i) {
+    idle.push_back(std::make_unique<Client>(server.port()));
+  }
+  ASSERT_TRUE(within10s([&] { return server.connectionCount() == kMaxConnections; }));
+  Client late(server.port());
+  EXPECT_EQ(count(late), 2U);
+  EXPECT_TRUE(idle.front()->closedByServer());
+  EXPECT_FALSE(idle[1]->closedByServer(0));
+  EXPECT_EQ(server.connectionCount(), kMaxConnections);
+}
+
+TEST_F(Server, AmongServedClientsTheOneIdleLongestGivesWay) {
+  std::vector<std::unique_ptr<Client>> served;
+  for (std::size_t i = 0; i < kMaxConnections; ++i) {
+    served.push_back(std::make_unique<Client>(server.port()));
+    ASSERT_EQ(count(*served.back()), 2U);
+  }
+  ASSERT_EQ(count(*served[0]), 2U);  // the first is busy again: the second is idle longest
+  Client late(server.port());
+  EXPECT_EQ(count(late), 2U);
+  EXPECT_TRUE(served[1]->closedByServer());
+  EXPECT_EQ(count(*served[0]), 2U);
+  EXPECT_EQ(count(*served[2]), 2U);
+}
+
+TEST_F(Server, ConnectionsThatCompleteNoRequestTimeOut) {
+  server.stop();
+  options.idleTimeout = std::chrono::milliseconds(200);
+  ASSERT_TRUE(server.start(options)) << server.lastError();
+  Client done(server.port());
+  ASSERT_EQ(count(done), 2U);
+  Client silent(server.port());
+  Client halfway(server.port());
+  ASSERT_EQ(count(halfway), 2U);
+  const Bytes request = packet(0, kRequestControllerCount, {});
+  halfway.send(Bytes(request.begin(), request.begin() + 10));  // and never the rest
+  EXPECT_TRUE(silent.closedByServer(5000));
+  EXPECT_TRUE(halfway.closedByServer(5000));
+  // The client that finished its requests stays, however long it is idle.
+  EXPECT_EQ(count(done), 2U);
+  EXPECT_EQ(server.connectionCount(), 1U);
+}
+
+TEST_F(Server, UnfinishedPacketsShareOneMemoryBudget) {
+  constexpr std::uint32_t kMiB = 1024U * 1024U;
+  const Bytes sevenMiB(7 * kMiB, 0);
+  Client first(server.port());
+  Client second(server.port());
+  Client third(server.port());
+  first.send(headerOf(kUpdateLeds, kMaxPacketSize));
+  first.send(sevenMiB);
+  ASSERT_TRUE(within10s([&] { return server.heldBytes() >= 7 * kMiB; })) << server.heldBytes();
+  second.send(headerOf(kUpdateLeds, kMaxPacketSize));
+  second.send(sevenMiB);
+  ASSERT_TRUE(within10s([&] { return server.heldBytes() >= 14 * kMiB; })) << server.heldBytes();
+  // The third would take the server beyond the budget: it is dropped, the others kept.
+  third.send(headerOf(kUpdateLeds, kMaxPacketSize));
+  third.send(Bytes(2 * kMiB, 0));
+  EXPECT_TRUE(third.closedByServer(5000));
+  EXPECT_TRUE(within10s([&] { return server.heldBytes() <= kUnfinishedBudget; }))
+      << server.heldBytes();
+  // Small requests still pass, and the big packets complete (and are ignored as malformed).
+  Client small(server.port());
+  EXPECT_EQ(count(small), 2U);
+  first.send(Bytes(kMaxPacketSize - 7 * kMiB, 0));
+  second.send(Bytes(kMaxPacketSize - 7 * kMiB, 0));
+  EXPECT_EQ(count(first), 2U);
+  EXPECT_EQ(count(second), 2U);
+  EXPECT_TRUE(within10s([&] { return server.heldBytes() <= 4 * kAlwaysHeld; }))
+      << server.heldBytes();
 }
 
 TEST_F(Server, ListChangesAreAnnouncedToVersionOneAndLater) {

@@ -54,7 +54,8 @@ TEST_F(ZrctlUpdateCheck, ListsTheApplicationAndEachSimulatedProduct) {
 
   const ZrctlRun run = zrctl({"--simulate", "update", "check", "--server",
                               server().baseUrl("mixed"), "--ca", authority()});
-  EXPECT_EQ(run.code, 0) << run.err;
+  // One item could not be checked: said, and the exit code says it too.
+  EXPECT_EQ(run.code, 1) << run.err;
   std::istringstream lines(run.out);
   std::vector<std::string> out;
   for (std::string line; std::getline(lines, line);) {
@@ -70,7 +71,7 @@ TEST_F(ZrctlUpdateCheck, ListsTheApplicationAndEachSimulatedProduct) {
             "(the server answered with status 500)");
   EXPECT_EQ(out[4], "AP           V1000      1.0.0.3    A newer version is available");
   EXPECT_EQ(out[5], "             page: https://example.net/zr");
-  EXPECT_EQ(out[6], "Updates are available");
+  EXPECT_EQ(out[6], "Updates are available. 1 of 4 items could not be checked.");
   EXPECT_EQ(server().requests().size(), 4u);
   // Progress while it ran.
   EXPECT_NE(run.err.find("update: [1/4] MS: Up to date"), std::string::npos) << run.err;
@@ -98,6 +99,19 @@ TEST_F(ZrctlUpdateCheck, FailuresAndUsage) {
   EXPECT_EQ(run.code, 1);
   EXPECT_NE(run.err.find("no update server is configured; nothing was sent"), std::string::npos);
   EXPECT_NE(run.out.find("No update server is configured"), std::string::npos);
+
+  // Some items checked and up to date, one not: never "everything is up to date", never 0.
+  server().reply("half", "BRIMO_1_MX7002_ZR Keyboard_1", 500, "busy");
+  server().reply("half", "BRIMO_0_ALL_ZR Keyboard_1", 200,
+                 R"({"path":"https://example.net/zr","name":"ZR","version_name":"1.0.0.0",)"
+                 R"("version":"1000","device_id":0})");
+  run = zrctl({"--simulate=keyboard", "update", "check", "--server", server().baseUrl("half"),
+               "--ca", authority()});
+  EXPECT_EQ(run.code, 1);
+  EXPECT_NE(run.out.find("1 of 2 items could not be checked; the others are up to date."),
+            std::string::npos)
+      << run.out;
+  EXPECT_EQ(run.out.find("Everything is up to date"), std::string::npos) << run.out;
 
   EXPECT_EQ(zrctl({"update", "check", "--server", "http://127.0.0.1/api/"}).code, 2);
   EXPECT_EQ(zrctl({"update", "fetch"}).code, 2);

@@ -8,6 +8,7 @@ certificate. Every request is stored byte for byte as FOLDER/request-NNNN.bin. T
 path segment chooses the answer:
 
   hang      read the request, then never answer
+  trickle   200 with a 1000-byte body sent one byte every 0.3 s
   redirect  302 to the same path over plain http
   huge      200 with a 200000-byte body
   anything  FOLDER/<segment>/<app_key>.reply or FOLDER/<segment>/default.reply, whose first
@@ -86,6 +87,15 @@ class Handler(http.server.BaseHTTPRequestHandler):
         mode = self.path.strip("/").split("/")[0]
         if mode == "hang":
             time.sleep(120)
+            return
+        if mode == "trickle":
+            self.send_response(200)
+            self.send_header("Content-Length", "1000")
+            self.end_headers()
+            for _ in range(1000):
+                self.wfile.write(b" ")
+                self.wfile.flush()
+                time.sleep(0.3)
             return
         if mode == "redirect":
             port = self.server.server_address[1]

@@ -1,7 +1,11 @@
 // Whole update checks against the local HTTPS server: what goes out per row, how each answer
 // ends up in the list, the overall status and the last-check file.
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <ctime>
@@ -209,6 +213,76 @@ TEST_F(UpdateCheckTest, StoppingAHangingCheckEndsItAndSkipsTheRest) {
   EXPECT_EQ(summary.items[1].failure, CheckFailure::Cancelled);
   EXPECT_EQ(server().requests().size(), 1u);  // the second row was never sent
   EXPECT_FALSE(std::filesystem::exists(dateFile()));
+}
+
+// Accepts TCP connections (the kernel completes them) and never says a word: no TLS.
+class SilentServer {
+ public:
+  SilentServer() {
+    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (fd_ >= 0 && ::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+        ::listen(fd_, 16) == 0 &&
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
+      port_ = ntohs(address.sin_port);
+    }
+  }
+  ~SilentServer() { ::close(fd_); }
+  SilentServer(const SilentServer&) = delete;
+  SilentServer& operator=(const SilentServer&) = delete;
+  std::string baseUrl() const { return "https://127.0.0.1:" + std::to_string(port_) + "/api/"; }
+  int port() const { return port_; }
+
+ private:
+  int fd_ = -1;
+  int port_ = 0;
+};
+
+TEST_F(UpdateCheckTest, EachItemAndTheWholeCheckHaveADeadline) {
+  // Before: 60 s per item against a server that never speaks TLS, without end for a trickle.
+  SilentServer silent;
+  ASSERT_GT(silent.port(), 0);
+  const std::vector<UpdateRow> rows = buildUpdateRows(
+      hid::builtInModelRows(), std::vector<AttachedProduct>{{DeviceKind::Keyboard, 0x0105, false},
+                                                            {DeviceKind::Mouse, 0x0200, false}});
+  ASSERT_EQ(rows.size(), 3u);
+  CheckOptions options;
+  options.baseUrl = silent.baseUrl();
+  options.caFile = authority();
+  options.dataFolder = dataFolder();
+  options.itemDeadline = std::chrono::milliseconds(300);
+  options.checkDeadline = std::chrono::milliseconds(450);
+  const CheckSummary summary = runUpdateCheck(transport_, rows, options, nullptr, {});
+  ASSERT_EQ(summary.items.size(), 3u);
+  for (const UpdateItem& item : summary.items) {
+    EXPECT_EQ(item.state, UpdateItemState::CheckFailed) << item.name;
+  }
+  // The first item used its 300 ms, the second the rest of the 450: the third is not sent.
+  EXPECT_EQ(summary.items[2].failure, CheckFailure::TimedOut);
+  EXPECT_NE(summary.items[2].detail.find("not asked"), std::string::npos)
+      << summary.items[2].detail;
+  EXPECT_EQ(summary.failedItems, 3u);
+  EXPECT_EQ(summary.status, CheckStatus::NoUpdateInfo);
+}
+
+TEST_F(UpdateCheckTest, AReplyBelowTheLowSpeedLimitEndsTheItem) {
+  CheckOptions options;
+  options.baseUrl = server().baseUrl("trickle");
+  options.caFile = authority();
+  options.dataFolder = dataFolder();
+  options.itemDeadline = std::chrono::minutes(5);  // only the speed limit can end it
+  options.checkDeadline = std::chrono::minutes(10);
+  options.lowSpeedBytesPerSecond = 100;
+  options.lowSpeedSeconds = 1;
+  const CheckSummary summary = runUpdateCheck(transport_, rows_, options, nullptr, {});
+  ASSERT_EQ(summary.items.size(), 2u);
+  for (const UpdateItem& item : summary.items) {
+    EXPECT_EQ(item.failure, CheckFailure::TimedOut) << item.detail;
+  }
+  EXPECT_EQ(summary.failedItems, 2u);
 }
 
 TEST(UpdateServerSettings, TheSettingsFileOverridesTheBuiltInServer) {

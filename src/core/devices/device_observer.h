@@ -27,6 +27,7 @@ class CTarvixUSBDevice;
 enum class RefreshKind {
   Page,              // the model's state changed (profile loaded, hardware profile switched ...)
   SettingsReadBack,  // the device's settings were read back into the model
+  Lighting,          // the lighting record was changed (by any front end) or put back
 };
 
 class DeviceObserver {

@@ -75,6 +75,7 @@ class CTarvixKeyboardDevice : public CTarvixUSBDevice {
   std::string profileName() const override;
   int32_t saveProfile() override;
   void setClassIndex(int32_t n) override;
+  using CTarvixUSBDevice::setLightingRecord;
   void setLightingRecord(uint32_t w0, uint32_t w1, uint32_t w2, uint32_t w3) override;
   void setAudioLightRecord(uint32_t a, uint32_t b, uint32_t c) override;
   int32_t renderLighting() override;

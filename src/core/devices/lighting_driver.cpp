@@ -6,6 +6,7 @@
 #include "core/devices/headset_device.h"
 #include "core/devices/keyboard_device.h"
 #include "core/devices/light_block_device.h"
+#include "core/devices/lighting_edit.h"
 #include "core/devices/mouse_device.h"
 #include "core/devices/mousepad_device.h"
 #include "core/lighting/keyboard_animation.h"
@@ -441,20 +442,25 @@ LightingDriver::SyncOutcome LightingDriver::applyToAll(CTarvixUSBDevice& source,
       if (!copy) {
         continue;
       }
-      model->setSynchronised(true);
-      const auto words = profiles::LightInfoRecord::fromBytes(*copy).toWords();
-      model->setLightingRecord(words[0], words[1], words[2], words[3]);
+      // Write, then save; a device whose write fails keeps its own record and stays out.
+      LightingEditOptions options;
+      options.joinSynchronised = true;
+      options.screenWidth = screenWidth;
+      options.screenHeight = screenHeight;
+      const LightingEditResult edit =
+          changeLighting(*model, this, profiles::LightInfoRecord::fromBytes(*copy), options);
       SyncWrite write;
       write.model = model;
       write.record = *copy;
-      write.saved = model->saveProfile();
-      model->applyLighting();
-      write.written = model->writeSettings(0, 0, 1, screenWidth, screenHeight);
+      write.written =
+          edit.failed == LightingEditResult::Step::Write ? edit.result : protocol::kResultOk;
+      write.saved = edit.failed == LightingEditResult::Step::None   ? protocol::kResultOk
+                    : edit.failed == LightingEditResult::Step::Save ? edit.result
+                                                                    : 0;
       outcome.writes.push_back(write);
       // The animation keeps the device's own effect for when synchronisation ends.
-      lightingChanged(*model);
       const DeviceId id = idOf(*model);
-      if (id != 0) {
+      if (id != 0 && model->synchronised()) {
         scheduler_.setSynchronised(id, true);
       }
     }

@@ -23,7 +23,8 @@
 //
 // "Apply to all" (applyToAll) takes the source model's lighting record, finds the common effect
 // and gives every model whose command link is open, kind by kind (keyboards, mice, mouse pads,
-// headsets), the record with its own mode number for the effect; the models are then marked
+// headsets), the record with its own mode number for the effect through the lighting edit
+// (lighting_edit.h: written, then saved); the models whose write succeeded are marked
 // synchronised and the scheduler draws the common effect on all of them.
 //
 // Threads: every member is safe from any thread except the scheduler's (the sinks never call
@@ -111,8 +112,8 @@ class LightingDriver final : public DeviceObserver {
   struct SyncWrite {
     CTarvixUSBDevice* model = nullptr;
     std::array<uint8_t, 14> record{};  // the record it was given
-    int32_t saved = 0;                 // saveProfile's result
     int32_t written = 0;               // writeSettings' result
+    int32_t saved = 0;                 // saveProfile's result; 0 when the write failed (not saved)
   };
   struct SyncOutcome {
     // Empty when nothing changed: the source's kind or light mode has no common effect.

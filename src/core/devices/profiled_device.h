@@ -38,6 +38,7 @@ class ProfiledDevice : public CTarvixUSBDevice {
   std::string profileName() const override;
   int32_t saveProfile() override;
   void setClassIndex(int32_t n) override;
+  using CTarvixUSBDevice::setLightingRecord;
   void setLightingRecord(uint32_t w0, uint32_t w1, uint32_t w2, uint32_t w3) override;
 
   std::vector<uint8_t> effectCodes() const;

@@ -412,6 +412,11 @@ void CTarvixUSBDevice::setLightingRecord(uint32_t w0, uint32_t w1, uint32_t w2, 
   lightingRecord_ = {w0, w1, w2, w3};
 }
 
+void CTarvixUSBDevice::setLightingRecord(const profiles::LightInfoRecord& record) {
+  const auto words = record.toWords();
+  setLightingRecord(words[0], words[1], words[2], words[3]);
+}
+
 std::array<uint32_t, 4> CTarvixUSBDevice::lightingRecord() const {
   std::lock_guard lock(configMutex_);
   return lightingRecord_;

@@ -246,6 +246,8 @@ class CTarvixUSBDevice {
   // --- lighting records -----------------------------------------------------------------------
 
   virtual void setLightingRecord(uint32_t w0, uint32_t w1, uint32_t w2, uint32_t w3);
+  // The same with the record itself (its four words are what the models store).
+  void setLightingRecord(const profiles::LightInfoRecord& record);
   virtual std::array<uint32_t, 4> lightingRecord() const;
   virtual void setAudioLightRecord(uint32_t a, uint32_t b, uint32_t c);
   virtual std::array<uint32_t, 3> audioLightRecord() const;
@@ -322,6 +324,10 @@ class CTarvixUSBDevice {
   void requestAttach() { scheduleStartup(std::chrono::milliseconds(0)); }
   void requestSyncReadBack() { scheduleSyncReadBack(std::chrono::milliseconds(0)); }
   void requestPowerStatus();
+
+  // Tells the observer that the lighting record changed (RefreshKind::Lighting), so every
+  // front end showing the model reads it again. The lighting edit (lighting_edit.h) calls it.
+  void reportLightingChanged() { reportRefresh(RefreshKind::Lighting); }
 
   // The selector entry's visibility as the core sees it; a change is reported.
   void setEntryShown(bool shown);

@@ -25,6 +25,7 @@
 #include <system_error>
 
 #include "core/hid/device_table.h"
+#include "core/util/file_read.h"
 #include "core/util/log.h"
 
 namespace zr::hid {
@@ -435,16 +436,20 @@ DeviceTable DeviceTable::fromExtensionFile(const std::filesystem::path& file,
   if (size > kMaxExtensionFileBytes) {
     return fail("is larger than 1 MiB");
   }
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    return fail("cannot be opened");
+  // Opened non-blocking and checked again on the open file: a pipe put there after the check
+  // above must not hold the start.
+  util::FileRead read = util::readRegularFile(file, kMaxExtensionFileBytes);
+  switch (read.status) {
+    case util::FileReadStatus::Ok:
+      break;
+    case util::FileReadStatus::NotRegular:
+      return fail("is not a regular file");
+    case util::FileReadStatus::TooLarge:
+      return fail("is larger than 1 MiB");
+    default:
+      return fail("cannot be read (" + read.error + ")");
   }
-  std::ostringstream content;
-  content << in.rdbuf();
-  if (in.bad()) {
-    return fail("cannot be read");
-  }
-  return fromExtensionText(content.str(), messages, source);
+  return fromExtensionText(read.bytes, messages, source);
 }
 
 std::filesystem::path DeviceTable::defaultExtensionPath() {

@@ -50,6 +50,7 @@ struct KeyboardModeEntry {
   KeyboardPattern pattern{};
 };
 
+// The entry of a mode, from the keyboard's light-mode table (light_mode_table.h).
 KeyboardModeEntry keyboardMode(std::uint8_t mode);
 
 // Passes between two steps of a mode at a speed level (0 and 1 both mean every pass); modes

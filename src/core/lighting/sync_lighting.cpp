@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/lighting/led_animation_tables.h"
+#include "core/lighting/light_mode_table.h"
 #include "core/lighting/phase_step.h"
 
 namespace zr::lighting {
@@ -12,14 +13,6 @@ using T = LedAnimationTables;
 
 constexpr std::size_t kEffects = 5;
 constexpr std::size_t kSpeedColumns = 15;
-
-// Mode numbers per kind, in effect order: breathing, static, flash, spectrum, off.
-constexpr std::array<std::array<std::uint8_t, kEffects>, 4> kSyncModes{{
-    {6, 5, 23, 40, 28},  // keyboard
-    {2, 3, 4, 1, 9},     // mouse
-    {2, 3, 4, 1, 8},     // mouse pad
-    {2, 3, 4, 1, 8},     // headset
-}};
 
 constexpr std::array<std::array<std::uint8_t, kSpeedColumns>, kEffects> makeSpeedTable() {
   std::array<std::array<std::uint8_t, kSpeedColumns>, kEffects> table{};
@@ -32,38 +25,31 @@ constexpr std::array<std::array<std::uint8_t, kSpeedColumns>, kEffects> makeSpee
 }
 constexpr auto kSyncSpeeds = makeSpeedTable();
 
-std::optional<std::size_t> kindRow(DeviceKind kind) {
-  if (!isKnownKind(kind)) {
-    return std::nullopt;
-  }
-  return syncRow(kind);
-}
-
 std::size_t effectRow(SyncEffect effect) {
   return std::min<std::size_t>(static_cast<std::size_t>(effect), kEffects - 1);
 }
 
 }  // namespace
 
+// Both directions come from the kinds' light-mode tables, where each mode names its common
+// effect.
 std::optional<std::uint8_t> syncModeFor(DeviceKind kind, SyncEffect effect) {
-  const auto row = kindRow(kind);
-  if (!row || static_cast<std::size_t>(effect) >= kEffects) {
+  if (!isKnownKind(kind)) {
     return std::nullopt;
   }
-  return kSyncModes[*row][static_cast<std::size_t>(effect)];
-}
-
-std::optional<SyncEffect> syncEffectForMode(DeviceKind kind, std::uint8_t mode) {
-  const auto row = kindRow(kind);
-  if (!row) {
-    return std::nullopt;
-  }
-  for (std::size_t e = 0; e < kEffects; ++e) {
-    if (kSyncModes[*row][e] == mode) {
-      return static_cast<SyncEffect>(e);
+  for (const LightModeFacts& facts : lightModes(kind)) {
+    if (facts.common == effect) {
+      return facts.mode;
     }
   }
   return std::nullopt;
+}
+
+std::optional<SyncEffect> syncEffectForMode(DeviceKind kind, std::uint8_t mode) {
+  if (!isKnownKind(kind)) {
+    return std::nullopt;
+  }
+  return lightModeFacts(kind, mode).common;
 }
 
 std::optional<SyncParameters> planSync(DeviceKind sourceKind,

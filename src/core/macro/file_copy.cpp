@@ -85,7 +85,13 @@ profiles::WriteResult replaceFileBytes(const fs::path& path, std::string_view by
       result.error = path.string() + " exists and is not a regular file";
       return result;
     }
-    if (profiles::CJsonFile().ReadChecked(path).unusable()) {
+    const profiles::ReadResult previous = profiles::CJsonFile().ReadChecked(path);
+    if (previous.ioFailed()) {
+      result.error = "cannot read " + path.string() + " (" + previous.error + "); not replaced";
+      result.ioError = true;
+      return result;
+    }
+    if (previous.unusable()) {
       std::string error;
       auto kept = profiles::keepCorruptFile(path, &error);
       if (!kept) {

@@ -8,6 +8,7 @@
 
 #include "core/profiles/folder_lock.h"
 #include "core/profiles/json_file.h"
+#include "core/util/file_read.h"
 #include "core/util/log.h"
 
 namespace zr::profiles {
@@ -33,25 +34,19 @@ void syncFolder(const fs::path& folder) {
 }
 
 // The journal holds whole files, so it is read without the size cap of the JSON reader.
-bool readWholeFile(const fs::path& path, std::string* text) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-  if (fd < 0) {
+// A journal holds a whole change of a folder's files; 64 MiB is far above any real one.
+constexpr std::uintmax_t kMaxJournalBytes = 64u * 1024u * 1024u;
+
+// Non-blocking, regular files only (no symbolic link), capped: a pipe or device named like the
+// journal must not hold the load of the folder.
+bool readWholeFile(const fs::path& path, std::string* text, std::string* error) {
+  util::FileRead read = util::readRegularFile(path, kMaxJournalBytes, util::Symlinks::Refuse);
+  if (!read.ok()) {
+    *error = read.error;
     return false;
   }
-  char buffer[65536];
-  for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) {
-      continue;
-    }
-    if (n <= 0) {
-      const int saved = errno;
-      ::close(fd);
-      errno = saved;
-      return n == 0;
-    }
-    text->append(buffer, static_cast<std::size_t>(n));
-  }
+  *text = std::move(read.bytes);
+  return true;
 }
 
 // Reads "<number> " or "<number>\n" at pos, advancing it.
@@ -247,8 +242,9 @@ JournalResult completePendingJournal(const fs::path& folder) {
     return result;
   }
   std::string text;
-  if (!readWholeFile(journal, &text)) {
-    result.error = "cannot read " + journal.string() + ": " + std::strerror(errno);
+  std::string readError;
+  if (!readWholeFile(journal, &text, &readError)) {
+    result.error = "cannot read " + journal.string() + ": " + readError;
     return result;
   }
   JournalPlan plan;

@@ -18,6 +18,7 @@
 #include <json/reader.h>
 #include <json/writer.h>
 
+#include "core/util/file_read.h"
 #include "core/util/log.h"
 
 namespace zr::profiles {
@@ -102,54 +103,22 @@ ReadResult failure(ReadStatus status, std::string error) {
 
 // Reads the whole file into *text; the status says why not.
 ReadStatus readBytes(const fs::path& path, std::string* text, std::string* error) {
-  // O_NONBLOCK keeps a named pipe from blocking the open; it is checked right after.
-  FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
-  if (fd.get() < 0) {
-    const int code = errno;
-    *error = errnoText(code);
-    if (code == ENOENT || code == ENOTDIR) {
+  util::FileRead read = util::readRegularFile(path, CJsonFile::kMaxFileBytes);
+  *error = std::move(read.error);
+  switch (read.status) {
+    case util::FileReadStatus::Ok:
+      *text = std::move(read.bytes);
+      return text->empty() ? ReadStatus::Empty : ReadStatus::Ok;
+    case util::FileReadStatus::Missing:
       return ReadStatus::Missing;
-    }
-    if (code == EISDIR) {
+    case util::FileReadStatus::NotRegular:
       return ReadStatus::NotRegular;
-    }
-    return ReadStatus::IoError;
-  }
-  struct stat info {};
-  if (::fstat(fd.get(), &info) != 0) {
-    *error = errnoText(errno);
-    return ReadStatus::IoError;
-  }
-  if (!S_ISREG(info.st_mode)) {
-    *error = "not a regular file";
-    return ReadStatus::NotRegular;
-  }
-  if (static_cast<std::uintmax_t>(info.st_size) > CJsonFile::kMaxFileBytes) {
-    *error = "file larger than " + std::to_string(CJsonFile::kMaxFileBytes) + " bytes";
-    return ReadStatus::TooLarge;
-  }
-  text->clear();
-  text->reserve(static_cast<std::size_t>(info.st_size));
-  char buffer[16384];
-  for (;;) {
-    const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
-    if (n < 0) {
-      if (errno == EINTR || errno == EAGAIN) {
-        continue;
-      }
-      *error = errnoText(errno);
-      return ReadStatus::IoError;
-    }
-    if (n == 0) {
-      break;
-    }
-    text->append(buffer, static_cast<std::size_t>(n));
-    if (text->size() > CJsonFile::kMaxFileBytes) {  // grew while being read
-      *error = "file larger than " + std::to_string(CJsonFile::kMaxFileBytes) + " bytes";
+    case util::FileReadStatus::TooLarge:
       return ReadStatus::TooLarge;
-    }
+    case util::FileReadStatus::IoError:
+      break;
   }
-  return text->empty() ? ReadStatus::Empty : ReadStatus::Ok;
+  return ReadStatus::IoError;
 }
 
 bool writeAll(int fd, std::string_view bytes) {
@@ -303,6 +272,14 @@ WriteResult CJsonFile::Write(const fs::path& path, const Json::Value& value) con
       return result;
     }
     const ReadResult previous = ReadChecked(path);
+    if (previous.status == ReadStatus::IoError) {
+      // Nothing is known of what it holds (too many open files, EIO, no permission): replacing
+      // it could lose it, keeping it aside would call good data corrupt. Left as it is.
+      result.error =
+          "cannot read " + path.string() + " (" + previous.error + "); it was not replaced";
+      result.ioError = true;
+      return result;
+    }
     if (previous.unusable()) {
       std::string error;
       auto kept = keepCorruptFile(path, &error);

@@ -8,7 +8,9 @@
 //   ReadText(path)    -> std::string  the raw bytes, empty on any failure
 //   Write(path, value) -> WriteResult styled text plus one newline, written atomically;
 //                                     an existing file that cannot be parsed is first kept
-//                                     as "<name>.corrupt-<timestamp>" (WriteResult::keptCorrupt)
+//                                     as "<name>.corrupt-<timestamp>" (WriteResult::keptCorrupt);
+//                                     one that cannot be read at all (an I/O error) is left
+//                                     alone and the write fails (WriteResult::ioError)
 //   ParseText(text)   -> ReadResult   parse with comments allowed
 //   ToStyledText(value) -> text       the styled (indented) form used for every file
 //   RewriteLoses(text, value) -> bool true when rewriting the file read as text (and parsed
@@ -28,8 +30,8 @@
 //   setWriteFaultHookForTesting(hook) lets tests fail a chosen step of the atomic write
 //   setSyncEnabledForTesting(false)   skips the fsync calls in scratch folders
 //
-// Only regular files of at most kMaxFileBytes are read. No library exception leaves this
-// class: every parse and every serialisation is caught here.
+// Only regular files of at most kMaxFileBytes are read (util::readRegularFile). No library
+// exception leaves this class: every parse and every serialisation is caught here.
 
 #include <chrono>
 #include <cstdint>
@@ -61,18 +63,22 @@ struct ReadResult {
   std::string error;  // empty when Ok
 
   bool ok() const { return status == ReadStatus::Ok; }
-  // True when a file is present whose content cannot be used; such a file must be kept
-  // aside, never overwritten.
+  // True when a file is present whose content was read (or measured) and cannot be used;
+  // such a file is kept aside, never overwritten.
   bool unusable() const {
-    return status == ReadStatus::TooLarge || status == ReadStatus::IoError ||
-           status == ReadStatus::ParseError;
+    return status == ReadStatus::TooLarge || status == ReadStatus::ParseError;
   }
+  // True when the file could not be opened or read (EMFILE, ENFILE, EIO, EACCES): its content
+  // is unknown, so it is neither replaced nor kept aside; the failure is reported instead.
+  bool ioFailed() const { return status == ReadStatus::IoError; }
 };
 
 struct WriteResult {
   bool ok = false;
   std::string error;                    // why the write failed
   std::optional<fs::path> keptCorrupt;  // where an unparseable previous file was kept
+  bool ioError = false;                 // the existing file could not be read: left alone
+  bool entryGone = false;               // a profile whose list entry is gone: not re-created
 
   explicit operator bool() const { return ok; }
 };

@@ -122,6 +122,12 @@ AudioLightFile::Result AudioLightFile::Load() {
     result.ok = true;
     return result;
   }
+  if (user.ioFailed()) {
+    // Unknown content: neither replaced by the default copy nor kept aside.
+    Result result;
+    result.error = "cannot read " + userFile_.string() + " (" + user.error + ")";
+    return result;
+  }
   if (user.ok()) {
     // Valid JSON without the expected object: keep it before the default copy replaces it.
     Result result;

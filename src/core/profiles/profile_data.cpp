@@ -1,6 +1,7 @@
 #include "core/profiles/profile_data.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "core/profiles/data_folders.h"
 #include "core/profiles/folder_lock.h"
@@ -16,6 +17,27 @@ namespace {
 
 fs::path folderOf(const fs::path& path) {
   return path.has_parent_path() ? path.parent_path() : fs::path(".");
+}
+
+// Checked under the folder lock before a profile file is written: a profile whose list entry
+// another program (zrctl, a second window) removed is not created again, or the next load of
+// the list would adopt it as a new, nameless profile. An unreadable list (an I/O error) stops
+// the write too; a missing or unusable list does not, since loading the folder rebuilds it from
+// the profile files.
+std::optional<std::string> entryRefusal(const fs::path& path, bool* entryGone, bool* ioError) {
+  switch (profileEntryState(folderOf(path), path.stem().string())) {
+    case EntryState::Listed:
+    case EntryState::NoList:
+      return std::nullopt;
+    case EntryState::Gone:
+      *entryGone = true;
+      return "the profile " + path.filename().string() +
+             " was deleted or replaced by another program; it was not written again";
+    case EntryState::Unreadable:
+      *ioError = true;
+      return "cannot read the profile list beside " + path.string() + "; nothing was written";
+  }
+  return std::nullopt;
 }
 
 // A profile file made from the default profile carries the name and identifier its list
@@ -163,8 +185,19 @@ ProfileLoadResult CBasicProfiledata::LoadInto(const fs::path& path, Json::Value&
     result.error = path.string() + " is not a regular file";
     return result;
   }
+  if (read.ioFailed()) {
+    // The file may well be fine: it is neither rebuilt nor kept aside, only reported.
+    result.error = "cannot read " + path.string() + " (" + read.error + ")";
+    result.ioError = true;
+    return result;
+  }
 
-  // No usable section: take the default profile's and store it in the file.
+  // No usable section: take the default profile's and store it in the file, unless the profile
+  // was deleted elsewhere meanwhile (its file is then gone with its entry).
+  if (auto refused = entryRefusal(path, &result.entryGone, &result.ioError)) {
+    result.error = std::move(*refused);
+    return result;
+  }
   const ReadResult defaults = jsonFile_.ReadChecked(defaultPath_);
   const Json::Value* fallback = json::at(json::find(defaults.value, "Device"), deviceIndex_);
   if (!json::isObject(fallback)) {
@@ -209,7 +242,19 @@ WriteResult CBasicProfiledata::SaveSection(const Json::Value& value, const fs::p
     return result;
   }
   FolderLock lock(folderOf(path));
-  return StoreSection(value, path, jsonFile_.ReadChecked(path), false);
+  if (auto refused = entryRefusal(path, &result.entryGone, &result.ioError)) {
+    result.error = std::move(*refused);
+    log::trace(result.error);
+    return result;
+  }
+  const ReadResult read = jsonFile_.ReadChecked(path);
+  if (read.ioFailed()) {
+    // Rewriting from this section alone would drop the rest of a file that may be fine.
+    result.error = "cannot read " + path.string() + " (" + read.error + "); nothing was written";
+    result.ioError = true;
+    return result;
+  }
+  return StoreSection(value, path, read, !read.ok());
 }
 
 WriteResult CBasicProfiledata::StoreSection(const Json::Value& value, const fs::path& path,

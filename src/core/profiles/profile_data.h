@@ -48,7 +48,9 @@ struct ProfileLoadResult {
   bool ok = false;                  // a section is loaded
   bool createdFromDefault = false;  // the file was missing its section and was rebuilt
   std::optional<fs::path> keptCorrupt;
-  std::string error;  // why there is no section, or why the rebuilt file was not written
+  std::string error;       // why there is no section, or why the rebuilt file was not written
+  bool ioError = false;    // the file could not be read (left alone; try again later)
+  bool entryGone = false;  // the profile list no longer names it (deleted elsewhere)
 
   explicit operator bool() const { return ok; }
 };

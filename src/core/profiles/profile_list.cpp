@@ -73,6 +73,20 @@ std::vector<fs::path> listedProfilePaths(const fs::path& folder) {
   return paths;
 }
 
+EntryState profileEntryState(const fs::path& folder, std::string_view uuid) {
+  const ReadResult read = CJsonFile().ReadChecked(folder / ProfileList::kListFileName);
+  if (read.ioFailed()) {
+    return EntryState::Unreadable;
+  }
+  const ParsedProfileList parsed = parseProfileList(read);
+  if (!parsed.usable || parsed.entries.empty()) {
+    return EntryState::NoList;
+  }
+  const bool listed = std::any_of(parsed.entries.begin(), parsed.entries.end(),
+                                  [&](const ProfileEntry& e) { return e.uuid == uuid; });
+  return listed ? EntryState::Listed : EntryState::Gone;
+}
+
 std::optional<std::string> profileNameInList(const fs::path& folder, std::string_view uuid) {
   const Json::Value list = CJsonFile().Read(folder / ProfileList::kListFileName);
   const Json::Value* entries = json::find(list, "profilelist");
@@ -357,11 +371,16 @@ ProfileResult ProfileList::RefreshAndFind(int index, std::size_t* found) {
 }
 
 ProfileResult ProfileList::LoadLocked() {
+  const ReadResult read = jsonFile_.ReadChecked(ListPath());
+  if (read.ioFailed()) {
+    // Too many open files, EIO, no permission: the list is not known, so nothing is rebuilt,
+    // adopted or kept aside, and what was shown stays; a later load tries again.
+    return fail(ProfileStatus::ReadFailed, "cannot read " + ListPath().string() + " (" +
+                                               read.error + "); nothing was changed");
+  }
   entries_.clear();
   selected_ = -1;
   listDocument_ = Json::Value(Json::objectValue);
-
-  const ReadResult read = jsonFile_.ReadChecked(ListPath());
   if (read.status == ReadStatus::NotRegular) {
     return fail(ProfileStatus::ReadFailed, ListPath().string() + " is not a regular file");
   }
@@ -605,6 +624,10 @@ ProfileResult ProfileList::Rename(std::string_view name) {
   if (read.ok() && read.value.isObject()) {
     document = read.value;
     (*document)["profilename"] = entry.name;
+  } else if (read.ioFailed()) {
+    return merged(fail(ProfileStatus::ReadFailed, "cannot read the profile file " + path.string() +
+                                                      " (" + read.error + "); nothing was renamed"),
+                  refreshed);
   } else {
     ProfileResult failure;
     document = DefaultDocument(entry, &failure);

@@ -43,6 +43,9 @@
 // profileNameInList(folder, uuid)  the name "ProfileList.ini" of that folder gives a profile
 //                                  (for a profile file rebuilt from the defaults)
 // listedProfilePaths(folder)       the profile files that list names, as stored now
+// profileEntryState(folder, uuid)  whether that list still names the profile (a save checks it
+//                                  under the folder lock, so a profile another program deleted
+//                                  is never written again)
 
 #include <cstddef>
 #include <filesystem>
@@ -99,6 +102,13 @@ bool sameProfileName(std::string_view a, std::string_view b);
 bool isBlankName(std::string_view name);
 // The "profilename" of the entry with that identifier in folder's "ProfileList.ini", if any.
 std::optional<std::string> profileNameInList(const fs::path& folder, std::string_view uuid);
+enum class EntryState {
+  Listed,      // the list names the profile
+  Gone,        // the list was read and no entry names it: deleted or replaced elsewhere
+  NoList,      // no usable list (missing or unparseable); the next load rebuilds it
+  Unreadable,  // the list could not be read (an I/O error)
+};
+EntryState profileEntryState(const fs::path& folder, std::string_view uuid);
 // The profile files folder's "ProfileList.ini" names now (entries with usable identifiers).
 std::vector<fs::path> listedProfilePaths(const fs::path& folder);
 

@@ -2,13 +2,20 @@
 
 #include <algorithm>
 #include <cctype>
+#include <condition_variable>
 #include <cstdio>
+#include <mutex>
+#include <utility>
 
 #include "core/devices/keyboard_key_maps.h"
+#include "core/devices/lighting_edit.h"
 #include "core/hid/device_table.h"
 #include "core/keys/key_label.h"
 #include "core/lighting/keyboard_animation.h"
+#include "core/lighting/light_mode_table.h"
 #include "core/profiles/records.h"
+#include "core/protocol/result_codes.h"
+#include "core/util/log.h"
 
 namespace zr::sdk {
 namespace {
@@ -87,6 +94,30 @@ Rgb toRgb(lighting::LedColour c) {
   return Rgb{c.red, c.green, c.blue};
 }
 
+// Up/down for the modes that run down or up the keyboard, left/right for the others.
+std::uint32_t directionFlag(lighting::DirectionWords words) {
+  return words == lighting::DirectionWords::DownUp ? mode_flag::kHasDirectionUD
+                                                   : mode_flag::kHasDirectionLR;
+}
+
+// The record's direction (1 the first of the mode's two ways, 0 the other) on the wire:
+// left 0 / right 1, or up 2 / down 3.
+std::uint32_t wireDirection(std::uint32_t flags, std::uint8_t direction) {
+  if ((flags & mode_flag::kHasDirectionUD) != 0U) {
+    return direction != 0 ? 2U : 3U;
+  }
+  return direction != 0 ? 1U : 0U;
+}
+
+std::uint8_t recordDirection(std::uint32_t flags, std::uint32_t wire) {
+  if ((flags & mode_flag::kHasDirectionUD) != 0U) {
+    return wire == 3 ? 0 : 1;
+  }
+  return wire == 0 ? 0 : 1;
+}
+
+constexpr std::uint32_t kDirectionFlags = mode_flag::kHasDirectionLR | mode_flag::kHasDirectionUD;
+
 }  // namespace
 
 std::string displayName(std::string_view nameId, std::string_view prefix) {
@@ -103,40 +134,41 @@ std::string displayName(std::string_view nameId, std::string_view prefix) {
   return text;
 }
 
-std::vector<Mode> modesFor(const profiles::DefaultLightTable& table) {
+std::vector<Mode> modesFor(DeviceKind kind, const profiles::DefaultLightTable& table) {
   std::vector<Mode> modes;
   for (std::size_t i = 0; i < table.modes.size(); ++i) {
-    const profiles::BuiltInLightMode& entry = table.modes[i];
-    if (!entry.visible) {
+    const lighting::LightModeFacts& facts = lighting::lightModeFacts(kind, static_cast<int>(i));
+    if (!facts.visible) {
       continue;
     }
     Mode m;
-    m.name = displayName(entry.nameId, "light_mode_");
+    m.name = displayName(table.modes[i].nameId, "light_mode_");
     m.value = static_cast<std::int32_t>(i);
-    const std::string_view id = entry.nameId;
-    const bool off = id.ends_with("_off");
-    const bool fixed = id.ends_with("_static");
-    // Modes that follow a per-key map, the music or their own colours take no colour or speed.
-    const bool ownColours = id.ends_with("_custom") || id.find("music") != std::string_view::npos;
-    if (!off) {
+    if (facts.takesBrightness()) {
       m.flags |= mode_flag::kHasBrightness;
       m.brightnessMin = 0;
       m.brightnessMax = kLevelMax;
       m.brightness = kLevelMax;
     }
-    if (!off && !fixed && !ownColours) {
-      m.flags |= mode_flag::kHasSpeed | mode_flag::kHasDirectionLR;
+    if (facts.takesSpeed()) {
+      m.flags |= mode_flag::kHasSpeed;
       m.speedMin = 0;
       m.speedMax = kLevelMax;
       m.speed = kLevelMax / 2;
-      m.direction = 1;
     }
-    if (!off && !ownColours) {
-      m.flags |= mode_flag::kHasModeSpecificColour | (fixed ? 0U : mode_flag::kHasRandomColour);
+    if (facts.takesDirection()) {
+      m.flags |= directionFlag(facts.controls.directionWords);
+      m.direction = wireDirection(m.flags, 1);
+    }
+    if (facts.takesColour()) {
+      m.flags |= mode_flag::kHasModeSpecificColour;
       m.coloursMin = 1;
       m.coloursMax = 1;
       m.colourMode = ColourMode::ModeSpecific;
       m.colours = {Rgb{255, 255, 255}};
+    }
+    if (facts.takesMultiColour()) {
+      m.flags |= mode_flag::kHasRandomColour;
     }
     modes.push_back(std::move(m));
   }
@@ -149,8 +181,148 @@ std::vector<Mode> modesFor(const profiles::DefaultLightTable& table) {
   return modes;
 }
 
+// The tasks on the models' workers and the backend share this board; a task holds it alive, so
+// one still waiting when the backend goes finds it there.
+struct ModelBackend::WorkBoard {
+  struct Slot {
+    ClientWork waiting;
+    bool queued = false;                 // a task for the model is on its worker or running
+    std::optional<ModeChange> applying;  // the mode the running task sets, until it is set
+  };
+  std::mutex mutex;
+  std::condition_variable settled;  // a model's last waiting task ended
+  std::map<const devices::CTarvixUSBDevice*, Slot> slots;
+  ClientWorkStats stats;
+};
+
+namespace {
+
+using WorkBoard = ModelBackend::WorkBoard;
+
+// The record with the values of a client's mode change that the mode takes.
+void takeModeChange(profiles::LightInfoRecord& light, const ModeChange& change) {
+  light.mode = change.lightMode;
+  const Mode& wanted = change.wanted;
+  if ((change.flags & mode_flag::kHasBrightness) != 0U) {
+    light.brightness = static_cast<std::uint8_t>(std::min(wanted.brightness, kLevelMax));
+  }
+  if ((change.flags & mode_flag::kHasSpeed) != 0U) {
+    light.speed = static_cast<std::uint8_t>(std::min(wanted.speed, kLevelMax));
+  }
+  if ((change.flags & kDirectionFlags) != 0U) {
+    light.direction = recordDirection(change.flags, wanted.direction);
+  }
+  if ((change.flags & mode_flag::kHasModeSpecificColour) != 0U) {
+    light.multiColor = wanted.colourMode == ColourMode::Random &&
+                               (change.flags & mode_flag::kHasRandomColour) != 0U
+                           ? 1
+                           : 0;
+    if (!wanted.colours.empty()) {
+      light.red = wanted.colours.front().red;
+      light.green = wanted.colours.front().green;
+      light.blue = wanted.colours.front().blue;
+    }
+  }
+}
+
+// A client's mode change through the one lighting edit every front end uses: written to the
+// device, then saved when the client asked for it. A failure is logged; the client's request
+// has no reply to carry it.
+void applyModeChange(devices::CTarvixUSBDevice& m, devices::LightingDriver& driver,
+                     const ModeChange& change, bool save) {
+  devices::LightingEditOptions options;
+  options.save = save;
+  const devices::LightingEditResult edit = devices::editLighting(
+      m, &driver, [&change](profiles::LightInfoRecord& light) { takeModeChange(light, change); },
+      options);
+  if (!edit.ok()) {
+    log::warning("SDK server: " + m.kindName() + ": " + devices::describeLightingEdit(edit) + " (" +
+                 protocol::describeResult(edit.result) + ")");
+  }
+}
+
+// The keyboard draws its own effects unless it is told to show streamed frames, which it is in
+// its music modes; the working record says so for the frame path, the profile on disk keeps the
+// user's mode. A frame that goes out before the switch is written is repeated by the
+// keep-alive, so none is lost.
+void setStreamedRecord(devices::CTarvixUSBDevice& m) {
+  profiles::LightInfoRecord light = m.lightInfo();
+  light.mode = lighting::KeyboardAnimation::kMusicColourMode;
+  m.setLightingRecord(light);
+}
+
+void post(const std::shared_ptr<WorkBoard>& board, devices::LightingDriver& driver,
+          devices::CTarvixUSBDevice& model, DeviceKind kind);
+
+// One task: carries out everything waiting for the model, in the merge's order.
+void carryOut(const std::shared_ptr<WorkBoard>& board, devices::LightingDriver& driver,
+              devices::CTarvixUSBDevice& m, DeviceKind kind) {
+  ClientWork work;
+  {
+    std::lock_guard lock(board->mutex);
+    WorkBoard::Slot& slot = board->slots[&m];
+    work = std::exchange(slot.waiting, ClientWork{});
+    slot.applying = work.mode;
+    ++board->stats.tasks;
+  }
+  const bool changesMode = work.saved || work.mode;
+  if (work.backToProfile) {
+    // The working record may hold the streamed mode or a mode a client set without saving.
+    m.loadProfile();
+  }
+  if (work.saved) {
+    applyModeChange(m, driver, *work.saved, true);
+    std::lock_guard lock(board->mutex);
+    ++board->stats.saves;
+  }
+  if (work.mode && work.mode != work.saved) {
+    applyModeChange(m, driver, *work.mode, false);
+  }
+  if (work.direct) {
+    if (kind == DeviceKind::Keyboard) {
+      setStreamedRecord(m);
+      m.writeSettings(0, 0, 0, 0, 0);
+    }
+  } else if (work.backToProfile && !changesMode) {
+    m.applyLighting();
+    m.writeSettings(0, 0, 0, 0, 0);
+    driver.lightingChanged(m);
+  }
+  if (!work.direct && (changesMode || work.backToProfile)) {
+    // The animation of the record now written takes over from any client's colours.
+    driver.releaseHostColours(m);
+  }
+  if (work.colours) {
+    driver.setHostColours(m, *work.colours, 0);
+  }
+  std::lock_guard lock(board->mutex);
+  WorkBoard::Slot& slot = board->slots[&m];
+  slot.applying.reset();
+  slot.queued = false;
+  if (!slot.waiting.empty()) {
+    // Requests that came meanwhile go behind whatever the worker took since (a user's edit).
+    post(board, driver, m, kind);
+  }
+  if (!slot.queued) {
+    board->settled.notify_all();
+  }
+}
+
+// Posts the model's task (board lock held).
+void post(const std::shared_ptr<WorkBoard>& board, devices::LightingDriver& driver,
+          devices::CTarvixUSBDevice& model, DeviceKind kind) {
+  WorkBoard::Slot& slot = board->slots[&model];
+  slot.queued = model.run(
+      [board, &driver, kind](devices::CTarvixUSBDevice& m) { carryOut(board, driver, m, kind); });
+}
+
+}  // namespace
+
 ModelBackend::ModelBackend(devices::DeviceManager& manager, devices::LightingDriver& driver)
-    : manager_(manager), driver_(driver), keys_(programKeyMatrix()) {}
+    : manager_(manager),
+      driver_(driver),
+      keys_(programKeyMatrix()),
+      board_(std::make_shared<WorkBoard>()) {}
 
 ModelBackend::~ModelBackend() {
   releaseAll();
@@ -198,14 +370,9 @@ std::uint64_t ModelBackend::listGeneration() {
   }
   if (now != lastList_) {
     // A product that left is no longer driven by anyone.
-    for (auto it = driven_.begin(); it != driven_.end();) {
-      if (std::find(now.begin(), now.end(), it->first) == now.end()) {
-        frames_.erase(it->first);
-        it = driven_.erase(it);
-      } else {
-        ++it;
-      }
-    }
+    std::erase_if(colours_, [&](const auto& entry) {
+      return std::find(now.begin(), now.end(), entry.first) == now.end();
+    });
     lastList_ = std::move(now);
     ++generation_;
   }
@@ -215,145 +382,157 @@ std::uint64_t ModelBackend::listGeneration() {
 std::vector<Controller> ModelBackend::controllers() {
   listGeneration();
   std::vector<Controller> list;
-  const auto maker = hid::builtInModelRows().front().maker;
   for (std::size_t index = 0; index < lastList_.size(); ++index) {
-    const Product p = *product(index);
-    devices::CTarvixUSBDevice& model = *p.model;
-    Controller c;
-    c.type = controllerType(p.kind);
-    c.name = std::string(productName(p.kind));
-    c.vendor = maker;
-    const bool receiver = model.commandLink().receiverMode();
-    const hid::HidAttributes& attributes = receiver
-                                               ? model.commandLink().receiverDevice().attributes()
-                                               : model.commandLink().cableDevice().attributes();
-    char text[64];
-    std::snprintf(text, sizeof text, "%s, USB %04x:%04x%s",
-                  std::string(commandWord(p.kind)).c_str(), attributes.vendorId,
-                  attributes.productId, receiver ? " (2.4 GHz receiver)" : "");
-    c.description = text;
-    std::snprintf(text, sizeof text, "V%04x", attributes.version);
-    c.version = text;
-    const std::string path = model.boundSlot().devicePath;
-    c.location = path.substr(0, path.find('#'));
-
-    c.modes = modesFor(table(p.kind));
-    const profiles::LightInfoRecord light = model.lightInfo();
-    const bool driven = driven_.contains(p.model);
-    c.activeMode = 0;
-    for (std::size_t i = 0; i < c.modes.size(); ++i) {
-      Mode& m = c.modes[i];
-      if (driven ? m.name == kDirect : m.value == light.mode) {
-        c.activeMode = static_cast<std::int32_t>(i);
-      }
-      // Every mode shows the record's current values, so a client that sends back only the
-      // mode keeps them.
-      if ((m.flags & mode_flag::kHasBrightness) != 0U) {
-        m.brightness = std::min<std::uint32_t>(light.brightness, kLevelMax);
-      }
-      if ((m.flags & mode_flag::kHasSpeed) != 0U) {
-        m.speed = std::min<std::uint32_t>(light.speed, kLevelMax);
-        m.direction = light.direction != 0 ? 1 : 0;
-      }
-      if ((m.flags & mode_flag::kHasModeSpecificColour) != 0U) {
-        m.colours = {Rgb{light.red, light.green, light.blue}};
-        if (light.multiColor != 0 && (m.flags & mode_flag::kHasRandomColour) != 0U) {
-          m.colourMode = ColourMode::Random;
-        }
-      }
-    }
-
-    if (p.kind == DeviceKind::Keyboard) {
-      Zone z;
-      z.name = "Keys";
-      z.type = ZoneType::Matrix;
-      z.ledCount = static_cast<std::uint32_t>(keys_.positions.size());
-      z.matrixHeight = keys_.height;
-      z.matrixWidth = keys_.width;
-      z.matrix = keys_.cells;
-      for (std::uint8_t position : keys_.positions) {
-        c.ledNames.push_back(keyName(position));
-        c.colours.push_back(toRgb(lighting::unpackLedColour(model.ledColour(position))));
-      }
-      c.zones.push_back(std::move(z));
-    } else {
-      const auto& areas = table(p.kind).areaNames;
-      Zone z;
-      z.name = areas.empty() ? std::string(productName(p.kind))
-                             : displayName(areas.front(), "light_area_");
-      for (std::size_t i = 1; i < areas.size(); ++i) {
-        std::string more = displayName(areas[i], "light_area_");
-        more[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(more[0])));
-        z.name += " and " + more;
-      }
-      z.type = ZoneType::Linear;
-      const std::size_t count = model.ledCount() > 0 ? static_cast<std::size_t>(model.ledCount())
-                                                     : defaultLedCount(p.kind);
-      z.ledCount = static_cast<std::uint32_t>(count);
-      for (std::size_t i = 0; i < count; ++i) {
-        c.ledNames.push_back("LED " + std::to_string(i + 1));
-        c.colours.push_back(
-            toRgb(lighting::unpackLedColour(model.ledColour(static_cast<std::int32_t>(i)))));
-      }
-      c.zones.push_back(std::move(z));
-    }
-    list.push_back(std::move(c));
+    list.push_back(describe(*product(index)));
   }
   return list;
 }
 
-void ModelBackend::updateMode(ClientId /*client*/, std::size_t index, std::int32_t modeIndex,
+std::optional<Controller> ModelBackend::controllerData(std::size_t index) {
+  const auto p = product(index);
+  if (!p) {
+    return std::nullopt;
+  }
+  return describe(*p);
+}
+
+Controller ModelBackend::describe(const Product& p) {
+  devices::CTarvixUSBDevice& model = *p.model;
+  Controller c;
+  c.type = controllerType(p.kind);
+  c.name = std::string(productName(p.kind));
+  c.vendor = hid::builtInModelRows().front().maker;
+  const bool receiver = model.commandLink().receiverMode();
+  const hid::HidAttributes& attributes = receiver
+                                             ? model.commandLink().receiverDevice().attributes()
+                                             : model.commandLink().cableDevice().attributes();
+  char text[64];
+  std::snprintf(text, sizeof text, "%s, USB %04x:%04x%s", std::string(commandWord(p.kind)).c_str(),
+                attributes.vendorId, attributes.productId, receiver ? " (2.4 GHz receiver)" : "");
+  c.description = text;
+  std::snprintf(text, sizeof text, "V%04x", attributes.version);
+  c.version = text;
+  const std::string path = model.boundSlot().devicePath;
+  c.location = path.substr(0, path.find('#'));
+
+  // A mode a client asked for shows at once, before the worker has written it.
+  profiles::LightInfoRecord light = model.lightInfo();
+  {
+    std::lock_guard lock(board_->mutex);
+    if (const auto slot = board_->slots.find(p.model); slot != board_->slots.end()) {
+      if (const auto& asked =
+              slot->second.waiting.mode ? slot->second.waiting.mode : slot->second.applying) {
+        takeModeChange(light, *asked);
+      }
+    }
+  }
+  const auto kept = colours_.find(p.model);
+  const ClientColours* client = kept != colours_.end() ? &kept->second : nullptr;
+  const bool direct = client != nullptr && client->direct;
+
+  c.modes = modesFor(p.kind, table(p.kind));
+  c.activeMode = 0;
+  for (std::size_t i = 0; i < c.modes.size(); ++i) {
+    Mode& m = c.modes[i];
+    if (direct ? m.name == kDirect : m.value == light.mode) {
+      c.activeMode = static_cast<std::int32_t>(i);
+    }
+    // Every mode shows the record's current values, so a client that sends back only the
+    // mode keeps them.
+    if ((m.flags & mode_flag::kHasBrightness) != 0U) {
+      m.brightness = std::min<std::uint32_t>(light.brightness, kLevelMax);
+    }
+    if ((m.flags & mode_flag::kHasSpeed) != 0U) {
+      m.speed = std::min<std::uint32_t>(light.speed, kLevelMax);
+    }
+    if ((m.flags & kDirectionFlags) != 0U) {
+      m.direction = wireDirection(m.flags, light.direction);
+    }
+    if ((m.flags & mode_flag::kHasModeSpecificColour) != 0U) {
+      m.colours = {Rgb{light.red, light.green, light.blue}};
+      if (light.multiColor != 0 && (m.flags & mode_flag::kHasRandomColour) != 0U) {
+        m.colourMode = ColourMode::Random;
+      }
+    }
+  }
+
+  // LED i's colour: the one a client sent, else the model's own.
+  const auto colourAt = [&](std::size_t led) {
+    if (client != nullptr && led < client->frame.size()) {
+      return toRgb(client->frame[led]);
+    }
+    return toRgb(lighting::unpackLedColour(model.ledColour(static_cast<std::int32_t>(led))));
+  };
+  if (p.kind == DeviceKind::Keyboard) {
+    Zone z;
+    z.name = "Keys";
+    z.type = ZoneType::Matrix;
+    z.ledCount = static_cast<std::uint32_t>(keys_.positions.size());
+    z.matrixHeight = keys_.height;
+    z.matrixWidth = keys_.width;
+    z.matrix = keys_.cells;
+    for (std::uint8_t position : keys_.positions) {
+      c.ledNames.push_back(keyName(position));
+      c.colours.push_back(colourAt(position));
+    }
+    c.zones.push_back(std::move(z));
+  } else {
+    const auto& areas = table(p.kind).areaNames;
+    Zone z;
+    z.name = areas.empty() ? std::string(productName(p.kind))
+                           : displayName(areas.front(), "light_area_");
+    for (std::size_t i = 1; i < areas.size(); ++i) {
+      std::string more = displayName(areas[i], "light_area_");
+      more[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(more[0])));
+      z.name += " and " + more;
+    }
+    z.type = ZoneType::Linear;
+    const std::size_t count =
+        model.ledCount() > 0 ? static_cast<std::size_t>(model.ledCount()) : defaultLedCount(p.kind);
+    z.ledCount = static_cast<std::uint32_t>(count);
+    for (std::size_t i = 0; i < count; ++i) {
+      c.ledNames.push_back("LED " + std::to_string(i + 1));
+      c.colours.push_back(colourAt(i));
+    }
+    c.zones.push_back(std::move(z));
+  }
+  return c;
+}
+
+void ModelBackend::submit(const Product& p, const std::function<void(ClientWork&)>& request) {
+  std::lock_guard lock(board_->mutex);
+  WorkBoard::Slot& slot = board_->slots[p.model];
+  request(slot.waiting);
+  ++board_->stats.requests;
+  if (slot.queued) {
+    ++board_->stats.merged;
+    return;
+  }
+  post(board_, driver_, *p.model, p.kind);
+}
+
+void ModelBackend::updateMode(ClientId client, std::size_t index, std::int32_t modeIndex,
                               const Mode& mode, bool save) {
   const auto p = product(index);
   if (!p) {
     return;
   }
-  const std::vector<Mode> modes = modesFor(table(p->kind));
+  const std::vector<Mode> modes = modesFor(p->kind, table(p->kind));
   if (modeIndex < 0 || static_cast<std::size_t>(modeIndex) >= modes.size()) {
     return;
   }
   const Mode& known = modes[static_cast<std::size_t>(modeIndex)];
   if (known.name == kDirect) {
-    setCustomMode(0, index);
+    setCustomMode(client, index);
     return;
   }
-  // A built-in mode ends any client's host-driven colours on the device.
-  const bool wasDriven = driven_.erase(p->model) > 0;
-  frames_.erase(p->model);
-  devices::LightingDriver& driver = driver_;
-  const Mode wanted = mode;
-  const std::uint32_t flags = known.flags;
-  const auto value = static_cast<std::uint8_t>(known.value);
-  p->model->run([&driver, wanted, flags, value, save, wasDriven](devices::CTarvixUSBDevice& m) {
-    if (wasDriven) {
-      driver.releaseHostColours(m);
-    }
-    profiles::LightInfoRecord light = m.lightInfo();
-    light.mode = value;
-    if ((flags & mode_flag::kHasBrightness) != 0U) {
-      light.brightness = static_cast<std::uint8_t>(std::min(wanted.brightness, kLevelMax));
-    }
-    if ((flags & mode_flag::kHasSpeed) != 0U) {
-      light.speed = static_cast<std::uint8_t>(std::min(wanted.speed, kLevelMax));
-      light.direction = wanted.direction == 0 ? 0 : 1;
-    }
-    if ((flags & mode_flag::kHasModeSpecificColour) != 0U) {
-      light.multiColor = wanted.colourMode == ColourMode::Random ? 1 : 0;
-      if (!wanted.colours.empty()) {
-        light.red = wanted.colours.front().red;
-        light.green = wanted.colours.front().green;
-        light.blue = wanted.colours.front().blue;
-      }
-    }
-    const auto words = light.toWords();
-    m.setLightingRecord(words[0], words[1], words[2], words[3]);
-    if (save) {
-      m.saveProfile();
-    }
-    m.applyLighting();
-    m.writeSettings(0, 0, 0, 0, 0);
-    driver.lightingChanged(m);
-  });
+  // A built-in mode ends host-driven colours on the device; the colours stay the controller's.
+  if (const auto kept = colours_.find(p->model); kept != colours_.end()) {
+    kept->second.client = client;
+    kept->second.direct = false;
+  }
+  const ModeChange change{static_cast<std::uint8_t>(known.value), known.flags, mode};
+  submit(*p, [&](ClientWork& work) { work.addMode(change, save); });
 }
 
 void ModelBackend::setCustomMode(ClientId client, std::size_t index) {
@@ -366,10 +545,11 @@ void ModelBackend::setCustomMode(ClientId client, std::size_t index) {
 
 void ModelBackend::drive(ClientId client, const Product& p, std::size_t first,
                          std::span<const Rgb> colours) {
-  auto [it, firstTime] = driven_.try_emplace(p.model, client);
-  it->second = client;
-  std::vector<lighting::LedColour>& frame = frames_[p.model];
-  if (firstTime) {
+  auto [it, fresh] = colours_.try_emplace(p.model);
+  ClientColours& kept = it->second;
+  kept.client = client;
+  std::vector<lighting::LedColour>& frame = kept.frame;
+  if (fresh) {
     // Direct starts from the colours shown now.
     const std::size_t count = p.kind == DeviceKind::Keyboard
                                   ? devices::keyboard::kKeyPositions
@@ -377,19 +557,6 @@ void ModelBackend::drive(ClientId client, const Product& p, std::size_t first,
     frame.assign(count, lighting::LedColour{});
     for (std::size_t i = 0; i < count; ++i) {
       frame[i] = lighting::unpackLedColour(p.model->ledColour(static_cast<std::int32_t>(i)));
-    }
-    if (p.kind == DeviceKind::Keyboard) {
-      // The keyboard draws its own effects unless it is told to show streamed frames, which it
-      // is in its music modes; the working record says so for the frame path, the profile on
-      // disk keeps the user's mode. A frame that goes out before the switch is written is
-      // repeated by the keep-alive, so none is lost.
-      p.model->run([](devices::CTarvixUSBDevice& m) {
-        profiles::LightInfoRecord light = m.lightInfo();
-        light.mode = lighting::KeyboardAnimation::kMusicColourMode;
-        const auto words = light.toWords();
-        m.setLightingRecord(words[0], words[1], words[2], words[3]);
-        m.writeSettings(0, 0, 0, 0, 0);
-      });
     }
   }
   for (std::size_t i = 0; i < colours.size(); ++i) {
@@ -405,7 +572,15 @@ void ModelBackend::drive(ClientId client, const Product& p, std::size_t first,
       frame[at] = lighting::LedColour{colours[i].red, colours[i].green, colours[i].blue, 255};
     }
   }
-  driver_.setHostColours(*p.model, frame, 0);
+  const bool switching = !kept.direct;
+  kept.direct = true;
+  submit(p, [&](ClientWork& work) {
+    if (switching) {
+      work.addDirect(frame);
+    } else {
+      work.addColours(frame);
+    }
+  });
 }
 
 void ModelBackend::setColours(ClientId client, std::size_t index, std::span<const Rgb> colours) {
@@ -421,36 +596,43 @@ void ModelBackend::setColoursAt(ClientId client, std::size_t index, std::size_t 
   drive(client, *p, first, colours);
 }
 
-void ModelBackend::release(devices::CTarvixUSBDevice* model) {
-  devices::LightingDriver& driver = driver_;
-  model->run([&driver](devices::CTarvixUSBDevice& m) {
-    // The profile's lighting again: reload it (the working record may hold a streamed mode or
-    // a mode a client set without saving), write it and let the animation take over.
-    m.loadProfile();
-    m.applyLighting();
-    m.writeSettings(0, 0, 0, 0, 0);
-    driver.releaseHostColours(m);
-  });
-}
-
 void ModelBackend::clientGone(ClientId client) {
-  for (auto it = driven_.begin(); it != driven_.end();) {
-    if (it->second == client) {
-      release(it->first);
-      frames_.erase(it->first);
-      it = driven_.erase(it);
-    } else {
+  for (auto it = colours_.begin(); it != colours_.end();) {
+    if (it->second.client != client) {
       ++it;
+      continue;
     }
+    if (it->second.direct) {
+      const auto kind = kindFromFolderName(it->first->kindName());
+      submit(Product{it->first, kind.value_or(DeviceKind::Keyboard)},
+             [](ClientWork& work) { work.addBackToProfile(); });
+    }
+    it = colours_.erase(it);
   }
 }
 
 void ModelBackend::releaseAll() {
-  for (auto& [model, client] : driven_) {
-    release(model);
+  for (const auto& [model, kept] : colours_) {
+    if (kept.direct) {
+      const auto kind = kindFromFolderName(model->kindName());
+      submit(Product{model, kind.value_or(DeviceKind::Keyboard)},
+             [](ClientWork& work) { work.addBackToProfile(); });
+    }
   }
-  driven_.clear();
-  frames_.clear();
+  colours_.clear();
+}
+
+bool ModelBackend::waitSettled(std::chrono::milliseconds timeout) {
+  std::unique_lock lock(board_->mutex);
+  return board_->settled.wait_for(lock, timeout, [this] {
+    return std::none_of(board_->slots.begin(), board_->slots.end(),
+                        [](const auto& slot) { return slot.second.queued; });
+  });
+}
+
+ClientWorkStats ModelBackend::stats() const {
+  std::lock_guard lock(board_->mutex);
+  return board_->stats;
 }
 
 }  // namespace zr::sdk

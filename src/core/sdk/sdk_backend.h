@@ -6,6 +6,7 @@
 // (clientGone), and the devices return to their profile's lighting.
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -24,6 +25,9 @@ class SdkBackend {
   virtual std::vector<Controller> controllers() = 0;
   // Increases whenever a controller arrives or leaves (or its layout changes).
   virtual std::uint64_t listGeneration() = 0;
+  // Controller `index` of the last list as it is now (active mode, values, colours); nullopt
+  // when the index is not in the list.
+  virtual std::optional<Controller> controllerData(std::size_t index) = 0;
 
   // The requests of one client on controller `index` of the last list. Bad indices and
   // mismatched colour counts have been checked by the server against that list.

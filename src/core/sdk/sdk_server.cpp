@@ -10,17 +10,22 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string_view>
+#include <tuple>
 
 #include "core/sdk/sdk_session.h"
 #include "core/util/log.h"
+#include "core/util/runtime_folder.h"
 
 namespace zr::sdk {
 namespace {
@@ -32,20 +37,24 @@ std::string errnoText(int error) {
   return std::strerror(error);
 }
 
-std::filesystem::path lockPath(const std::string& folder) {
+// Empty when there is no private run-time folder (error says why).
+std::filesystem::path lockPath(const std::string& folder, std::string* error) {
   if (!folder.empty()) {
     return std::filesystem::path(folder) / "zr-keyboard-sdk.lock";
   }
-  if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime != nullptr && *runtime) {
-    return std::filesystem::path(runtime) / "zr-keyboard-sdk.lock";
-  }
-  return std::filesystem::temp_directory_path() /
-         ("zr-keyboard-sdk-" + std::to_string(getuid()) + ".lock");
+  const auto runtime = util::privateRuntimeFolder(error);
+  return runtime ? *runtime / "zr-keyboard-sdk.lock" : std::filesystem::path();
 }
+
+using SteadyClock = std::chrono::steady_clock;
 
 struct Connection {
   int fd = -1;
   std::unique_ptr<SdkSession> session;
+  SteadyClock::time_point connected;
+  SteadyClock::time_point lastRequest;    // when it last completed one (connected when none)
+  SteadyClock::time_point packetStarted;  // when its unfinished packet began
+  bool served = false;                    // completed at least one request
   std::deque<std::vector<std::uint8_t>> out;
   std::size_t outOffset = 0;  // bytes of out.front() already written
   std::size_t pending = 0;    // bytes queued and not yet written
@@ -148,13 +157,13 @@ struct SdkServer::Loop {
         return;  // EAGAIN
       }
       if (connections.size() >= kMaxConnections) {
-        ::close(fd);
-        continue;
+        makeRoom();
       }
       const int one = 1;
       setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
       auto c = std::make_unique<Connection>();
       c->fd = fd;
+      c->connected = c->lastRequest = SteadyClock::now();
       Connection* raw = c.get();
       c->session = std::make_unique<SdkSession>(
           nextId++, server.backend_, cache,
@@ -169,6 +178,61 @@ struct SdkServer::Loop {
       connections.emplace(fd, std::move(c));
       server.connections_.store(connections.size());
     }
+  }
+
+  // Closes the connection idle the longest: one already condemned, else the oldest of those
+  // that never completed a request, else the one whose last request is the oldest (the
+  // earlier accepted on a tie).
+  void makeRoom() {
+    const auto key = [](const Connection& c) {
+      return std::tuple(!c.dead, c.served, c.lastRequest, c.session->id());
+    };
+    const Connection* victim = nullptr;
+    for (const auto& [fd, c] : connections) {
+      if (victim == nullptr || key(*c) < key(*victim)) {
+        victim = c.get();
+      }
+    }
+    if (victim != nullptr) {
+      close(victim->fd);
+    }
+  }
+
+  std::size_t holding() const {
+    std::size_t total = 0;
+    for (const auto& [fd, c] : connections) {
+      total += c->session->holding();
+    }
+    return total;
+  }
+
+  // When the connection must have completed a request, nullopt when it may stay idle.
+  std::optional<SteadyClock::time_point> deadline(const Connection& c) const {
+    if (c.session->midPacket()) {
+      return c.packetStarted + server.idleTimeout_;
+    }
+    if (!c.served) {
+      return c.connected + server.idleTimeout_;
+    }
+    return std::nullopt;
+  }
+
+  // Marks the connections past their deadline dead; the time until the next deadline.
+  std::optional<SteadyClock::duration> expire() {
+    const auto now = SteadyClock::now();
+    std::optional<SteadyClock::duration> next;
+    for (auto& [fd, c] : connections) {
+      const auto due = deadline(*c);
+      if (!due || c->dead) {
+        continue;
+      }
+      if (*due <= now) {
+        c->dead = true;
+      } else if (!next || *due - now < *next) {
+        next = *due - now;
+      }
+    }
+    return next;
   }
 
   void read(Connection& c) {
@@ -187,9 +251,30 @@ struct SdkServer::Loop {
         }
         return;
       }
-      if (!c.session->feed(std::span(buffer.data(), static_cast<std::size_t>(n)))) {
+      const std::size_t others = holding() - c.session->holding();
+      const std::size_t mayHold = kUnfinishedBudget > others ? kUnfinishedBudget - others : 0;
+      const std::uint64_t before = c.session->handled();
+      const bool wasMidPacket = c.session->midPacket();
+      const bool ok =
+          c.session->feed(std::span(buffer.data(), static_cast<std::size_t>(n)), mayHold);
+      server.held_.store(holding());
+      if (!ok) {
+        if (c.session->overBudget()) {
+          log::warning(
+              "sdk server: dropping a client whose unfinished request would go beyond "
+              "the memory for unfinished requests");
+        }
         c.dead = true;
         return;
+      }
+      const auto now = SteadyClock::now();
+      const bool completed = c.session->handled() != before;
+      if (completed) {
+        c.served = true;
+        c.lastRequest = now;
+      }
+      if (c.session->midPacket() && (completed || !wasMidPacket)) {
+        c.packetStarted = now;
       }
     }
   }
@@ -205,6 +290,7 @@ struct SdkServer::Loop {
     const bool wasControlling = it->second->session->controlling();
     connections.erase(it);
     server.connections_.store(connections.size());
+    server.held_.store(holding());
     if (wasControlling) {
       server.backend_.clientGone(id);
     }
@@ -280,8 +366,13 @@ bool SdkServer::start(const ServerOptions& options) {
     return false;
   }
 
-  const std::filesystem::path lock = lockPath(options.lockFolder);
-  lockFd_ = ::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  std::string folderError;
+  const std::filesystem::path lock = lockPath(options.lockFolder, &folderError);
+  if (lock.empty()) {
+    error_ = "cannot place the server's lock file: " + folderError;
+    return false;
+  }
+  lockFd_ = ::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (lockFd_ < 0) {
     error_ = "cannot open the lock file " + lock.string() + ": " + errnoText(errno);
     return false;
@@ -336,6 +427,7 @@ bool SdkServer::start(const ServerOptions& options) {
   if (wakeFd_ < 0) {
     return fail("cannot create an eventfd: " + errnoText(errno));
   }
+  idleTimeout_ = options.idleTimeout;
   error_.clear();
   thread_ = std::jthread([this] { run(); });
   return true;
@@ -353,6 +445,7 @@ void SdkServer::stop() {
   ::close(lockFd_);
   listenFd_ = wakeFd_ = lockFd_ = -1;
   connections_.store(0);
+  held_.store(0);
 }
 
 void SdkServer::setControlListener(ControlListener listener) {
@@ -381,8 +474,15 @@ void SdkServer::run() {
   loop.cache.refresh(backend_);
   std::array<epoll_event, 64> events{};
   bool stopping = false;
+  std::optional<std::chrono::steady_clock::duration> nextDeadline;
   while (!stopping) {
-    const int n = epoll_wait(loop.epoll, events.data(), static_cast<int>(events.size()), kPollMs);
+    int waitMs = kPollMs;
+    if (nextDeadline) {
+      // Rounded up, so the loop does not wake just before the deadline and spin.
+      const auto until = std::chrono::ceil<std::chrono::milliseconds>(*nextDeadline).count();
+      waitMs = static_cast<int>(std::clamp<std::int64_t>(until, 0, kPollMs));
+    }
+    const int n = epoll_wait(loop.epoll, events.data(), static_cast<int>(events.size()), waitMs);
     if (n < 0 && errno != EINTR) {
       log::error("sdk server: epoll_wait failed: " + errnoText(errno));
       break;
@@ -419,7 +519,9 @@ void SdkServer::run() {
         loop.close(fd);
       }
     }
-    // A queue that overflowed marks its connection dead from any handler.
+    nextDeadline = loop.expire();
+    // A queue that overflowed marks its connection dead from any handler; expire() those that
+    // took too long.
     for (auto it = loop.connections.begin(); it != loop.connections.end();) {
       const int fd = it->first;
       const bool dead = it->second->dead;

@@ -7,8 +7,16 @@
 // over 8 MiB drops the connection; a short or inconsistent payload, an unknown controller,
 // zone or LED, or a colour count that does not fit is ignored and the connection kept. Replies
 // are queued per connection and written as the socket takes them; a client that stops reading
-// while more than kMaxPendingBytes wait is dropped. Connections beyond kMaxConnections are
-// closed as soon as they are accepted.
+// while more than kMaxPendingBytes wait is dropped.
+//
+// What one peer can hold is bounded, so that idle or hostile connections never lock the
+// others out:
+//   - at most kMaxConnections at once; a new one takes the place of the connection idle the
+//     longest, preferring one that never completed a request;
+//   - a connection that has not completed a request within the idle time-out of connecting, or
+//     of starting a packet, is dropped (a client that finished its requests may stay idle);
+//   - unfinished packets over kAlwaysHeld share kUnfinishedBudget across all connections; the
+//     connection whose packet would go beyond it is dropped.
 //
 // Only one server per user runs at a time (a lock file in the runtime folder), so only one
 // process drives the devices; start() of a second one fails with a message that says so.
@@ -20,6 +28,7 @@
 // listener may be used from any thread. The listener runs on the server thread.
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -35,6 +44,8 @@ inline constexpr std::uint16_t kDefaultPort = 6742;
 inline constexpr const char* kDefaultAddress = "127.0.0.1";
 inline constexpr std::size_t kMaxConnections = 64;
 inline constexpr std::size_t kMaxPendingBytes = 1024U * 1024U;  // ~170 keyboard blocks
+inline constexpr std::size_t kUnfinishedBudget = 16U * 1024U * 1024U;
+inline constexpr std::chrono::milliseconds kIdleTimeout{10000};
 
 struct ServerOptions {
   std::string address = kDefaultAddress;
@@ -42,8 +53,11 @@ struct ServerOptions {
   // The protocol has no authentication: an address other than a loopback one is refused
   // unless this is set.
   bool allowRemote = false;
-  // Folder of the single-server lock file; empty: $XDG_RUNTIME_DIR, else the temp folder.
+  // Folder of the single-server lock file; empty: the private run-time folder
+  // (util::privateRuntimeFolder).
   std::string lockFolder;
+  // How long a connection may take to complete its first request, or a packet it began.
+  std::chrono::milliseconds idleTimeout = kIdleTimeout;
 };
 
 class SdkServer {
@@ -70,6 +84,8 @@ class SdkServer {
   // The name of the client that last drove the lighting, empty when none does.
   std::string clientName() const;
   std::size_t connectionCount() const { return connections_.load(); }
+  // Bytes the connections hold for packets not yet complete (the budget's use).
+  std::size_t heldBytes() const { return held_.load(); }
 
  private:
   struct Loop;
@@ -81,7 +97,9 @@ class SdkServer {
   int listenFd_ = -1;
   int wakeFd_ = -1;
   int lockFd_ = -1;
+  std::chrono::milliseconds idleTimeout_ = kIdleTimeout;
   std::atomic<std::size_t> connections_{0};
+  std::atomic<std::size_t> held_{0};
   mutable std::mutex listenerMutex_;
   ControlListener listener_;
   std::string controllingName_;

@@ -5,7 +5,7 @@
 namespace zr::sdk {
 
 SdkService::SdkService(devices::DeviceManager& manager, devices::LightingDriver& driver)
-    : manager_(manager), backend_(manager, driver), server_(backend_) {}
+    : backend_(manager, driver), server_(backend_) {}
 
 SdkService::~SdkService() {
   stop();
@@ -23,9 +23,7 @@ void SdkService::stop() {
   backend_.releaseAll();
   // The releases are tasks on the models' workers; let them finish before the caller goes on
   // (and perhaps stops the devices).
-  for (devices::CTarvixUSBDevice* model : manager_.models()) {
-    model->worker().waitIdle(std::chrono::seconds(2));
-  }
+  backend_.waitSettled(std::chrono::seconds(2));
 }
 
 }  // namespace zr::sdk

@@ -45,7 +45,6 @@ class SdkService {
   std::string clientName() const { return server_.clientName(); }
 
  private:
-  devices::DeviceManager& manager_;
   ModelBackend backend_;
   SdkServer server_;
 };

@@ -18,7 +18,7 @@ bool ControllerCache::refresh(SdkBackend& backend) {
 SdkSession::SdkSession(ClientId id, SdkBackend& backend, ControllerCache& cache, Send send)
     : id_(id), backend_(backend), cache_(cache), send_(std::move(send)) {}
 
-bool SdkSession::feed(std::span<const std::uint8_t> bytes) {
+bool SdkSession::feed(std::span<const std::uint8_t> bytes, std::size_t mayHold) {
   while (!failed_ && !bytes.empty()) {
     if (headerHave_ < kHeaderSize) {
       const std::size_t n = std::min(bytes.size(), kHeaderSize - headerHave_);
@@ -40,12 +40,24 @@ bool SdkSession::feed(std::span<const std::uint8_t> bytes) {
     // nothing until the bytes come.
     const std::size_t want = current_.size - payload_.size();
     const std::size_t n = std::min(bytes.size(), want);
+    const std::size_t needed = payload_.size() + n;
+    if (needed > payload_.capacity()) {
+      // Doubling keeps the copies few; the announced size caps it.
+      const std::size_t grown =
+          std::min<std::size_t>(current_.size, std::max(needed, 2 * payload_.capacity()));
+      if (grown > kAlwaysHeld && grown > mayHold) {
+        failed_ = overBudget_ = true;
+        break;
+      }
+      payload_.reserve(grown);
+    }
     payload_.insert(payload_.end(), bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(n));
     bytes = bytes.subspan(n);
     if (payload_.size() == current_.size) {
       handle(current_, payload_);
+      ++handled_;
       headerHave_ = 0;
-      if (payload_.capacity() > 64 * 1024) {
+      if (payload_.capacity() > kAlwaysHeld) {
         std::vector<std::uint8_t>().swap(payload_);  // a rare big packet keeps no memory
       }
     }
@@ -71,8 +83,12 @@ void SdkSession::handle(const Header& h, std::span<const std::uint8_t> payload) 
       return;
     }
     case kRequestControllerData: {
-      // No error answer exists: a request for a controller that is not there gets none.
-      if (const Controller* c = controller(h.devId)) {
+      // No error answer exists: a request for a controller that is not there gets none. The
+      // list only says which controllers exist; their state (mode, colours) is read fresh.
+      if (controller(h.devId) == nullptr) {
+        return;
+      }
+      if (const auto c = backend_.controllerData(h.devId)) {
         const std::uint32_t asked = payload.size() >= 4 ? ByteReader(payload).u32().value_or(0) : 0;
         reply(h, encodeControllerData(*c, std::min(asked, kProtocolVersion)));
       }
@@ -145,8 +161,17 @@ void SdkSession::handle(const Header& h, std::span<const std::uint8_t> payload) 
           static_cast<std::size_t>(u->modeIndex) >= c->modes.size()) {
         return;
       }
+      Mode wanted = u->mode;
+      if (version_ < 3) {
+        // The record of these versions has no brightness: the mode keeps the one it has,
+        // rather than going dark.
+        if (const auto now = backend_.controllerData(h.devId);
+            now && static_cast<std::size_t>(u->modeIndex) < now->modes.size()) {
+          wanted.brightness = now->modes[static_cast<std::size_t>(u->modeIndex)].brightness;
+        }
+      }
       takeControl();
-      backend_.updateMode(id_, h.devId, u->modeIndex, u->mode, h.packetId == kSaveMode);
+      backend_.updateMode(id_, h.devId, u->modeIndex, wanted, h.packetId == kSaveMode);
       return;
     }
     default:

@@ -54,6 +54,7 @@ enum class ZoneType : std::int32_t { Single = 0, Linear = 1, Matrix = 2 };
 namespace mode_flag {
 inline constexpr std::uint32_t kHasSpeed = 1U << 0;
 inline constexpr std::uint32_t kHasDirectionLR = 1U << 1;
+inline constexpr std::uint32_t kHasDirectionUD = 1U << 2;
 inline constexpr std::uint32_t kHasBrightness = 1U << 4;
 inline constexpr std::uint32_t kHasPerLedColour = 1U << 5;
 inline constexpr std::uint32_t kHasModeSpecificColour = 1U << 6;

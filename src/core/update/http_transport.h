@@ -10,6 +10,8 @@
 //   - speak HTTPS only, also for redirects;
 //   - take proxies from the usual environment variables (https_proxy, all_proxy, no_proxy);
 //   - hand every body chunk to the data sink and stop when it returns false;
+//   - end the exchange once settings.totalTimeoutMs has passed, or the transfer stayed below
+//     the low-speed limit, with TimedOut (NotSent when no request went out yet);
 //   - return within about a second once the stop token is triggered.
 
 #include <cstddef>
@@ -30,6 +32,12 @@ struct HttpSettings {
   int sendTimeoutMs = 30000;
   int receiveTimeoutMs = 30000;  // longest wait for the next reply bytes
   std::string caFile;            // PEM file of trusted authorities; empty: the system's
+  // Longest time for the whole exchange, connection and TLS handshake included; 0: none.
+  int totalTimeoutMs = 0;
+  // A transfer slower than this many bytes a second for lowSpeedSeconds ends (TimedOut);
+  // 0: only a full stall of receiveTimeoutMs ends it.
+  long lowSpeedBytesPerSecond = 0;
+  int lowSpeedSeconds = 0;
 };
 
 struct HttpExchange {

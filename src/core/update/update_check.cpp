@@ -27,9 +27,18 @@ std::string_view statusTextId(CheckStatus status) {
 
 UpdateItem queryRow(HttpClient& client, const UpdateRow& row, std::string_view url,
                     std::string_view caFile, std::span<char> replyBuffer, std::stop_token stop,
-                    const HttpTransport::ProgressSink& progress) {
+                    const HttpTransport::ProgressSink& progress, const QueryLimits& limits) {
   client.resetSettings();
-  client.settings().caFile = std::string(caFile);
+  HttpSettings& settings = client.settings();
+  settings.caFile = std::string(caFile);
+  if (limits.total.count() > 0) {
+    const int totalMs = static_cast<int>(limits.total.count());
+    settings.totalTimeoutMs = totalMs;
+    // Never wait for a connection longer than the query may take.
+    settings.connectTimeoutMs = std::min(settings.connectTimeoutMs, totalMs);
+  }
+  settings.lowSpeedBytesPerSecond = limits.lowSpeedBytesPerSecond;
+  settings.lowSpeedSeconds = limits.lowSpeedSeconds;
   const std::vector<std::uint8_t> body = requestBody(row);
   const RequestResult result = client.request("POST", url, body, replyBuffer, stop, progress);
   if (!result.ok()) {
@@ -59,6 +68,7 @@ CheckSummary runUpdateCheck(HttpTransport& transport, std::span<const UpdateRow>
 
   if (options.baseUrl.empty()) {
     summary.failure = CheckFailure::NoServer;
+    summary.failedItems = rows.size();
     for (std::size_t i = 0; i < rows.size(); ++i) {
       summary.items[i] = failedItem(rows[i], CheckFailure::NoServer, {});
       notify.itemChanged(i, summary.items[i]);
@@ -71,21 +81,36 @@ CheckSummary runUpdateCheck(HttpTransport& transport, std::span<const UpdateRow>
   HttpClient client(transport);
   const std::string url = updatesUrl(options.baseUrl);
   std::vector<char> reply(kReplyBufferSize);
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point checkEnd = Clock::now() + options.checkDeadline;
   for (std::size_t i = 0; i < rows.size(); ++i) {
     UpdateItem item;
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(checkEnd - Clock::now());
     if (stop.stop_requested()) {
       item = failedItem(rows[i], CheckFailure::Cancelled, "the check was stopped");
+    } else if (left.count() <= 0) {
+      item = failedItem(rows[i], CheckFailure::TimedOut,
+                        "not asked: the check's " + std::to_string(options.checkDeadline.count()) +
+                            " ms were used up");
     } else {
+      QueryLimits limits;
+      limits.total = std::min(options.itemDeadline, left);
+      limits.lowSpeedBytesPerSecond = options.lowSpeedBytesPerSecond;
+      limits.lowSpeedSeconds = options.lowSpeedSeconds;
       const HttpTransport::ProgressSink progress = [&](std::uint64_t received,
                                                        std::uint64_t expected) {
         notify.transferProgress(i, received, expected);
       };
-      item = queryRow(client, rows[i], url, options.caFile, reply, stop, progress);
+      item = queryRow(client, rows[i], url, options.caFile, reply, stop, progress, limits);
       if (item.state != UpdateItemState::CheckFailed) {
         ++summary.validReplies;
       } else {
         log::trace("update check of " + item.name + ": " + item.detail);
       }
+    }
+    if (item.state == UpdateItemState::CheckFailed) {
+      ++summary.failedItems;
     }
     summary.items[i] = std::move(item);
     notify.itemChanged(i, summary.items[i]);

@@ -13,9 +13,12 @@
 // Rules the check keeps:
 //   - with no server configured nothing is sent; every row fails with NoServer;
 //   - rows still waiting when the stop token fires fail with Cancelled, unsent;
+//   - each row has itemDeadline, the whole check checkDeadline; rows left when the check's
+//     time is up fail with TimedOut, unsent;
 //   - "updatetime.config" is written with today's date only after at least one valid answer;
 //   - status HaveUpdate when any item can be updated, else NoUpdateInfo when no query got a
-//     valid answer, else UpToDate (shown with the last-check date).
+//     valid answer, else UpToDate (shown with the last-check date); failedItems counts the
+//     items that could not be checked, which a front end reports beside any status.
 
 #include <chrono>
 #include <cstddef>
@@ -58,12 +61,31 @@ class UpdateObserver {
                                 std::uint64_t /*expected*/) {}
 };
 
+// Time limits of one query. The figures of a check are in CheckOptions.
+struct QueryLimits {
+  std::chrono::milliseconds total{0};  // the whole exchange; 0: no limit of its own
+  long lowSpeedBytesPerSecond = 0;     // slower than this ...
+  int lowSpeedSeconds = 0;             // ... for this long ends the query
+};
+
 struct CheckOptions {
+  // One item may take at most itemDeadline and the whole check at most checkDeadline; a reply
+  // slower than lowSpeedBytesPerSecond for lowSpeedSeconds is given up on sooner. An item the
+  // check has no time left for fails with TimedOut, unsent. Tests make these short.
+  static constexpr std::chrono::milliseconds kItemDeadline{10000};
+  static constexpr std::chrono::milliseconds kCheckDeadline{30000};
+  static constexpr long kLowSpeedBytesPerSecond = 64;
+  static constexpr int kLowSpeedSeconds = 5;
+
   std::string baseUrl;               // the server's API base; empty: none configured
   std::string caFile;                // extra trusted authorities (PEM); empty: the system's
   std::filesystem::path dataFolder;  // where "updatetime.config" lives
   // Today's date for the last-check file; the system clock when empty.
   std::function<std::chrono::system_clock::time_point()> now;
+  std::chrono::milliseconds itemDeadline = kItemDeadline;
+  std::chrono::milliseconds checkDeadline = kCheckDeadline;
+  long lowSpeedBytesPerSecond = kLowSpeedBytesPerSecond;
+  int lowSpeedSeconds = kLowSpeedSeconds;
 };
 
 struct CheckSummary {
@@ -71,6 +93,7 @@ struct CheckSummary {
   CheckFailure failure = CheckFailure::None;  // NoServer when nothing was configured
   std::vector<UpdateItem> items;              // one per row, in row order
   std::size_t validReplies = 0;
+  std::size_t failedItems = 0;  // items whose query got no valid answer (checked nothing)
   std::optional<std::string> lastCheckDate;  // as stored after this check (or before it)
   std::string dateWriteError;                // why the date could not be stored
 };
@@ -79,7 +102,8 @@ struct CheckSummary {
 // sends the row's body and turns the answer into an item.
 UpdateItem queryRow(HttpClient& client, const UpdateRow& row, std::string_view url,
                     std::string_view caFile, std::span<char> replyBuffer, std::stop_token stop,
-                    const HttpTransport::ProgressSink& progress = {});
+                    const HttpTransport::ProgressSink& progress = {},
+                    const QueryLimits& limits = {});
 
 CheckSummary runUpdateCheck(HttpTransport& transport, std::span<const UpdateRow> rows,
                             const CheckOptions& options, UpdateObserver* observer,

@@ -164,9 +164,17 @@ TransportResult CurlTransport::perform(const update::HttpExchange& exchange,
     curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS,
                      static_cast<long>(settings.connectTimeoutMs));
   }
-  // A stall of the reply (or of the upload) for longer than its time-out ends the exchange.
-  const int stallMs = std::max(settings.receiveTimeoutMs, settings.sendTimeoutMs);
-  if (stallMs > 0) {
+  if (settings.totalTimeoutMs > 0) {
+    // The connection, the TLS handshake and the transfer together: a server that accepts the
+    // connection and never speaks TLS, or one that trickles, is given up on in time.
+    curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, static_cast<long>(settings.totalTimeoutMs));
+  }
+  if (settings.lowSpeedBytesPerSecond > 0 && settings.lowSpeedSeconds > 0) {
+    curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, settings.lowSpeedBytesPerSecond);
+    curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, static_cast<long>(settings.lowSpeedSeconds));
+  } else if (const int stallMs = std::max(settings.receiveTimeoutMs, settings.sendTimeoutMs);
+             stallMs > 0) {
+    // A stall of the reply (or of the upload) for longer than its time-out ends the exchange.
     curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, static_cast<long>((stallMs + 999) / 1000));
   }

@@ -10,10 +10,21 @@
 #include <cstdint>
 #include <cstring>
 
+#include "core/util/log.h"
+
 namespace zr::platform {
 
-bool udevRunning() {
-  return ::access("/run/udev/control", F_OK) == 0;
+std::unique_ptr<hid::ArrivalMonitor> openArrivalMonitor(const std::filesystem::path& root) {
+  if (!udevRunning(root)) {
+    log::trace("no udev daemon runs: scanning for devices every 100 ms");
+    return nullptr;
+  }
+  std::string why;
+  auto monitor = UdevArrivalMonitor::create(&why);
+  if (!monitor) {
+    log::trace("device announcements unavailable (" + why + "); scanning every 100 ms");
+  }
+  return monitor;
 }
 
 std::unique_ptr<UdevArrivalMonitor> UdevArrivalMonitor::create(std::string* why) {

@@ -3,21 +3,25 @@
 // thread sleeps in poll() on the monitor socket and an eventfd, so an idle process does not
 // wake at all.
 //
-//   if (platform::udevRunning()) monitor = platform::UdevArrivalMonitor::create(&why);
+//   auto monitor = platform::openArrivalMonitor();   // null where no udev runs
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
 #include "core/hid/arrival_monitor.h"
+#include "platform/linux/udev_presence.h"
 
 struct udev;
 struct udev_monitor;
 
 namespace zr::platform {
 
-// True when a udev daemon runs on this machine (its control socket exists). Without one no
-// announcement ever comes and the caller keeps polling.
-bool udevRunning();
+// The announcements for a device manager where a udev daemon runs (udev_presence.h); null
+// elsewhere, or when the monitor cannot be set up, with a trace saying why: without a daemon no
+// announcement ever comes, so the caller keeps its 100 ms scan. zrctl and the window both take
+// their monitor from here. root: where /run/udev and /proc are looked for.
+std::unique_ptr<hid::ArrivalMonitor> openArrivalMonitor(const std::filesystem::path& root = "/");
 
 class UdevArrivalMonitor final : public hid::ArrivalMonitor {
  public:

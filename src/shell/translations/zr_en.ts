@@ -327,6 +327,18 @@
         <source>UPDATES AND VERSIONS</source>
         <translation>UPDATES AND VERSIONS</translation>
     </message>
+    <message id="update_partly_up_to_date_text">
+        <source>%1 of %2 items could not be checked; the others are up to date.</source>
+        <translation>%1 of %2 items could not be checked; the others are up to date.</translation>
+    </message>
+    <message id="update_unchecked_text">
+        <source>%1 of %2 items could not be checked.</source>
+        <translation>%1 of %2 items could not be checked.</translation>
+    </message>
+    <message id="update_stop_btn_text">
+        <source>Stop</source>
+        <translation>Stop</translation>
+    </message>
     <message id="update_check_btn_text">
         <source>Check again</source>
         <translation>Check again</translation>
@@ -1793,6 +1805,14 @@
         <source>Profile Files(*.json)</source>
         <translation>Profile Files(*.json)</translation>
     </message>
+    <message id="profile_deleted_elsewhere_text">
+        <source>The profile &quot;%1&quot; was deleted by another program; &quot;%2&quot; is shown now.</source>
+        <translation>The profile &quot;%1&quot; was deleted by another program; &quot;%2&quot; is shown now.</translation>
+    </message>
+    <message id="profile_renamed_elsewhere_text">
+        <source>The profile &quot;%1&quot; was renamed to &quot;%2&quot; by another program.</source>
+        <translation>The profile &quot;%1&quot; was renamed to &quot;%2&quot; by another program.</translation>
+    </message>
     <message id="profile_apply_failed_text">
         <source>The profile could not be written to the device: %1</source>
         <translation>The profile could not be written to the device: %1</translation>
@@ -2388,6 +2408,10 @@
     <message id="macro_file_unreadable_text">
         <source>%1 cannot be read (%2). Shown empty; kept aside at the next save.</source>
         <translation>%1 cannot be read (%2). Shown empty; kept aside at the next save.</translation>
+    </message>
+    <message id="macro_file_io_error_text">
+        <source>%1 cannot be read now (%2). Shown empty; the file is left as it is.</source>
+        <translation>%1 cannot be read now (%2). Shown empty; the file is left as it is.</translation>
     </message>
     <message id="macro_delays_out_of_range_text">
         <source>Delays outside 0-65535 ms (%1) are shown within it; the next change saves them.</source>

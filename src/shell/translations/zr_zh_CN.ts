@@ -327,6 +327,18 @@
         <source>UPDATES AND VERSIONS</source>
         <translation>更新与版本</translation>
     </message>
+    <message id="update_partly_up_to_date_text">
+        <source>%1 of %2 items could not be checked; the others are up to date.</source>
+        <translation>%2 项中有 %1 项无法检查；其余均为最新。</translation>
+    </message>
+    <message id="update_unchecked_text">
+        <source>%1 of %2 items could not be checked.</source>
+        <translation>%2 项中有 %1 项无法检查。</translation>
+    </message>
+    <message id="update_stop_btn_text">
+        <source>Stop</source>
+        <translation>停止</translation>
+    </message>
     <message id="update_check_btn_text">
         <source>Check again</source>
         <translation>重新检查</translation>
@@ -1792,6 +1804,14 @@
         <source>Profile Files(*.json)</source>
         <translation>配置文件(*.json)</translation>
     </message>
+    <message id="profile_deleted_elsewhere_text">
+        <source>The profile &quot;%1&quot; was deleted by another program; &quot;%2&quot; is shown now.</source>
+        <translation>配置文件“%1”已被其他程序删除；现在显示“%2”。</translation>
+    </message>
+    <message id="profile_renamed_elsewhere_text">
+        <source>The profile &quot;%1&quot; was renamed to &quot;%2&quot; by another program.</source>
+        <translation>配置文件“%1”已被其他程序重命名为“%2”。</translation>
+    </message>
     <message id="profile_apply_failed_text">
         <source>The profile could not be written to the device: %1</source>
         <translation>配置无法写入设备：%1</translation>
@@ -2387,6 +2407,10 @@
     <message id="macro_file_unreadable_text">
         <source>%1 cannot be read (%2). Shown empty; kept aside at the next save.</source>
         <translation>无法读取 %1（%2）。宏显示为空；下次保存时原文件会被保留备份。</translation>
+    </message>
+    <message id="macro_file_io_error_text">
+        <source>%1 cannot be read now (%2). Shown empty; the file is left as it is.</source>
+        <translation>现在无法读取 %1（%2）。宏显示为空；原文件保持不变。</translation>
     </message>
     <message id="macro_delays_out_of_range_text">
         <source>Delays outside 0-65535 ms (%1) are shown within it; the next change saves them.</source>

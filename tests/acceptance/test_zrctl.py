@@ -1,0 +1,103 @@
+"""zrctl as a user runs it, one process per command, in a private home: what it prints, its
+exit status and the files it leaves in the user data folder."""
+
+import json
+import os
+import re
+
+import harness
+from harness import zrctl
+
+
+def traced_requests(trace):
+    """The 64-byte command packets of a --trace log (each follows a line "命令")."""
+    lines = trace.splitlines()
+    packets = []
+    for i, line in enumerate(lines):
+        if line.strip() == "命令":
+            data = bytes(int(b, 16) for b in " ".join(lines[i + 1:i + 3]).split())
+            packets.append(data)
+    return packets
+
+
+class ZrctlTest(harness.HomeTest):
+
+    def test_lighting_is_written_to_the_keyboard_and_saved_in_the_selected_profile(self):
+        result = zrctl(self.home, "--simulate=keyboard", "--trace", "lighting", "keyboard",
+                       "--mode", "5", "--brightness", "3", "--speed", "1", "--multicolor", "0",
+                       "--color", "ff0010")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertIn("mode 5, brightness 3, speed 1", result.stdout)
+        self.assertIn("saved and written to the keyboard", result.stdout)
+        info = harness.light_info(self.home, "keyboard")
+        self.assertEqual((info["SelectItem"], info["Light"], info["Speed"], info["MultiColor"]),
+                         (5, 3, 1, 0))
+        self.assertEqual((info["Red"], info["Green"], info["Blue"]), (255, 0, 16))
+        # The packets the simulated keyboard received: begin configuration, the 26-byte settings
+        # block written at offset 0 (mode 5, brightness 3, speed as 4 - 1, multicolour off, the
+        # fixed wire colour 0,180,255, "ZZCCLedMode" 1), end configuration.
+        requests = traced_requests(result.stderr)
+        self.assertEqual([r[3] for r in requests], [0x01, 0x06, 0x02])
+        write = requests[1]
+        self.assertEqual((write[0], write[4], write[5], write[6]), (0x04, 26, 0, 0))
+        self.assertEqual(list(write[8:8 + 26]),
+                         [0, 5, 3, 3, 0, 0, 0, 180, 255] + [0] * 9 + [1] + [0] * 7)
+
+    def test_profiles_are_created_renamed_and_selected_in_the_list_file(self):
+        home = self.home
+        self.assertEqual(zrctl(home, "profile", "create", "mouse").returncode, 0)
+        self.assertEqual(zrctl(home, "profile", "select", "mouse", "2").returncode, 0)
+        renamed = zrctl(home, "profile", "rename", "mouse", "Evening")
+        self.assertEqual(renamed.returncode, 0, renamed.stderr)
+        listing = zrctl(home, "profile", "list", "mouse")
+        self.assertEqual(listing.returncode, 0, listing.stderr)
+        self.assertRegex(listing.stdout, r"\*.*Evening")
+        self.assertEqual(zrctl(home, "profile", "select", "mouse", "1").returncode, 0)
+        with open(os.path.join(home.user_folder("mouse"), "ProfileList.ini"),
+                  encoding="utf-8") as f:
+            stored = json.load(f)
+        self.assertEqual([p["profilename"] for p in stored["profilelist"]],
+                         ["profile1", "Evening"])
+        self.assertEqual(stored["profileselect"], 0)
+        for entry in stored["profilelist"]:
+            path = os.path.join(home.user_folder("mouse"), entry["profileUUID"] + ".Json")
+            self.assertEqual(os.stat(path).st_mode & 0o777, 0o600)
+
+    def test_macros_and_their_events_live_in_their_files(self):
+        home = self.home
+        self.assertEqual(zrctl(home, "macro", "add", "keyboard").returncode, 0)
+        for event in (("down", "key", "A", "20"), ("up", "key", "A")):
+            done = zrctl(home, "macro-events", "keyboard", "1", "add", *event)
+            self.assertEqual(done.returncode, 0, done.stderr)
+        events = zrctl(home, "macro-events", "keyboard", "1")
+        self.assertEqual(events.returncode, 0, events.stderr)
+        self.assertEqual(len(events.stdout.strip().splitlines()), 2, events.stdout)
+        names = zrctl(home, "macro", "list", "keyboard")
+        self.assertIn("macro_1", names.stdout)
+        macro_files = [n for n in os.listdir(home.user_folder("keyboard")) if n.endswith(".mac")]
+        self.assertEqual(len(macro_files), 1)
+
+    def test_failures_say_why_and_exit_non_zero(self):
+        missing = zrctl(self.home, "--simulate=pad", "lighting", "keyboard", "--mode", "5")
+        self.assertEqual(missing.returncode, 1)
+        self.assertIn("no keyboard is attached", missing.stderr)
+        self.assertIsNone(harness.light_info(self.home, "keyboard"))  # nothing half-written
+        bad_spec = zrctl(self.home, "--simulate=toaster", "list")
+        self.assertEqual(bad_spec.returncode, 2)
+        self.assertIn("--simulate", bad_spec.stderr)
+        unknown = zrctl(self.home, "frobnicate")
+        self.assertNotEqual(unknown.returncode, 0)
+        self.assertTrue(unknown.stderr.strip())
+
+    def test_the_receiver_connection_and_power_status(self):
+        listing = zrctl(self.home, "--simulate=mouse@receiver:level=15:charging", "list")
+        self.assertEqual(listing.returncode, 0, listing.stderr)
+        self.assertRegex(listing.stdout, r"mouse@receiver")
+        power = zrctl(self.home, "--simulate=mouse@receiver:level=15:charging", "power", "mouse")
+        self.assertEqual(power.returncode, 0, power.stderr)
+        self.assertTrue(re.search(r"15", power.stdout), power.stdout)
+
+
+if __name__ == "__main__":
+    import unittest
+    unittest.main()
