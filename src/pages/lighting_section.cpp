@@ -22,6 +22,7 @@
 #include "core/devices/lighting_driver.h"
 #include "core/devices/usb_device.h"
 #include "core/lighting/keyboard_animation.h"
+#include "core/lighting/light_mode_table.h"
 #include "core/profiles/data_folders.h"
 #include "core/profiles/lighting_files.h"
 #include "core/protocol/result_codes.h"
@@ -446,13 +447,11 @@ void LightingSection::fillModes() {
                                        lightingRow(context().kind));
   }
   modes_->clear();
-  modeVisible_.clear();
   auto* view = qobject_cast<QListView*>(modes_->view());
   auto* items = qobject_cast<QStandardItemModel*>(modes_->model());
   for (std::size_t i = 0; i < table.modes.size(); ++i) {
     modes_->addItem(lightModeName(table.modes[i].nameId),
                     QString::fromStdString(table.modes[i].nameId));
-    modeVisible_.push_back(table.modes[i].visible);
     // Hidden modes stay in the list so that an item's index is its mode number. They are not
     // shown in the open list, and disabled so that the keys and the wheel on the closed list
     // step over them.
@@ -466,8 +465,7 @@ void LightingSection::fillModes() {
 }
 
 bool LightingSection::modeSelectable(int mode) const {
-  return mode >= 0 && static_cast<std::size_t>(mode) < modeVisible_.size() &&
-         modeVisible_[static_cast<std::size_t>(mode)];
+  return mode >= 0 && mode < modes_->count() && lighting::lightModeSelectable(context().kind, mode);
 }
 
 void LightingSection::retranslate() {

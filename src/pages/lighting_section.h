@@ -22,7 +22,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <vector>
 
 #include "core/lighting/band_reduction.h"
 #include "core/profiles/records.h"
@@ -84,7 +83,7 @@ class LightingSection : public DeviceSection {
   void retranslate();
   void fillModes();
   // Whether mode may be chosen: the one place the page asks for a mode's visibility (the
-  // device's built-in mode list).
+  // kind's light mode table).
   bool modeSelectable(int mode) const;
   void showRecord(const profiles::LightInfoRecord& record);
   void showAudio(const profiles::AudioLightRecord& record);
@@ -101,8 +100,6 @@ class LightingSection : public DeviceSection {
   void readModel();
 
   profiles::LightInfoRecord record_;
-  // The built-in modes' "visible" flags, by mode number.
-  std::vector<bool> modeVisible_;
   profiles::AudioLightRecord audio_;
   bool applyToAllAllowed_ = false;
   // The devices shown in the selector (apply to all needs two).
