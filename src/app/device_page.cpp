@@ -4,6 +4,7 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QPointer>
 #include <QVBoxLayout>
 
 #include "app/app_look.h"
@@ -38,7 +39,7 @@ const char* pageObjectName(DeviceKind kind) {
 }  // namespace
 
 DevicePage::DevicePage(devices::CTarvixUSBDevice* model, DeviceKind kind, QWidget* parent)
-    : QWidget(parent), model_(model), kind_(kind) {
+    : QWidget(parent), model_(model), kind_(kind), edits_(new pages::ModelEdits(model, this)) {
   setObjectName(QString::fromLatin1(pageObjectName(kind)));
 
   title_ = label(this, "page_title");
@@ -183,6 +184,28 @@ void DevicePage::refresh() {
   }
   pages::DeviceOperations::query<DeviceSummary>(model_, readDeviceSummary, this,
                                                 [this](DeviceSummary s) { showSummary(s); });
+}
+
+void DevicePage::settleUnsaved(std::function<void(bool proceed)> then) {
+  settleFrom(0, std::move(then));
+}
+
+void DevicePage::settleFrom(int section, std::function<void(bool proceed)> then) {
+  for (; section < sections_->count(); ++section) {
+    if (auto* s = qobject_cast<pages::DeviceSection*>(sections_->widget(section))) {
+      QPointer<DevicePage> self(this);
+      s->settleUnsaved([self, section, then](bool proceed) {
+        DevicePage* page = self.data();
+        if (!proceed || page == nullptr) {
+          then(proceed);
+          return;
+        }
+        page->settleFrom(section + 1, then);
+      });
+      return;
+    }
+  }
+  then(true);
 }
 
 void DevicePage::showSummary(const DeviceSummary& summary) {

@@ -20,6 +20,7 @@
 #include "core/devices/usb_device.h"
 #include "core/util/device_kind.h"
 #include "pages/device_section.h"
+#include "pages/model_edits.h"
 
 namespace zr::app {
 
@@ -32,6 +33,8 @@ class DevicePage : public QWidget {
   DeviceKind kind() const { return kind_; }
   // The drawing of the device (KeyboardPicture or DevicePicture).
   QWidget* picture() const { return picture_; }
+  // The one road of the page's edits and reads to the model (shared by its sections).
+  pages::ModelEdits* edits() const { return edits_; }
   // Adds a section before the device information; the page owns it. Returns its tab index.
   int addSection(pages::DeviceSection* section);
   // Puts a control at the right of the header (the profile control).
@@ -43,6 +46,9 @@ class DevicePage : public QWidget {
 
   // Reads the summary again (on the worker) and has every section read its state anew.
   void refresh();
+  // Has every section settle its unsaved changes (DeviceSection::settleUnsaved), in tab order;
+  // then(true) once all did, then(false) as soon as one keeps them.
+  void settleUnsaved(std::function<void(bool proceed)> then);
   void showSummary(const DeviceSummary& summary);
   const DeviceSummary& summary() const { return summary_; }
 
@@ -55,9 +61,11 @@ class DevicePage : public QWidget {
  private:
   void retranslate();
   QWidget* buildInfoCard();
+  void settleFrom(int section, std::function<void(bool proceed)> then);
 
   devices::CTarvixUSBDevice* model_;
   DeviceKind kind_;
+  pages::ModelEdits* edits_;
   DeviceSummary summary_;
   bool hasSummary_ = false;
   QLabel* title_;

@@ -28,6 +28,12 @@ void followMacroNames(pages::KeyAssignmentSection* keys, pages::MacroSection* ma
                    &pages::KeyAssignmentSection::setMacroNames);
 }
 
+// A profile applied from the list starts the key page afresh (no key chosen, no marks).
+void restartAfterProfiles(pages::KeyAssignmentSection* keys, pages::CDeviceProfileUI* profiles) {
+  QObject::connect(profiles, &pages::CDeviceProfileUI::profileApplied, keys,
+                   &pages::KeyAssignmentSection::restart);
+}
+
 }  // namespace
 
 // Tab order on the page is the order of the calls; the device information comes last by
@@ -41,7 +47,16 @@ void addDeviceSections(DevicePage& page, const pages::PageContext& context) {
     context.model->run([](devices::CTarvixUSBDevice& m) { m.reloadNameLists(); });
   }
   // Every page carries the device's profiles in its header.
-  page.setHeaderControl(new pages::CDeviceProfileUI(context, &page));
+  auto* profiles = new pages::CDeviceProfileUI(context, &page);
+  page.setHeaderControl(profiles);
+  // Another profile drops what the page holds unsaved: the page settles it first.
+  profiles->setUnsavedGuard([guard = QPointer<DevicePage>(&page)](auto then) {
+    if (DevicePage* owner = guard.data()) {
+      owner->settleUnsaved(std::move(then));
+    } else {
+      then(true);
+    }
+  });
   // Every kind's first tab: lighting. Its "apply to all" acts on every attached device; its
   // music button opens the music window, fed with the section's live spectrum.
   auto* lighting = new pages::LightingSection(context);
@@ -72,6 +87,7 @@ void addDeviceSections(DevicePage& page, const pages::PageContext& context) {
     case DeviceKind::Keyboard: {
       auto* keys = new pages::KeyAssignmentSection(context, &page);
       page.addSection(keys);
+      restartAfterProfiles(keys, profiles);
       auto* macros = new pages::MacroSection(context, &page);
       page.addSection(macros);
       followMacroNames(keys, macros);
@@ -81,6 +97,7 @@ void addDeviceSections(DevicePage& page, const pages::PageContext& context) {
     case DeviceKind::Mouse: {
       auto* keys = new pages::KeyAssignmentSection(context, &page);
       page.addSection(keys);
+      restartAfterProfiles(keys, profiles);
       page.addSection(new pages::MousePerformanceSection(context, &page));
       page.addSection(new pages::FireKeySection(context, &page));
       auto* macros = new pages::MacroSection(context, &page);
@@ -92,7 +109,7 @@ void addDeviceSections(DevicePage& page, const pages::PageContext& context) {
       break;
     case DeviceKind::Headset: {
       // The equaliser and microphone sections share one link to the headset's audio.
-      auto* audio = new pages::HeadsetAudioLink(context.model, context.headsetAudio, &page);
+      auto* audio = new pages::HeadsetAudioLink(context.edits, context.headsetAudio, &page);
       page.addSection(new pages::EqualiserSection(context, audio));
       page.addSection(new pages::HeadsetVoiceSection(context, audio));
       break;
@@ -110,13 +127,15 @@ pages::MusicWindow* openMusicWindowFrom(DevicePage& page, pages::MusicWindow::Ba
   if (window == nullptr || window->childWindows() == nullptr) {
     return nullptr;
   }
-  return openMusicWindow(*window->childWindows(), std::move(source));
+  return openMusicWindow(*window->childWindows(), std::move(source), &page);
 }
 
-pages::MusicWindow* openMusicWindow(ChildWindows& windows, pages::MusicWindow::BandsSource source) {
-  QDialog* dialog = windows.open(QStringLiteral("music"), [&source](QWidget* owner) {
-    return new pages::MusicWindow(std::move(source), owner);
-  });
+pages::MusicWindow* openMusicWindow(ChildWindows& windows, pages::MusicWindow::BandsSource source,
+                                    QWidget* devicePage) {
+  QDialog* dialog = windows.open(
+      QStringLiteral("music"),
+      [&source](QWidget* owner) { return new pages::MusicWindow(std::move(source), owner); },
+      devicePage);
   return qobject_cast<pages::MusicWindow*>(dialog);
 }
 

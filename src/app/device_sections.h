@@ -19,7 +19,9 @@ bool applyToAllFrom(DevicePage& page);
 pages::MusicWindow* openMusicWindowFrom(DevicePage& page, pages::MusicWindow::BandsSource source);
 
 // Opens the music window (once at a time: a second request raises the open one); its spectrum
-// view shows what source gives. Returns the window.
-pages::MusicWindow* openMusicWindow(ChildWindows& windows, pages::MusicWindow::BandsSource source);
+// view shows what source gives; devicePage, when given, is the page of the keyboard it belongs
+// to (it closes when that keyboard goes). Returns the window.
+pages::MusicWindow* openMusicWindow(ChildWindows& windows, pages::MusicWindow::BandsSource source,
+                                    QWidget* devicePage = nullptr);
 
 }  // namespace zr::app

@@ -5,6 +5,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -196,6 +197,7 @@ void MainWindow::buildProduct(devices::CTarvixUSBDevice* model) {
   pages::PageContext context;
   context.model = model;
   context.kind = *kind;
+  context.edits = p.page->edits();
   context.events = &events_;
   context.lighting = lighting_;
   context.manager = manager_;
@@ -249,6 +251,10 @@ void MainWindow::hideEntry(int index) {
   }
   if (state_.selected() == index && closeChildWindows_) {
     closeChildWindows_();
+  }
+  // The device's own windows leave with it, selected or not.
+  if (childWindows_ != nullptr) {
+    childWindows_->closeWindowsOf(products_[index].page);
   }
   state_.hide(index);
 }
@@ -349,20 +355,63 @@ void MainWindow::onDeviceArrived() {
 }
 
 void MainWindow::userSelect(int index) {
-  state_.select(index);
-  applyState();
+  selectAfterSettling(index);
 }
 
 void MainWindow::selectPrevious() {
-  if (state_.selectPrevious()) {
-    applyState();
+  SelectorState moved = state_;
+  if (moved.selectPrevious()) {
+    selectAfterSettling(moved.selected());
   }
 }
 
 void MainWindow::selectNext() {
-  if (state_.selectNext()) {
-    applyState();
+  SelectorState moved = state_;
+  if (moved.selectNext()) {
+    selectAfterSettling(moved.selected());
   }
+}
+
+void MainWindow::selectAfterSettling(int index) {
+  const int from = state_.selected();
+  if (from < 0 || from == index || !state_.shown(from)) {
+    state_.select(index);
+    applyState();
+    return;
+  }
+  // Changes the page holds unsaved are saved or discarded first, or the user stays.
+  QPointer<MainWindow> self(this);
+  products_[from].page->settleUnsaved([self, from, index](bool proceed) {
+    MainWindow* window = self.data();
+    if (window == nullptr) {
+      return;
+    }
+    if (proceed && window->state_.selected() == from) {
+      window->state_.select(index);
+    }
+    window->applyState();
+  });
+}
+
+void MainWindow::settlePagesThen(std::size_t from, std::function<void()> then) {
+  for (; from < products_.size(); ++from) {
+    if (state_.shown(static_cast<int>(from))) {
+      QPointer<MainWindow> self(this);
+      products_[from].page->settleUnsaved([self, from, then](bool proceed) {
+        MainWindow* window = self.data();
+        if (window == nullptr) {
+          return;
+        }
+        if (proceed) {
+          window->settlePagesThen(from + 1, then);
+        } else {
+          window->exitAsked_ = false;  // the user stays
+        }
+      });
+      return;
+    }
+  }
+  then();
 }
 
 void MainWindow::applyState() {
@@ -483,12 +532,20 @@ void MainWindow::hideToTrayOrMinimise() {
 }
 
 void MainWindow::requestExit() {
-  exiting_ = true;
-  if (closeChildWindows_) {
-    closeChildWindows_();
+  if (exitAsked_) {
+    return;  // the question of an earlier request is still open
   }
-  close();
-  QApplication::quit();
+  exitAsked_ = true;
+  // Nothing applied is dropped without asking: every device page settles its unsaved changes.
+  settlePagesThen(0, [this] {
+    exitAsked_ = false;
+    exiting_ = true;
+    if (closeChildWindows_) {
+      closeChildWindows_();
+    }
+    close();
+    QApplication::quit();
+  });
 }
 
 void MainWindow::setKeyboardLayout(int index) {

@@ -143,6 +143,12 @@ class MainWindow : public QMainWindow {
   // A device arrived: once the first scan is done, the window shows and comes to the front.
   void onDeviceArrived();
   void userSelect(int index);
+  // Selects entry index once the selected page's unsaved changes are saved or discarded (the
+  // user may stay instead).
+  void selectAfterSettling(int index);
+  // Settles the unsaved changes of every shown page from products_[from] on, then runs then
+  // (not at all when the user stays).
+  void settlePagesThen(std::size_t from, std::function<void()> then);
   // The user set or cleared the synchronisation mark of entry index: the device joins the
   // running synchronised effect or leaves it.
   void userSyncMark(int index, bool marked);
@@ -168,6 +174,7 @@ class MainWindow : public QMainWindow {
   std::vector<Product> products_;
   bool hidesToTray_ = false;
   bool exiting_ = false;
+  bool exitAsked_ = false;  // Exit waits for the pages' unsaved changes to be settled
   bool firstScanDone_ = false;
   bool showsAfterFirstScan_ = true;
   devices::CTarvixUSBDevice* lastCurrent_ = nullptr;

@@ -232,7 +232,11 @@ void ColourWindow::favouriteClicked(int index) {
 }
 
 void ColourWindow::editsDone() {
-  choose(QColor(componentOf(edits_[0]), componentOf(edits_[1]), componentOf(edits_[2])));
+  const QColor typed(componentOf(edits_[0]), componentOf(edits_[1]), componentOf(edits_[2]));
+  if (typed.rgb() == colour_.rgb()) {
+    return;  // focus moving between the edits is no choice (a checked favourite keeps its colour)
+  }
+  choose(typed);
 }
 
 void ColourWindow::hexDone() {
@@ -244,6 +248,10 @@ void ColourWindow::hexDone() {
   if (!colour.isValid()) {
     hex_->setText(colour_.name(QColor::HexRgb).toUpper());  // not a colour: show the current
     return;
+  }
+  if (colour.rgb() == colour_.rgb()) {
+    hex_->setText(colour_.name(QColor::HexRgb).toUpper());
+    return;  // the same colour: nothing chosen
   }
   choose(colour);
 }

@@ -7,6 +7,7 @@
 // sectionTitle() is asked again on every language change.
 
 #include <QWidget>
+#include <functional>
 
 #include "pages/page_context.h"
 
@@ -21,6 +22,11 @@ class DeviceSection : public QWidget {
   virtual QString sectionTitle() const = 0;
   // The device came (back) or its profile was applied again: read the model's state anew.
   virtual void deviceRefreshed() {}
+  // Before the section's changes that are applied but not saved would be dropped (another
+  // device or profile chosen, the program ending): a section holding such changes asks the user
+  // to save or discard them. then(true) runs once nothing is left unsaved, then(false) when the
+  // user goes back (or the save failed); either may run at once or later.
+  virtual void settleUnsaved(std::function<void(bool proceed)> then) { then(true); }
 
  protected:
   const PageContext& context() const { return context_; }

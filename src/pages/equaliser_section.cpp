@@ -99,15 +99,9 @@ EqualiserSection::EqualiserSection(const PageContext& context, HeadsetAudioLink*
     label->setAlignment(Qt::AlignHCenter);
     sliders->addWidget(slider, 0, b, Qt::AlignHCenter);
     sliders->addWidget(label, 1, b);
-    drags_[static_cast<std::size_t>(b)] = std::make_unique<DragCoalescer<int>>(
-        [this](std::function<void()> task) { return link_->post(std::move(task)); },
-        [this, b](const int& value) {
-          // On the worker: the band goes to the headset, the new state back to the page.
-          if (audio::HeadsetAudio* a = link_->audio()) {
-            a->setBand(b, value);
-            link_->publishFromWorker();
-          }
-        });
+    // The band goes to the headset through its stream of edits (the last value of a drag wins).
+    drags_[static_cast<std::size_t>(b)] =
+        link_->stream([b](audio::HeadsetAudio& a, int value) { return a.setBand(b, value); });
     connect(slider, &QSlider::valueChanged, this, [this, b](int value) { bandMoved(b, value); });
   }
   right->addLayout(sliders);
@@ -166,7 +160,7 @@ void EqualiserSection::setPresetChecked(int preset) {
 
 void EqualiserSection::showState() {
   const audio::HeadsetAudioState& s = link_->state();
-  const bool usable = s.cardFound && s.processing;
+  const bool usable = s.cardFound && s.processing && link_->ready();
   if (!s.cardFound) {
     //% "No sound card of this headset was found on this system, so its audio settings are
     // unavailable. Connect the headset by USB to change them."
@@ -230,7 +224,7 @@ void EqualiserSection::presetClicked(int preset) {
 
 void EqualiserSection::bandMoved(int band, int value) {
   // The page shows the custom equaliser with no entry selected at once; the band goes to the
-  // headset through the band's coalescer (the last value of a drag wins).
+  // headset through the band's stream of edits.
   customShown_ = true;
   setPresetChecked(audio::kPresetCustom);
   customLayout_->setEnabled(true);
@@ -240,7 +234,7 @@ void EqualiserSection::bandMoved(int band, int value) {
   }
   delete_->setEnabled(false);
   drawCurve();
-  drags_[static_cast<std::size_t>(band)]->submit(value);
+  drags_[static_cast<std::size_t>(band)](value);
 }
 
 void EqualiserSection::customSelected(int index) {

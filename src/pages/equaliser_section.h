@@ -5,9 +5,9 @@
 // "custom_eq_name_edit", "hs_EQ_btn_save", "hs_EQ_btn_delete" in "custom_eq_option_layout",
 // enabled only while the custom equaliser is chosen).
 //
-// Band drags are coalesced per band; every other action runs on the model's worker through the
-// shared HeadsetAudioLink. Without the headset's sound card the controls stay disabled and a
-// hint says why; nothing pops up.
+// Every action, band drags included (coalesced per band), runs on the model's worker through
+// the shared HeadsetAudioLink, as an edit of the page's ModelEdits. Without the headset's sound
+// card the controls stay disabled and a hint says why; nothing pops up.
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -16,11 +16,10 @@
 #include <QPushButton>
 #include <QSlider>
 #include <array>
-#include <memory>
+#include <functional>
 
 #include "controls/chart_view.h"
 #include "pages/device_section.h"
-#include "pages/drag_coalescer.h"
 #include "pages/headset_audio_link.h"
 
 namespace zr::pages {
@@ -59,7 +58,8 @@ class EqualiserSection : public DeviceSection {
   QPushButton* delete_ = nullptr;
   QLabel* customLabel_ = nullptr;
   QLabel* bandsLabel_ = nullptr;
-  std::array<std::unique_ptr<DragCoalescer<int>>, audio::kBandCount> drags_;
+  // Each band's stream of edits (HeadsetAudioLink::stream).
+  std::array<std::function<void(const int&)>, audio::kBandCount> drags_;
   // The user chose the custom equaliser (or moved a band) before any custom entry was applied:
   // the page shows it as chosen so that one can be saved.
   bool customShown_ = false;

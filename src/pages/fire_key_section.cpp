@@ -17,6 +17,7 @@
 #include "core/profiles/data_folders.h"
 #include "core/protocol/result_codes.h"
 #include "pages/device_operations.h"
+#include "pages/model_edits.h"
 #include "shell/message_window.h"
 
 namespace zr::pages {
@@ -424,8 +425,7 @@ void FireKeySection::saveToMouse() {
     }
   }
   save_->setEnabled(false);
-  const bool posted = DeviceOperations::query<int32_t>(
-      context().model,
+  const bool posted = context().edits->edit<int32_t>(
       [](devices::CTarvixUSBDevice& model) -> int32_t {
         auto* mouse = dynamic_cast<devices::CTarvixMouseDevice*>(&model);
         return mouse != nullptr ? mouse->writeFireKeys() : 0;

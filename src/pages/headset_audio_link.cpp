@@ -1,18 +1,20 @@
 #include "pages/headset_audio_link.h"
 
-#include <QCoreApplication>
 #include <utility>
-
-#include "pages/device_operations.h"
 
 namespace zr::pages {
 
-HeadsetAudioLink::HeadsetAudioLink(devices::CTarvixUSBDevice* model, audio::HeadsetAudio* audio,
-                                   QObject* parent)
-    : QObject(parent), model_(model), audio_(audio) {}
+HeadsetAudioLink::HeadsetAudioLink(ModelEdits* edits, audio::HeadsetAudio* audio, QObject* parent)
+    : QObject(parent), edits_(edits), audio_(audio) {}
 
-void HeadsetAudioLink::publish(const audio::HeadsetAudioState& state) {
-  state_ = state;
+HeadsetAudioLink::Reading HeadsetAudioLink::readingOf(devices::CTarvixUSBDevice& model,
+                                                      audio::HeadsetAudio& audio) {
+  return Reading{audio.state(), model.attached()};
+}
+
+void HeadsetAudioLink::publish(const Reading& reading) {
+  state_ = reading.state;
+  ready_ = reading.ready;
   emit stateChanged();
 }
 
@@ -22,20 +24,28 @@ void HeadsetAudioLink::refresh() {
   }
   refreshPending_ = true;
   audio::HeadsetAudio* audio = audio_;
-  const bool posted = DeviceOperations::query<audio::HeadsetAudioState>(
-      model_,
-      [audio](devices::CTarvixUSBDevice&) {
+  const bool posted = edits_->read<Reading>(
+      [audio](devices::CTarvixUSBDevice& m) {
         audio->attach();
-        return audio->state();
+        return readingOf(m, *audio);
       },
       this,
-      [this](audio::HeadsetAudioState state) {
+      [this](const Reading& reading) {
         refreshPending_ = false;
-        publish(state);
+        publish(reading);
       });
   if (!posted) {
     refreshPending_ = false;
   }
+}
+
+void HeadsetAudioLink::readState() {
+  if (audio_ == nullptr) {
+    return;
+  }
+  audio::HeadsetAudio* audio = audio_;
+  edits_->read<Reading>([audio](devices::CTarvixUSBDevice& m) { return readingOf(m, *audio); },
+                        this, [this](const Reading& reading) { publish(reading); });
 }
 
 void HeadsetAudioLink::run(std::function<int32_t(audio::HeadsetAudio&)> op,
@@ -46,36 +56,39 @@ void HeadsetAudioLink::run(std::function<int32_t(audio::HeadsetAudio&)> op,
     }
     return;
   }
-  using Outcome = std::pair<int32_t, audio::HeadsetAudioState>;
+  using Outcome = std::pair<int32_t, Reading>;
   audio::HeadsetAudio* audio = audio_;
-  DeviceOperations::query<Outcome>(
-      model_,
-      [audio, op = std::move(op)](devices::CTarvixUSBDevice&) {
+  edits_->edit<Outcome>(
+      [audio, op = std::move(op)](devices::CTarvixUSBDevice& m) {
         const int32_t result = op(*audio);
-        return Outcome{result, audio->state()};
+        return Outcome{result, readingOf(m, *audio)};
       },
       this,
-      [this, done = std::move(done)](Outcome outcome) {
-        publish(outcome.second);
+      // edit() counts this edit when it is called: its own count is one above today's.
+      [this, postedAt = edits_->generation() + 1, done = std::move(done)](Outcome outcome) {
+        // The state this edit left is shown unless another edit went out after it.
+        if (edits_->current(postedAt)) {
+          publish(outcome.second);
+        } else {
+          readState();
+        }
         if (done) {
           done(outcome.first);
         }
       });
 }
 
-bool HeadsetAudioLink::post(std::function<void()> task) {
-  return model_->run([task = std::move(task)](devices::CTarvixUSBDevice&) { task(); });
-}
-
-void HeadsetAudioLink::publishFromWorker() {
+std::function<void(const int&)> HeadsetAudioLink::stream(
+    std::function<int32_t(audio::HeadsetAudio&, int)> send) {
   if (audio_ == nullptr) {
-    return;
+    return [](const int&) {};
   }
-  // The link lives until the runtime (and so this worker) has stopped; a queued call to it is
-  // dropped if it goes first.
-  const audio::HeadsetAudioState state = audio_->state();
-  QMetaObject::invokeMethod(
-      this, [this, state] { publish(state); }, Qt::QueuedConnection);
+  audio::HeadsetAudio* audio = audio_;
+  return edits_->stream<int, int32_t>(
+      [audio, send = std::move(send)](devices::CTarvixUSBDevice&, const int& value) {
+        return send(*audio, value);
+      },
+      this, [this](int32_t) { readState(); });
 }
 
 }  // namespace zr::pages

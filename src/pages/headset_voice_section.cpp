@@ -66,21 +66,10 @@ HeadsetVoiceSection::HeadsetVoiceSection(const PageContext& context, HeadsetAudi
   outer->addWidget(effectsNote_);
   outer->addStretch(1);
 
-  const auto post = [this](std::function<void()> task) { return link_->post(std::move(task)); };
-  micDrag_ = std::make_unique<DragCoalescer<int>>(post, [this](const int& v) {
-    if (audio::HeadsetAudio* a = link_->audio()) {
-      a->setMicrophoneLevel(v);
-      link_->publishFromWorker();
-    }
-  });
-  monitorDrag_ = std::make_unique<DragCoalescer<int>>(post, [this](const int& v) {
-    if (audio::HeadsetAudio* a = link_->audio()) {
-      a->setMonitorLevel(v);
-      link_->publishFromWorker();
-    }
-  });
-  connect(micLevel_, &QSlider::valueChanged, this, [this](int v) { micDrag_->submit(v); });
-  connect(monitorLevel_, &QSlider::valueChanged, this, [this](int v) { monitorDrag_->submit(v); });
+  micDrag_ = link_->stream([](audio::HeadsetAudio& a, int v) { return a.setMicrophoneLevel(v); });
+  monitorDrag_ = link_->stream([](audio::HeadsetAudio& a, int v) { return a.setMonitorLevel(v); });
+  connect(micLevel_, &QSlider::valueChanged, this, [this](int v) { micDrag_(v); });
+  connect(monitorLevel_, &QSlider::valueChanged, this, [this](int v) { monitorDrag_(v); });
   connect(mic_, &QCheckBox::toggled, this, [this](bool on) {
     link_->run([on](audio::HeadsetAudio& a) { return a.setMicrophoneOn(on); });
   });
@@ -157,12 +146,14 @@ void HeadsetVoiceSection::showState() {
     }
     value->setText(QString::number(slider->value()));
   };
-  set(mic_, s.microphoneMute, s.settings.micInSelect != 0);
-  level(micLevel_, micValue_, s.microphoneLevel, s.settings.micInValue);
-  set(monitor_, s.monitorMute, s.settings.micMonitorSelect != 0);
-  level(monitorLevel_, monitorValue_, s.monitorLevel, s.settings.micMonitorValue);
-  set(effect_, s.voiceEffects, s.settings.magicEnable != 0);
-  effectLayout_->setEnabled(s.voiceEffects && s.settings.magicEnable != 0);
+  // Changes wait for the headset's start-up, whose profile load would drop them.
+  const bool ready = link_->ready();
+  set(mic_, ready && s.microphoneMute, s.settings.micInSelect != 0);
+  level(micLevel_, micValue_, ready && s.microphoneLevel, s.settings.micInValue);
+  set(monitor_, ready && s.monitorMute, s.settings.micMonitorSelect != 0);
+  level(monitorLevel_, monitorValue_, ready && s.monitorLevel, s.settings.micMonitorValue);
+  set(effect_, ready && s.voiceEffects, s.settings.magicEnable != 0);
+  effectLayout_->setEnabled(ready && s.voiceEffects && s.settings.magicEnable != 0);
   for (QAbstractButton* b : effects_->buttons()) {
     const QSignalBlocker block(b);
     b->setChecked(effects_->id(b) == s.settings.magicType);

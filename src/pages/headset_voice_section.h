@@ -11,10 +11,9 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QSlider>
-#include <memory>
+#include <functional>
 
 #include "pages/device_section.h"
-#include "pages/drag_coalescer.h"
 #include "pages/headset_audio_link.h"
 
 namespace zr::pages {
@@ -47,8 +46,9 @@ class HeadsetVoiceSection : public DeviceSection {
   QCheckBox* effect_ = nullptr;
   QWidget* effectLayout_ = nullptr;
   QButtonGroup* effects_ = nullptr;
-  std::unique_ptr<DragCoalescer<int>> micDrag_;
-  std::unique_ptr<DragCoalescer<int>> monitorDrag_;
+  // The level sliders' streams of edits (HeadsetAudioLink::stream).
+  std::function<void(const int&)> micDrag_;
+  std::function<void(const int&)> monitorDrag_;
 };
 
 }  // namespace zr::pages

@@ -17,6 +17,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <utility>
 
 #include "controls/device_picture.h"
 #include "controls/key_name_text.h"
@@ -28,6 +29,7 @@
 #include "pages/device_events_bridge.h"
 #include "pages/device_operations.h"
 #include "pages/key_function_names.h"
+#include "pages/model_edits.h"
 #include "shell/message_window.h"
 
 namespace zr::pages {
@@ -251,9 +253,13 @@ void KeyAssignmentSection::deviceRefreshed() {
   readModel();
 }
 
-void KeyAssignmentSection::readModel() {
-  DeviceOperations::query<Snapshot>(
-      context().model,
+void KeyAssignmentSection::restart() {
+  readModel(true);
+}
+
+void KeyAssignmentSection::readModel(bool restart) {
+  // An answer from before the latest apply is read again behind it (ModelEdits).
+  context().edits->read<Snapshot>(
       [](devices::CTarvixUSBDevice& m) {
         Snapshot s;
         if (auto* kb = dynamic_cast<devices::CTarvixKeyboardDevice*>(&m)) {
@@ -269,27 +275,34 @@ void KeyAssignmentSection::readModel() {
         }
         return s;
       },
-      this,
-      [this, serial = editSerial_](const Snapshot& s) {
-        if (serial == editSerial_) {
-          showSnapshot(s);
-        }
-      });
+      this, [this, restart](const Snapshot& s) { showSnapshot(s, restart); });
 }
 
-void KeyAssignmentSection::showSnapshot(const Snapshot& snapshot) {
+void KeyAssignmentSection::showSnapshot(const Snapshot& snapshot, bool restart) {
+  QStringList names;
+  for (const std::string& name : snapshot.macroNames) {
+    names << QString::fromStdString(name);
+  }
+  const bool sameCodes =
+      !keys_.empty() &&
+      std::equal(keys_.begin(), keys_.end(), snapshot.keys.begin(), snapshot.keys.end(),
+                 [](const auto& a, const auto& b) { return a.currentCode() == b.currentCode(); });
+  if (sameCodes && !restart) {
+    // The model holds the keys the page shows (a refresh for another reason, or an answer that
+    // arrives late): the key chosen and a series of edits still to be saved go on.
+    setMacroNames(names);
+    emit modelShown();
+    return;
+  }
   // The model's keys as it holds them now (a profile was loaded or applied): the page starts
   // afresh with no key chosen and no marks of an earlier series of edits.
   keys_ = snapshot.keys;
+  savedKeys_ = snapshot.keys;
   visited_.assign(keys_.size(), false);
   editing_.assign(keys_.size(), false);
   selected_ = -1;
   unsaved_ = false;
   settled_ = true;
-  QStringList names;
-  for (const std::string& name : snapshot.macroNames) {
-    names << QString::fromStdString(name);
-  }
   setMacroNames(names);
   panel_->hide();
   showChooseHint();
@@ -480,10 +493,9 @@ void KeyAssignmentSection::apply() {
   // The key being edited keeps its outline while it differs from its default.
   visited_[position] = true;
   editing_[position] = true;
-  ++editSerial_;
   unsaved_ = true;
-  DeviceOperations::query<bool>(
-      context().model,
+  setNotice({}, false);  // a note about the last save no longer holds
+  context().edits->edit<bool>(
       [position, value = code.toInteger()](devices::CTarvixUSBDevice& m) {
         if (auto* kb = dynamic_cast<devices::CTarvixKeyboardDevice*>(&m)) {
           return kb->setAssignment(position, value);
@@ -506,6 +518,7 @@ void KeyAssignmentSection::showDefault() {
   if (selected_ < 0) {
     return;
   }
+  setNotice({}, false);
   showWorkingCode(defaultCodeOf(working_));
   setSettled(false);
 }
@@ -592,6 +605,13 @@ void KeyAssignmentSection::saveToDevice() {
       this,
       [this](const devices::ApplyOutcome& outcome) {
         saving_ = false;
+        // Whoever waits for this save (a device or profile change, the program ending) goes
+        // on only when it wrote and saved everything.
+        const auto finishWait = [this](bool ok) {
+          if (auto then = std::exchange(afterSave_, {})) {
+            then(ok);
+          }
+        };
         if (outcome.status == devices::ApplyStatus::MacrosDoNotFit) {
           // Nothing was written or saved: the keys stay applied, the marks stay as they are.
           const auto excess = static_cast<qulonglong>(outcome.excessEvents);
@@ -599,6 +619,7 @@ void KeyAssignmentSection::saveToDevice() {
           updateButtons();
           shell::showMessageText(this, qtTrId("message_text_16").arg(excess), false);
           emit saveFinished(static_cast<int>(outcome.status));
+          finishWait(false);
           return;
         }
         if (outcome.macroImageUnavailable) {
@@ -606,6 +627,7 @@ void KeyAssignmentSection::saveToDevice() {
         }
         if (outcome.ok()) {
           unsaved_ = false;
+          savedKeys_ = keys_;
           markChangedKeys();
           setSettled(true);
           if (keyboard()) {
@@ -626,10 +648,85 @@ void KeyAssignmentSection::saveToDevice() {
         }
         updateButtons();
         emit saveFinished(static_cast<int>(outcome.status));
+        finishWait(outcome.ok());
       });
   if (!posted) {
     saving_ = false;
     updateButtons();
+    if (auto then = std::exchange(afterSave_, {})) {
+      then(false);
+    }
+  }
+}
+
+void KeyAssignmentSection::settleUnsaved(std::function<void(bool proceed)> then) {
+  if (!unsaved_) {
+    then(true);
+    return;
+  }
+  if (saving_ || afterSave_) {
+    then(false);  // a save is under way: the user waits for it first
+    return;
+  }
+  QString question;
+  if (keyboard()) {
+    //% "Key changes on the keyboard are applied but not saved to the keyboard. Save them now?"
+    question = qtTrId("keyset_unsaved_keyboard_text");
+  } else {
+    //% "Button changes on the mouse are applied but not saved to the mouse. Save them now?"
+    question = qtTrId("keyset_unsaved_mouse_text");
+  }
+  switch (shell::askToSave(this, question)) {
+    case shell::SaveAnswer::Save:
+      afterSave_ = std::move(then);
+      saveToDevice();
+      return;
+    case shell::SaveAnswer::Discard:
+      discardChanges([then] { then(true); });
+      return;
+    case shell::SaveAnswer::Cancel:
+      then(false);
+      return;
+  }
+}
+
+void KeyAssignmentSection::discardChanges(std::function<void()> done) {
+  std::vector<std::pair<std::size_t, std::uint32_t>> back;
+  for (std::size_t p = 0; p < keys_.size() && p < savedKeys_.size(); ++p) {
+    if (keys_[p] != savedKeys_[p]) {
+      back.emplace_back(p, currentCodeOf(savedKeys_[p]).toInteger());
+    }
+  }
+  keys_ = savedKeys_;
+  unsaved_ = false;
+  if (selected_ >= 0 && static_cast<std::size_t>(selected_) < keys_.size()) {
+    working_ = keys_[static_cast<std::size_t>(selected_)];
+    showWorkingCode(currentCodeOf(working_));
+  }
+  setSettled(true);
+  markChangedKeys();
+  if (buttonList_ != nullptr) {
+    fillButtonList();
+  }
+  // The profile file is saved too: another change (lighting) may have saved the applied keys
+  // into it since.
+  const bool posted = context().edits->edit<bool>(
+      [back](devices::CTarvixUSBDevice& m) {
+        auto* kb = dynamic_cast<devices::CTarvixKeyboardDevice*>(&m);
+        auto* mouse = dynamic_cast<devices::CTarvixMouseDevice*>(&m);
+        for (const auto& [position, code] : back) {
+          if (kb != nullptr) {
+            kb->setAssignment(position, code);
+          } else if (mouse != nullptr) {
+            mouse->setAssignment(position, code);
+          }
+        }
+        m.saveProfile();
+        return true;
+      },
+      this, [done](bool) { done(); });
+  if (!posted) {
+    done();
   }
 }
 

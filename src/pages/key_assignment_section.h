@@ -66,6 +66,12 @@ class KeyAssignmentSection : public DeviceSection {
 
   QString sectionTitle() const override;
   void deviceRefreshed() override;
+  // Key changes applied (in the model) but not yet written to the device: asks to save them to
+  // the device, discard them (the model and the profile file get the keys the device has) or
+  // go back.
+  void settleUnsaved(std::function<void(bool proceed)> then) override;
+  // Whether applied key changes are not yet on the device.
+  bool hasUnsavedChanges() const { return unsaved_; }
 
   // Chooses a key (keyboard position or mouse button) to edit. A mouse's last left-button
   // function cannot be moved: choosing that button says so and is ignored.
@@ -79,6 +85,9 @@ class KeyAssignmentSection : public DeviceSection {
  public slots:
   // The macro names, in macro-number order (the macro editor announces every change).
   void setMacroNames(const QStringList& names);
+  // A profile was applied: the page reads the model's keys and starts afresh (no key chosen,
+  // no marks), also when their codes are those it showed.
+  void restart();
 
  signals:
   // The model's keys and the macro names were read and shown.
@@ -100,8 +109,10 @@ class KeyAssignmentSection : public DeviceSection {
     std::vector<std::string> macroNames;
   };
   void buildTabs();
-  void readModel();
-  void showSnapshot(const Snapshot& snapshot);
+  // A snapshot whose codes are those the page shows changes nothing there (refreshes come for
+  // many reasons, and answers may come late); other codes, or restart, start the page afresh.
+  void readModel(bool restart = false);
+  void showSnapshot(const Snapshot& snapshot, bool restart);
 
   // The form to and from the widgets.
   void formToWidgets();
@@ -115,6 +126,9 @@ class KeyAssignmentSection : public DeviceSection {
   void showDefault();
   void cancel();
   void saveToDevice();
+  // Puts the keys the device has back into the model (and the profile file); done runs on the
+  // GUI thread once the model holds them.
+  void discardChanges(std::function<void()> done);
   void functionChosen();
   void macroModeChosen();
   void modifierChosen(int option);
@@ -144,6 +158,10 @@ class KeyAssignmentSection : public DeviceSection {
   controls::DevicePicture* devicePicture() const;
 
   profiles::KeyList keys_;
+  // The keys as the device has them: as read, or as last saved to it.
+  profiles::KeyList savedKeys_;
+  // Runs once the save to the device under way ends (true: written and saved).
+  std::function<void(bool)> afterSave_;
   std::vector<std::string> macroNames_;
   KeyAssignmentForm form_;
   profiles::KeyAssignmentRecord working_;
@@ -151,7 +169,6 @@ class KeyAssignmentSection : public DeviceSection {
   bool settled_ = true;   // the page shows what is applied
   bool unsaved_ = false;  // applied changes not yet on the device
   bool saving_ = false;
-  int editSerial_ = 0;  // reads sent before the latest apply are dropped
   std::vector<bool> visited_;
   std::vector<bool> editing_;
   std::function<QString()> noticeText_;

@@ -14,6 +14,7 @@
 #include <QRegularExpressionValidator>
 #include <QSlider>
 #include <QStackedWidget>
+#include <QStandardItemModel>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -21,15 +22,16 @@
 #include "core/devices/lighting_driver.h"
 #include "core/devices/usb_device.h"
 #include "core/lighting/keyboard_animation.h"
+#include "core/lighting/light_mode_table.h"
 #include "core/profiles/data_folders.h"
 #include "core/profiles/lighting_files.h"
 #include "core/protocol/result_codes.h"
 #include "pages/colour_window.h"
 #include "pages/device_events_bridge.h"
-#include "pages/device_operations.h"
 #include "pages/lighting_control_states.h"
 #include "pages/lighting_mode_names.h"
 #include "pages/lighting_preview.h"
+#include "pages/model_edits.h"
 #include "pages/music_session.h"
 #include "shell/message_window.h"
 
@@ -86,11 +88,6 @@ QSlider* levelSlider(QWidget* parent, const char* name) {
 
 }  // namespace
 
-// A slider's coalescer, kept alive by the tasks it posted while they wait on the worker.
-struct LightingSection::Coalescer {
-  std::unique_ptr<DragCoalescer<int>> drag;
-};
-
 LightingSection::LightingSection(const PageContext& context, QWidget* parent)
     : DeviceSection(context, parent) {
   setObjectName(QStringLiteral("brimo_light"));
@@ -126,51 +123,29 @@ LightingSection::LightingSection(const PageContext& context, QWidget* parent)
   if (context.kind == DeviceKind::Keyboard) {
     music_ = new MusicSession(context.model, context.lighting, this);
   }
-  // Each slider's coalescer belongs to this page's device: a drag left pending when the user
-  // switches devices still goes to the device it was made on.
-  const auto makeDrag = [this](auto field) {
-    auto holder = std::make_shared<Coalescer>();
-    std::weak_ptr<Coalescer> weak = holder;
-    devices::CTarvixUSBDevice* model = this->context().model;
-    devices::LightingDriver* driver = this->context().lighting;
-    QPointer<LightingSection> self(this);
-    holder->drag = std::make_unique<DragCoalescer<int>>(
-        [model, weak](std::function<void()> task) {
-          return model->run([weak, task = std::move(task)](devices::CTarvixUSBDevice&) {
-            if (auto keep = weak.lock()) {
-              task();
-            }
+  // A slider's values go out as a stream of edits: a drag sends its last value once.
+  const auto makeDrag = [this](std::uint8_t profiles::LightInfoRecord::*field) {
+    return this->context().edits->stream<int, int>(
+        [driver = this->context().lighting, field](devices::CTarvixUSBDevice& m, const int& value) {
+          return applyLightChange(m, driver, [&](profiles::LightInfoRecord& r) {
+            r.*field = static_cast<std::uint8_t>(value);
           });
         },
-        [model, driver, field, self](const int& value) {
-          const int32_t result = applyLightChange(
-              *model, driver,
-              [&](profiles::LightInfoRecord& r) { r.*field = static_cast<std::uint8_t>(value); });
-          QMetaObject::invokeMethod(
-              QCoreApplication::instance(),
-              [self, result] {
-                if (self) {
-                  self->finished(result);
-                }
-              },
-              Qt::QueuedConnection);
-        });
-    return holder;
+        this, [this](int result) { finished(result); });
   };
   brightnessDrag_ = makeDrag(&profiles::LightInfoRecord::brightness);
   speedDrag_ = makeDrag(&profiles::LightInfoRecord::speed);
 
-  const auto sliderChange = [this](QSlider* slider, std::shared_ptr<Coalescer>& drag,
+  const auto sliderChange = [this](QSlider* slider, const std::function<void(const int&)>& drag,
                                    std::uint8_t profiles::LightInfoRecord::*field) {
-    connect(slider, &QSlider::valueChanged, this, [this, slider, &drag, field](int value) {
+    connect(slider, &QSlider::valueChanged, this, [this, slider, drag, field](int value) {
       record_.*field = static_cast<std::uint8_t>(value);
       // While dragged only the release sends; keys and clicks send at once.
       if (!slider->isSliderDown()) {
-        drag->drag->submit(value);
+        drag(value);
       }
     });
-    connect(slider, &QSlider::sliderReleased, this,
-            [slider, &drag] { drag->drag->submit(slider->value()); });
+    connect(slider, &QSlider::sliderReleased, this, [slider, drag] { drag(slider->value()); });
   };
   sliderChange(brightness_, brightnessDrag_, &profiles::LightInfoRecord::brightness);
   sliderChange(speed_, speedDrag_, &profiles::LightInfoRecord::speed);
@@ -223,6 +198,12 @@ QWidget* LightingSection::buildModeColumn() {
   modes_->setMaxVisibleItems(12);
   v->addWidget(row(column, "light_mode_row", labels_[0], modes_));
   connect(modes_, &QComboBox::activated, this, [this](int index) {
+    if (!modeSelectable(index)) {
+      // Hidden modes are kept only so that indices are mode numbers; nothing chooses one.
+      const QSignalBlocker block(modes_);
+      modes_->setCurrentIndex(record_.mode < modes_->count() ? record_.mode : -1);
+      return;
+    }
     change([index](profiles::LightInfoRecord& r) { r.mode = static_cast<std::uint8_t>(index); });
   });
 
@@ -467,12 +448,24 @@ void LightingSection::fillModes() {
   }
   modes_->clear();
   auto* view = qobject_cast<QListView*>(modes_->view());
+  auto* items = qobject_cast<QStandardItemModel*>(modes_->model());
   for (std::size_t i = 0; i < table.modes.size(); ++i) {
     modes_->addItem(lightModeName(table.modes[i].nameId),
                     QString::fromStdString(table.modes[i].nameId));
-    // Hidden modes stay in the list so that an item's index is its mode number.
-    view->setRowHidden(static_cast<int>(i), !table.modes[i].visible);
+    // Hidden modes stay in the list so that an item's index is its mode number. They are not
+    // shown in the open list, and disabled so that the keys and the wheel on the closed list
+    // step over them.
+    const int row = static_cast<int>(i);
+    const bool selectable = modeSelectable(row);
+    view->setRowHidden(row, !selectable);
+    if (items != nullptr) {
+      items->item(row)->setEnabled(selectable);
+    }
   }
+}
+
+bool LightingSection::modeSelectable(int mode) const {
+  return mode >= 0 && mode < modes_->count() && lighting::lightModeSelectable(context().kind, mode);
 }
 
 void LightingSection::retranslate() {
@@ -628,11 +621,9 @@ void LightingSection::showColour(QColor colour) {
 }
 
 void LightingSection::change(const LightEdit& edit) {
-  ++editSerial_;
   edit(record_);
   showRecord(record_);
-  DeviceOperations::query<int>(
-      context().model,
+  context().edits->edit<int>(
       [driver = context().lighting, edit](devices::CTarvixUSBDevice& m) {
         return applyLightChange(m, driver, edit);
       },
@@ -640,11 +631,9 @@ void LightingSection::change(const LightEdit& edit) {
 }
 
 void LightingSection::changeAudio(const std::function<void(profiles::AudioLightRecord&)>& edit) {
-  ++editSerial_;
   edit(audio_);
   showAudio(audio_);
-  DeviceOperations::query<int>(
-      context().model,
+  context().edits->edit<int>(
       [driver = context().lighting, edit](devices::CTarvixUSBDevice& m) {
         return applyAudioChange(m, driver, edit);
       },
@@ -680,8 +669,10 @@ void LightingSection::editDone(int component) {
                                                        &profiles::LightInfoRecord::green,
                                                        &profiles::LightInfoRecord::blue};
   auto field = fields[component];
-  if (record_.*field == stored && record_.multiColor == 0) {
-    return;  // focus left without a change
+  if (record_.*field == stored) {
+    // Focus moving on, or the value it had typed again: nothing changed, so nothing is
+    // written (multicolour in particular stays as it is).
+    return;
   }
   change([field, stored](profiles::LightInfoRecord& r) {
     r.*field = static_cast<std::uint8_t>(stored);
@@ -702,14 +693,12 @@ void LightingSection::keysChosen(QColor colour) {
   record_.green = static_cast<std::uint8_t>(colour.green());
   record_.blue = static_cast<std::uint8_t>(colour.blue());
   record_.multiColor = 0;
-  ++editSerial_;
   showRecord(record_);
   for (int key : keys) {
     keyboard->setKeyColour(key, colour);  // at once; the preview follows from the animation
   }
   const std::vector<int> positions(keys.begin(), keys.end());
-  DeviceOperations::query<int>(
-      context().model,
+  context().edits->edit<int>(
       [driver = context().lighting, positions, colour](devices::CTarvixUSBDevice& m) {
         return applyKeyColours(m, driver, positions, static_cast<std::uint8_t>(colour.red()),
                                static_cast<std::uint8_t>(colour.green()),
@@ -752,16 +741,13 @@ void LightingSection::followMusic() {
 
 void LightingSection::readModel() {
   using Records = std::pair<profiles::LightInfoRecord, profiles::AudioLightRecord>;
-  DeviceOperations::query<Records>(
-      context().model,
+  // An answer from before the page's latest edit is read again behind it (ModelEdits).
+  context().edits->read<Records>(
       [](devices::CTarvixUSBDevice& m) {
         return Records{m.lightInfo(), profiles::AudioLightRecord::fromWords(m.audioLightRecord())};
       },
       this,
-      [this, serial = editSerial_](Records r) {
-        if (serial != editSerial_) {
-          return;  // an edit went out after this read; the page already shows its result
-        }
+      [this](Records r) {
         showAudio(r.second);
         showRecord(r.first);
         preview_->poke();

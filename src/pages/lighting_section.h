@@ -5,10 +5,11 @@
 // and the colour window; the keyboard's custom (per-key colours picked on the drawing), "ZZCC"
 // and music modes. Which controls a mode uses follows lightControlStates().
 //
-// Every change runs on the model's worker (applyLightChange): synchronised lighting ends for
-// the device, the record changes, the device is written and the profile saved; a slider drag
-// sends its last value once (DragCoalescer). A failed write shows the message window and the
-// page shows the record the model kept.
+// Every change is an edit posted through the page's ModelEdits and run on the model's worker
+// (applyLightChange): synchronised lighting ends for the device, the record changes, the device
+// is written and the profile saved; a slider drag sends its last value once. A read of the
+// model posted before an edit is read again behind it, so the page never snaps back. A failed
+// write shows the message window and the page shows the record the model kept.
 //
 // While shown, the page's drawing previews the device's animation (LightingPreview). In the
 // keyboard's music mode the sound capture (MusicSession) runs while the page is shown; another
@@ -18,13 +19,13 @@
 #include <QPointer>
 #include <QSet>
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 
 #include "core/lighting/band_reduction.h"
 #include "core/profiles/records.h"
 #include "pages/device_section.h"
-#include "pages/drag_coalescer.h"
 #include "pages/lighting_change.h"
 
 class QButtonGroup;
@@ -81,6 +82,9 @@ class LightingSection : public DeviceSection {
   QWidget* buildMusicColumn();
   void retranslate();
   void fillModes();
+  // Whether mode may be chosen: the one place the page asks for a mode's visibility (the
+  // kind's light mode table).
+  bool modeSelectable(int mode) const;
   void showRecord(const profiles::LightInfoRecord& record);
   void showAudio(const profiles::AudioLightRecord& record);
   void applyStates();
@@ -97,9 +101,6 @@ class LightingSection : public DeviceSection {
 
   profiles::LightInfoRecord record_;
   profiles::AudioLightRecord audio_;
-  // Counts the edits sent to the worker. A read of the model posted before the latest edit
-  // answers with the state before it and is dropped, so it cannot undo what the page shows.
-  std::uint64_t editSerial_ = 0;
   bool applyToAllAllowed_ = false;
   // The devices shown in the selector (apply to all needs two).
   QSet<devices::CTarvixUSBDevice*> shownDevices_;
@@ -141,9 +142,9 @@ class LightingSection : public DeviceSection {
 
   LightingPreview* preview_;
   MusicSession* music_ = nullptr;
-  struct Coalescer;
-  std::shared_ptr<Coalescer> brightnessDrag_;
-  std::shared_ptr<Coalescer> speedDrag_;
+  // The sliders' streams of edits (ModelEdits::stream).
+  std::function<void(const int&)> brightnessDrag_;
+  std::function<void(const int&)> speedDrag_;
 };
 
 }  // namespace zr::pages

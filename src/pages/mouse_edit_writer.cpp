@@ -1,17 +1,14 @@
 #include "pages/mouse_edit_writer.h"
 
-#include <QCoreApplication>
-
 namespace zr::pages {
 
-MouseEditWriter::MouseEditWriter(devices::CTarvixUSBDevice* model, QObject* parent)
-    : QObject(parent), model_(model) {}
+MouseEditWriter::MouseEditWriter(ModelEdits* edits, QObject* parent)
+    : QObject(parent), edits_(edits) {}
 
 void MouseEditWriter::run(Edit edit) {
-  QPointer<MouseEditWriter> guard(this);
-  devices::CTarvixUSBDevice* model = model_;
-  const bool posted = model->run(
-      [guard, model, edit = std::move(edit)](auto&) { report(guard, apply(model, edit)); });
+  const bool posted = edits_->edit<devices::MouseEditResult>(
+      [edit = std::move(edit)](devices::CTarvixUSBDevice& model) { return apply(model, edit); },
+      this, [this](devices::MouseEditResult result) { emit editFinished(result); });
   if (!posted) {
     devices::MouseEditResult stopped;
     stopped.status = devices::MouseEditStatus::WriteFailed;
@@ -21,9 +18,9 @@ void MouseEditWriter::run(Edit edit) {
   }
 }
 
-devices::MouseEditResult MouseEditWriter::apply(devices::CTarvixUSBDevice* model,
+devices::MouseEditResult MouseEditWriter::apply(devices::CTarvixUSBDevice& model,
                                                 const Edit& edit) {
-  auto* mouse = dynamic_cast<devices::CTarvixMouseDevice*>(model);
+  auto* mouse = dynamic_cast<devices::CTarvixMouseDevice*>(&model);
   if (mouse == nullptr) {
     devices::MouseEditResult wrong;
     wrong.status = devices::MouseEditStatus::NoProfile;
@@ -31,18 +28,6 @@ devices::MouseEditResult MouseEditWriter::apply(devices::CTarvixUSBDevice* model
     return wrong;
   }
   return edit(*mouse);
-}
-
-void MouseEditWriter::report(const QPointer<MouseEditWriter>& guard,
-                             devices::MouseEditResult result) {
-  QMetaObject::invokeMethod(
-      QCoreApplication::instance(),
-      [guard, result = std::move(result)] {
-        if (MouseEditWriter* self = guard.data()) {
-          emit self->editFinished(result);
-        }
-      },
-      Qt::QueuedConnection);
 }
 
 }  // namespace zr::pages

@@ -15,8 +15,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "pages/device_operations.h"
 #include "pages/dpi_stage_row.h"
+#include "pages/model_edits.h"
 #include "pages/mouse_edit_writer.h"
 #include "pages/mouse_report_rates.h"
 #include "pages/mouse_stage_colour.h"
@@ -84,7 +84,7 @@ QString liftOffName(const std::string& stored) {
 }  // namespace
 
 MousePerformanceSection::MousePerformanceSection(const PageContext& context, QWidget* parent)
-    : DeviceSection(context, parent), writer_(new MouseEditWriter(context.model, this)) {
+    : DeviceSection(context, parent), writer_(new MouseEditWriter(context.edits, this)) {
   setObjectName(QStringLiteral("mouse_performance_section"));
   connect(writer_, &MouseEditWriter::editFinished, this, &MousePerformanceSection::editFinished);
   desktop_ = desktopMouseSettings();
@@ -272,11 +272,12 @@ QString MousePerformanceSection::sectionTitle() const {
 }
 
 void MousePerformanceSection::deviceRefreshed() {
-  DeviceOperations::query<MousePerformanceState>(context().model, readState, this,
-                                                 [this](MousePerformanceState state) {
-                                                   showState(state);
-                                                   emit stateShown();
-                                                 });
+  // An answer from before the page's latest edit is read again behind it (ModelEdits).
+  context().edits->read<MousePerformanceState>(readState, this,
+                                               [this](MousePerformanceState state) {
+                                                 showState(state);
+                                                 emit stateShown();
+                                               });
 }
 
 void MousePerformanceSection::showState(const MousePerformanceState& state) {

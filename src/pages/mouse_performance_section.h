@@ -3,8 +3,9 @@
 // rate and the lift-off distance on one sub-page; the operating-system pointer values the
 // profile keeps, with a way to the desktop's own mouse settings, on the other.
 //
-// Every change goes to the mouse model on its worker (MouseEditWriter): the model stores it in
-// the profile, saves the profile and, except for the pointer values, writes the settings block.
+// Every change goes to the mouse model on its worker (MouseEditWriter, through the page's
+// ModelEdits): the model stores it in the profile, saves the profile and, except for the
+// pointer values, writes the settings block.
 // Sliders send the value they are let go at. A failed save or write shows the message window
 // and the page shows the model's state again.
 //

@@ -20,11 +20,14 @@ class HeadsetAudio;
 namespace zr::pages {
 
 class DeviceEventsBridge;
+class ModelEdits;
 
 struct PageContext {
   // The product's model; its operations run on its worker (DeviceOperations).
   devices::CTarvixUSBDevice* model = nullptr;
   DeviceKind kind = DeviceKind::Keyboard;
+  // The one road of the sections' edits and reads to the model (one per model).
+  ModelEdits* edits = nullptr;
   // Core events, re-posted to the GUI thread.
   DeviceEventsBridge* events = nullptr;
   // Host-driven lighting (scheduler and driver) and the manager with every model.

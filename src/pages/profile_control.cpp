@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QPointer>
 #include <QScopedValueRollback>
 #include <QVBoxLayout>
 
@@ -11,6 +12,7 @@
 #include "core/profiles/data_folders.h"
 #include "core/profiles/lighting_files.h"
 #include "core/protocol/result_codes.h"
+#include "pages/model_edits.h"
 #include "shell/message_window.h"
 #include "shell/text_ids.h"
 
@@ -231,6 +233,33 @@ void CDeviceProfileUI::onComboChanged(int index) {
   if (index < 0) {
     return;
   }
+  if (unsavedGuard_ && index != list_->SelectedIndex()) {
+    QPointer<CDeviceProfileUI> self(this);
+    unsavedGuard_([self, index](bool proceed) {
+      CDeviceProfileUI* control = self.data();
+      if (control == nullptr) {
+        return;
+      }
+      if (!proceed) {
+        // The user stays with the current profile (or its changes could not be saved).
+        control->fillCombo();
+        return;
+      }
+      control->choose(index);
+    });
+    return;
+  }
+  choose(index);
+}
+
+void CDeviceProfileUI::choose(int index) {
+  if (index < 0 || index >= combo_->count()) {
+    return;
+  }
+  if (combo_->currentIndex() != index) {
+    const QSignalBlocker block(combo_);
+    combo_->setCurrentIndex(index);
+  }
   nameEdit_->setText(combo_->itemText(index));
   combo_->setToolTip(combo_->itemText(index));
   // Quick successive picks restart the wait: only the last one reaches the device.
@@ -252,14 +281,12 @@ void CDeviceProfileUI::applySelection() {
 }
 
 void CDeviceProfileUI::applyToDevice() {
-  devices::CTarvixUSBDevice* model = context_.model;
-  if (model == nullptr) {
+  if (context_.model == nullptr || context_.edits == nullptr) {
     return;
   }
   const std::string uuid = list_->CurrentUuid();
   ++applying_;
-  const bool posted = DeviceOperations::query<ApplyReport>(
-      model,
+  const bool posted = context_.edits->edit<ApplyReport>(
       [uuid](devices::CTarvixUSBDevice& m) {
         m.setProfileId(uuid);
         ApplyReport done;

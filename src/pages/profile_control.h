@@ -61,6 +61,12 @@ class CDeviceProfileUI : public QWidget {
   // Replaces the file dialogs (tests).
   void setFileChooser(FileChooser chooser) { chooseFile_ = std::move(chooser); }
 
+  // Asked before another profile is chosen in the drop-down, with what to do next: the page's
+  // changes not yet saved are settled first (DevicePage::settleUnsaved); proceed false keeps
+  // the current profile.
+  using UnsavedGuard = std::function<void(std::function<void(bool proceed)>)>;
+  void setUnsavedGuard(UnsavedGuard guard) { unsavedGuard_ = std::move(guard); }
+
   // The actions behind the menu's buttons, also callable directly.
   void createProfile();
   void copyProfile();
@@ -89,6 +95,8 @@ class CDeviceProfileUI : public QWidget {
   void retranslate();
   void fillCombo();
   void onComboChanged(int index);
+  // Takes the drop-down's entry index as the new selection (applied after the wait).
+  void choose(int index);
   void applySelection();
   // Reads the list again after another program changed the folder, and follows it.
   void followList();
@@ -103,6 +111,7 @@ class CDeviceProfileUI : public QWidget {
   PageContext context_;
   std::unique_ptr<profiles::ProfileList> list_;
   FileChooser chooseFile_;
+  UnsavedGuard unsavedGuard_;
   QComboBox* combo_;
   QLineEdit* nameEdit_;
   QToolButton* saveName_;

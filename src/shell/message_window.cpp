@@ -51,15 +51,22 @@ MessageWindow::MessageWindow(QWidget* parent, const QString& text, bool textIsId
   confirm_->setDefault(true);
   cancel_->setAutoDefault(false);
   cancel_->setVisible(twoButtons);
+  discard_ = new QPushButton(panel);
+  discard_->setObjectName(QStringLiteral("discard_btn"));
+  discard_->setAutoDefault(false);
+  discard_->hide();
   buttons->addWidget(cancel_);
+  buttons->addWidget(discard_);
   buttons->addWidget(confirm_);
   layout->addLayout(buttons);
 
   connect(confirm_, &QPushButton::clicked, this, [this] { done(1); });
   connect(cancel_, &QPushButton::clicked, this, [this] { done(0); });
+  connect(discard_, &QPushButton::clicked, this, [this] { done(2); });
   connect(close_, &QToolButton::clicked, this, [this] { done(0); });
   // Enter confirms from anywhere in the window; Tab reaches every button.
-  setTabOrder(confirm_, cancel_);
+  setTabOrder(confirm_, discard_);
+  setTabOrder(discard_, cancel_);
   setTabOrder(cancel_, close_);
   confirm_->setFocus();
 
@@ -71,6 +78,13 @@ MessageWindow::MessageWindow(QWidget* parent, const QString& text, bool textIsId
 void MessageWindow::setTitle(const QString& title, bool titleIsId) {
   titleSource_ = title;
   titleIsId_ = titleIsId;
+  retranslate();
+}
+
+void MessageWindow::makeSaveQuestion() {
+  saveQuestion_ = true;
+  cancel_->show();
+  discard_->show();
   retranslate();
 }
 
@@ -86,8 +100,15 @@ void MessageWindow::retranslate() {
   const QString defaultTitle = qtTrId("message_title_text");
   title_->setText(titleSource_.isEmpty() ? defaultTitle : resolve(titleSource_, titleIsId_));
   text_->setText(resolve(textSource_, textIsId_));
-  //% "OK"
-  confirm_->setText(qtTrId("confirm_btn_text"));
+  if (saveQuestion_) {
+    //% "Save"
+    confirm_->setText(qtTrId("save_btn_text"));
+    //% "Don't save"
+    discard_->setText(qtTrId("discard_btn_text"));
+  } else {
+    //% "OK"
+    confirm_->setText(qtTrId("confirm_btn_text"));
+  }
   //% "Cancel"
   cancel_->setText(qtTrId("cancel_btn_text"));
   //% "Close"
@@ -107,7 +128,7 @@ int runMessage(MessageWindow& window, QWidget* parent) {
   if (area.isValid()) {
     window.move(area.center() - window.rect().center());
   }
-  return window.exec() == 1 ? 1 : 0;
+  return window.exec();
 }
 
 MessageInterceptor& interceptor() {
@@ -126,7 +147,7 @@ int showMessage(QWidget* parent, const char* textId, bool twoButtons) {
     return interceptor()(QString::fromUtf8(textId), true, twoButtons);
   }
   MessageWindow window(parent, QString::fromUtf8(textId), true, twoButtons);
-  return runMessage(window, parent);
+  return runMessage(window, parent) == 1 ? 1 : 0;
 }
 
 int showMessageText(QWidget* parent, const QString& text, bool twoButtons) {
@@ -134,7 +155,19 @@ int showMessageText(QWidget* parent, const QString& text, bool twoButtons) {
     return interceptor()(text, false, twoButtons);
   }
   MessageWindow window(parent, text, false, twoButtons);
-  return runMessage(window, parent);
+  return runMessage(window, parent) == 1 ? 1 : 0;
+}
+
+SaveAnswer askToSave(QWidget* parent, const QString& text) {
+  int answer = 0;
+  if (interceptor()) {
+    answer = interceptor()(text, false, true);
+  } else {
+    MessageWindow window(parent, text, false, true);
+    window.makeSaveQuestion();
+    answer = runMessage(window, parent);
+  }
+  return answer == 1 ? SaveAnswer::Save : answer == 2 ? SaveAnswer::Discard : SaveAnswer::Cancel;
 }
 
 }  // namespace zr::shell

@@ -114,6 +114,30 @@ TEST_F(HeadsetPagesTest, CustomEqualisersSaveAndDeleteKeepNamesAndBandsPaired) {
   EXPECT_EQ(copy.GetCustomEq(1), std::vector<int>(10, 3));
 }
 
+// A band moved at once after a preset was chosen, as soon as the page lets the user (right
+// after the headset arrived, while a refresh of the page is on its way), stays: on the page,
+// on the card and as the custom equaliser. (The headset's start-up loads its profile anew; the
+// page lets nothing be changed before that load, which would drop the band.)
+TEST_F(HeadsetPagesTest, ABandMovedRightAfterAPresetStays) {
+  start("headset");
+  ASSERT_NE(openPage(DeviceKind::Headset), nullptr);
+  auto* preset4 = child<QRadioButton>(QStringLiteral("6533_eq_option_4"));
+  auto* custom = child<QRadioButton>(QStringLiteral("6533_eq_option_13"));
+  auto* band3 = child<QSlider>(QStringLiteral("6533_eq_hz_slider_3"));
+  ASSERT_TRUE(preset4 != nullptr && custom != nullptr && band3 != nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return preset4->isEnabled() && band3->isEnabled(); }, 5000));
+  window().pageFor(headset())->refresh();
+  preset4->click();
+  band3->setValue(9);  // preset 4 has -3 there
+  ASSERT_TRUE(QTest::qWaitFor([&] { return band(3) == "9"; }, 5000));
+  QTest::qWait(1000);  // the start-up's and every other answer on its way have come back
+  EXPECT_EQ(band(3), "9");
+  EXPECT_EQ(band(0), "2");  // the rest of preset 4
+  EXPECT_EQ(band3->value(), 9);
+  EXPECT_TRUE(custom->isChecked());
+  EXPECT_FALSE(preset4->isChecked());
+}
+
 TEST_F(HeadsetPagesTest, AHeadsetWithoutASoundCardShowsAHintAndDisabledControls) {
   start("headset", [](sim::SimTransport& sim) { sim.audio().setCardPresent(false); });
   ASSERT_NE(openPage(DeviceKind::Headset), nullptr);

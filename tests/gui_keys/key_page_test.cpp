@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -32,6 +33,7 @@
 #include "gui_support/demo_session.h"
 #include "pages/key_assignment_section.h"
 #include "pages/macro_section.h"
+#include "pages/profile_control.h"
 #include "shell/message_window.h"
 #include "sim/firmware.h"
 #include "sim/firmware_tables.h"
@@ -517,6 +519,101 @@ TEST_F(KeyPageTest, AMacroJustRecordedIsAssignedAndReachesTheKeyboard) {
   auto* drawing = qobject_cast<controls::KeyboardPicture*>(page_->picture());
   ASSERT_NE(drawing, nullptr);
   EXPECT_TRUE(drawing->isKeyMarked(key));
+}
+
+}  // namespace
+}  // namespace zr::testing
+
+namespace zr::testing {
+namespace {
+
+// Keys applied but not yet on the keyboard are never dropped without asking: another device,
+// another profile and Exit ask to save, discard or stay. Staying changes nothing; "Don't save"
+// puts the keyboard's keys back into the model and the profile file; "Save" writes them first.
+// The green note of a save goes with the next change.
+TEST_F(KeyPageTest, AppliedKeysAreNotDroppedWithoutAsking) {
+  start("keyboard,mouse");
+  ASSERT_NE(openSection(DeviceKind::Keyboard), nullptr);
+  devices::CTarvixUSBDevice* keyboard = modelOf(DeviceKind::Keyboard);
+  devices::CTarvixUSBDevice* mouse = modelOf(DeviceKind::Mouse);
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return window().entryFor(mouse)->isVisibleTo(&window()); }, 5000));
+  int asked = 0;
+  int answer = 0;  // 0 stay, 1 save, 2 don't save
+  shell::setMessageInterceptor([&](const QString& text, bool textIsId, bool) {
+    if (!textIsId && text == qtTrId("keyset_unsaved_keyboard_text")) {
+      ++asked;
+      return answer;
+    }
+    return 1;
+  });
+  const int key = positionOfA();
+  ASSERT_GE(key, 0);
+  const KeyFunctionCode original = storedCode(DeviceKind::Keyboard, key);
+  const KeyFunctionCode media{0x30, 0xE9, 0x00};
+  const auto modelCode = [&] {
+    auto* kb = dynamic_cast<devices::CTarvixKeyboardDevice*>(keyboard);
+    return KeyFunctionCode::fromInteger(
+        kb->assignments()[static_cast<std::size_t>(key)].currentCode());
+  };
+  const auto applyMedia = [&] {
+    clickKey(key);
+    chooseCategory(KeyCategory::Media);
+    box("keyset_media_combo")->setCurrentIndex(6);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return modelCode() == media; }, 5000));
+  };
+  applyMedia();
+  ASSERT_TRUE(section_->hasUnsavedChanges());
+
+  // Staying: another device, Exit.
+  window().entryFor(mouse)->selectButton()->click();
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(window().currentDevice(), keyboard);
+  window().requestExit();
+  EXPECT_EQ(asked, 2);
+  EXPECT_FALSE(window().exiting());
+  EXPECT_TRUE(section_->hasUnsavedChanges());
+  EXPECT_EQ(storedCode(DeviceKind::Keyboard, key), original);
+
+  // Another change saves the profile with the applied key in it; "Don't save" on the way to
+  // the mouse puts the keyboard's own key back, in the model and in the file.
+  keyboard->run([](devices::CTarvixUSBDevice& m) { m.saveProfile(); });
+  ASSERT_TRUE(QTest::qWaitFor([&] { return savedCode(DeviceKind::Keyboard, key) == media; }, 5000));
+  answer = 2;
+  window().entryFor(mouse)->selectButton()->click();
+  EXPECT_EQ(asked, 3);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return window().currentDevice() == mouse; }, 5000));
+  EXPECT_TRUE(
+      QTest::qWaitFor([&] { return savedCode(DeviceKind::Keyboard, key) == original; }, 5000));
+  EXPECT_EQ(modelCode(), original);
+  EXPECT_EQ(storedCode(DeviceKind::Keyboard, key), original);
+  EXPECT_FALSE(section_->hasUnsavedChanges());
+
+  // Back on the keyboard: "Save" on another profile writes the key first.
+  window().entryFor(keyboard)->selectButton()->click();
+  ASSERT_EQ(window().currentDevice(), keyboard);
+  applyMedia();
+  auto* profiles = page_->findChild<QComboBox*>(QStringLiteral("device_profile_combo"));
+  ASSERT_NE(profiles, nullptr);
+  page_->findChild<pages::CDeviceProfileUI*>()->createProfile();
+  ASSERT_GE(profiles->count(), 2);
+  const int before = profiles->currentIndex();
+  answer = 0;  // first: stay, the drop-down goes back
+  profiles->setCurrentIndex(before == 0 ? 1 : 0);
+  EXPECT_EQ(asked, 4);
+  EXPECT_EQ(profiles->currentIndex(), before);
+  answer = 1;
+  QSignalSpy saved(section_, &pages::KeyAssignmentSection::saveFinished);
+  profiles->setCurrentIndex(before == 0 ? 1 : 0);
+  EXPECT_EQ(asked, 5);
+  ASSERT_TRUE(saved.wait(5000));
+  EXPECT_EQ(storedCode(DeviceKind::Keyboard, key), media);
+  // The note of the save shows until the next change.
+  auto* note = control<QLabel>("keyset_status");
+  EXPECT_EQ(note->text(), qtTrId("keyset_saved_keyboard_text"));
+  clickKey(key);
+  chooseCategory(KeyCategory::System);
+  EXPECT_TRUE(note->text().isEmpty());
 }
 
 }  // namespace

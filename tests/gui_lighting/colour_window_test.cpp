@@ -63,6 +63,25 @@ TEST(ColourWindow, CheckedFavouriteKeepsTheChosenColourAcrossOpenings) {
   EXPECT_EQ(again.colour(), ColourPaletteFile::presetColours()[0]);
 }
 
+// Moving the focus through the red, green, blue and hex edits chooses nothing: the checked
+// favourite keeps the colour it holds.
+TEST(ColourWindow, FocusThroughTheEditsKeepsTheCheckedFavourite) {
+  testing::DataHome home;
+  {
+    ColourWindow window(nullptr, Qt::black);
+    window.findChild<QToolButton*>("collect_color_option_3")->click();
+    window.findChild<QToolButton*>("color_option_0")->click();  // favourite 3 holds preset 0
+  }
+  ColourWindow window(nullptr, QColor(10, 20, 30));  // favourite 3 is checked again
+  for (const char* name : {"color_edit_r", "color_edit_g", "color_edit_b", "color_edit_hex"}) {
+    emit window.findChild<QLineEdit*>(name)->editingFinished();
+  }
+  EXPECT_EQ(window.colour(), QColor(10, 20, 30));
+  ColourPaletteFile file = ColourPaletteFile::standard();
+  file.load();
+  EXPECT_EQ(file.favourites[3].colour, ColourPaletteFile::presetColours()[0]);
+}
+
 TEST(ColourWindow, UnreadablePaletteFileIsKeptAside) {
   testing::DataHome home;
   const auto path = profiles::userDataRoot() / ColourPaletteFile::kFileName;

@@ -1,6 +1,7 @@
 // The lighting tab end to end: widgets driven by name → the model's worker → the simulated
 // device's bytes and the profile file; a failed write; a slider drag; key colours; music.
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QJsonArray>
@@ -12,10 +13,14 @@
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTimer>
+#include <QToolButton>
+#include <QWheelEvent>
 #include <cstdlib>
 
+#include "app/demo_devices.h"
 #include "controls/keyboard_picture.h"
 #include "core/devices/keyboard_device.h"
+#include "core/devices/model_files.h"
 #include "core/protocol/packet.h"
 #include "gui_support/demo_session.h"
 #include "pages/colour_window.h"
@@ -85,6 +90,15 @@ class LightingPageTest : public DemoSessionTest {
     }
     return n;
   }
+  // The bytes of the kind's current profile file.
+  std::string profileFile(DeviceKind kind) {
+    std::string error;
+    const auto paths = devices::resolveModelPaths(*modelOf(kind), &error);
+    EXPECT_TRUE(paths.has_value()) << error;
+    QFile file(QString::fromStdString(paths ? paths->profile.string() : std::string()));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    return file.readAll().toStdString();
+  }
   QJsonObject keyboardLightInfo() {
     auto* keyboard = dynamic_cast<devices::CTarvixKeyboardDevice*>(modelOf(DeviceKind::Keyboard));
     QFile file(QString::fromStdString(keyboard->profilePath().string()));
@@ -137,6 +151,114 @@ TEST_F(LightingPageTest, SliderDragSendsOneWriteOfTheLastValue) {
   QTest::qWait(200);
   EXPECT_EQ(writeBlocks(sim::SimProduct::Pad), before + 1);
   EXPECT_EQ(settingsOf(DeviceKind::MousePad)[3], 4 - 2);  // speed goes out as 4 - speed
+}
+
+// A refresh of the page still on its way when the slider moves answers with the brightness from
+// before: the page keeps the value moved to. A change by another program after that shows.
+TEST_F(LightingPageTest, ARefreshInFlightDoesNotUndoTheSliderOnScreen) {
+  start(sim::kDefaultSimSpec);
+  auto* section = openLighting(DeviceKind::Keyboard);
+  ASSERT_NE(section, nullptr);
+  devices::CTarvixUSBDevice* model = modelOf(DeviceKind::Keyboard);
+  auto* brightness = section->findChild<QSlider*>("deng_light_slider");
+  QTest::qWait(300);
+  const int level = brightness->value() == 1 ? 3 : 1;
+  const int result = waitChange(section, [&] {
+    window().pageFor(model)->refresh();  // reads posted before the edit
+    brightness->setValue(level);
+  });
+  EXPECT_EQ(result, 1);
+  QTest::qWait(300);  // every read answered
+  EXPECT_EQ(brightness->value(), level);
+  EXPECT_EQ(section->shownRecord().brightness, level);
+  EXPECT_EQ(keyboardLightInfo()["Light"].toInt(), level);
+  EXPECT_EQ(settingsOf(DeviceKind::Keyboard)[2], level);
+
+  // Another program changes the brightness afterwards and says so: the page follows.
+  const int other = level == 1 ? 2 : 1;
+  model->run([other](devices::CTarvixUSBDevice& m) {
+    profiles::LightInfoRecord r = m.lightInfo();
+    r.brightness = static_cast<std::uint8_t>(other);
+    const auto w = r.toWords();
+    m.setLightingRecord(w[0], w[1], w[2], w[3]);
+    m.refreshPage();
+  });
+  EXPECT_TRUE(QTest::qWaitFor([&] { return brightness->value() == other; }, 3000));
+}
+
+// Moving the focus through the colour edits with multicolour on, or typing the value a field
+// already holds, is no edit: nothing reaches the device or the profile file, and multicolour
+// stays on (keyboard and mouse pages alike).
+TEST_F(LightingPageTest, FocusThroughTheColourEditsChangesNothing) {
+  start(sim::kDefaultSimSpec);
+  for (DeviceKind kind : {DeviceKind::Keyboard, DeviceKind::Mouse}) {
+    auto* section = openLighting(kind);
+    ASSERT_NE(section, nullptr) << folderName(kind);
+    auto* modes = section->findChild<QComboBox*>("light_combo_modeSelect");
+    auto* multi = section->findChild<QCheckBox*>("deng_7color_check");
+    const int mode = kind == DeviceKind::Keyboard ? 6 : 2;  // breathing: takes multicolour
+    ASSERT_EQ(waitChange(section, [&] { emit modes->activated(mode); }), 1);
+    if (!multi->isChecked()) {
+      ASSERT_EQ(waitChange(section, [&] { multi->click(); }), 1);
+    }
+    ASSERT_TRUE(multi->isChecked());
+    QTest::qWait(200);
+    const auto product =
+        kind == DeviceKind::Keyboard ? sim::SimProduct::Keyboard : sim::SimProduct::Mouse;
+    const std::size_t writes = writeBlocks(product);
+    const std::string profile = profileFile(kind);
+    for (const char* name : {"deng_edit_R", "deng_edit_G", "deng_edit_B"}) {
+      auto* edit = section->findChild<QLineEdit*>(name);
+      emit edit->editingFinished();  // what leaving the field by Tab does
+      edit->setText(edit->text());   // the same value typed again
+      emit edit->editingFinished();
+    }
+    QTest::qWait(300);
+    EXPECT_EQ(writeBlocks(product), writes) << folderName(kind);
+    EXPECT_TRUE(profileFile(kind) == profile) << folderName(kind);  // the file is untouched
+    EXPECT_TRUE(multi->isChecked());
+    EXPECT_EQ(section->shownRecord().multiColor, 1);
+  }
+}
+
+// The hidden ("Reserved") modes cannot be chosen on the keyboard's effect list: the arrow keys,
+// Home, End and the wheel step over them, and choosing one by its index does nothing.
+TEST_F(LightingPageTest, HiddenModesCannotBeChosen) {
+  start(sim::kDefaultSimSpec);
+  auto* section = openLighting(DeviceKind::Keyboard);
+  ASSERT_NE(section, nullptr);
+  auto* modes = section->findChild<QComboBox*>("light_combo_modeSelect");
+  ASSERT_EQ(waitChange(section, [&] { emit modes->activated(23); }), 1);
+  const auto lands = [&](const std::function<void()>& input) {
+    QSignalSpy done(section, &pages::LightingSection::changeFinished);
+    input();
+    done.wait(1000);
+    QTest::qWait(100);
+    return modes->currentIndex();
+  };
+  EXPECT_EQ(lands([&] { QTest::keyClick(modes, Qt::Key_Down); }), 26);  // over 24 and 25
+  EXPECT_EQ(lands([&] { QTest::keyClick(modes, Qt::Key_Up); }), 23);
+  EXPECT_EQ(lands([&] { QTest::keyClick(modes, Qt::Key_Home); }), 1);  // not 0
+  ASSERT_EQ(waitChange(section, [&] { emit modes->activated(40); }), 1);
+  EXPECT_EQ(lands([&] { QTest::keyClick(modes, Qt::Key_Up); }), 30);  // over 31-39
+  EXPECT_EQ(lands([&] { QTest::keyClick(modes, Qt::Key_End); }), 46);
+  ASSERT_EQ(waitChange(section, [&] { emit modes->activated(26); }), 1);
+  EXPECT_EQ(lands([&] {
+              QWheelEvent up(QPointF(5, 5), modes->mapToGlobal(QPointF(5, 5)), QPoint(),
+                             QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                             false);
+              QApplication::sendEvent(modes, &up);
+            }),
+            23);
+  // Asked for by index (as the list's own signal would), a hidden mode is refused.
+  const std::size_t writes = writeBlocks(sim::SimProduct::Keyboard);
+  for (int hidden : {0, 24, 25, 31, 39}) {
+    emit modes->activated(hidden);
+    EXPECT_EQ(modes->currentIndex(), 23) << hidden;
+  }
+  QTest::qWait(300);
+  EXPECT_EQ(writeBlocks(sim::SimProduct::Keyboard), writes);
+  EXPECT_EQ(keyboardLightInfo()["SelectItem"].toInt(), 23);
 }
 
 // A write the device refuses shows the message window and leaves the profile file as it was.
@@ -206,6 +328,25 @@ TEST_F(LightingPageTest, SelectedKeysTakeThePickedColour) {
   ASSERT_GT(colours.size(), 11U);
   EXPECT_EQ(colours[10], (profiles::CustomLightColor{0x12, 0xAB, 0x34, 0xFF}));
   EXPECT_EQ(colours[11], (profiles::CustomLightColor{0x12, 0xAB, 0x34, 0xFF}));
+}
+
+// The keyboard's colour window goes when the keyboard goes (another device leaving keeps it).
+TEST_F(LightingPageTest, TheColourWindowClosesWhenItsDeviceLeaves) {
+  app::AppSession& s = start(sim::kDefaultSimSpec);
+  auto* section = openLighting(DeviceKind::Keyboard);
+  ASSERT_NE(section, nullptr);
+  auto* modes = section->findChild<QComboBox*>("light_combo_modeSelect");
+  ASSERT_EQ(waitChange(section, [&] { emit modes->activated(4); }), 1);  // takes a colour
+  section->findChild<QToolButton*>("deng_colordp_btn")->click();
+  ASSERT_NE(pages::ColourWindow::current(), nullptr);
+
+  s.demo()->setAttached(sim::SimProduct::Mouse, false);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window().selector().shownCount() == 3; }, 5000));
+  EXPECT_NE(pages::ColourWindow::current(), nullptr);
+
+  s.demo()->setAttached(sim::SimProduct::Keyboard, false);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return pages::ColourWindow::current() == nullptr; }, 5000));
+  EXPECT_EQ(messages_, 0);
 }
 
 class FailingCapture : public lighting::AudioCapture {

@@ -2645,5 +2645,21 @@
         <source>Hz</source>
         <translation>Hz</translation>
     </message>
+    <message id="save_btn_text">
+        <source>Save</source>
+        <translation>Save</translation>
+    </message>
+    <message id="discard_btn_text">
+        <source>Don&apos;t save</source>
+        <translation>Don&apos;t save</translation>
+    </message>
+    <message id="keyset_unsaved_keyboard_text">
+        <source>Key changes on the keyboard are applied but not saved to the keyboard. Save them now?</source>
+        <translation>Key changes on the keyboard are applied but not saved to the keyboard. Save them now?</translation>
+    </message>
+    <message id="keyset_unsaved_mouse_text">
+        <source>Button changes on the mouse are applied but not saved to the mouse. Save them now?</source>
+        <translation>Button changes on the mouse are applied but not saved to the mouse. Save them now?</translation>
+    </message>
 </context>
 </TS>

@@ -2644,5 +2644,21 @@
         <source>Hz</source>
         <translation>Hz</translation>
     </message>
+    <message id="save_btn_text">
+        <source>Save</source>
+        <translation>保存</translation>
+    </message>
+    <message id="discard_btn_text">
+        <source>Don&apos;t save</source>
+        <translation>不保存</translation>
+    </message>
+    <message id="keyset_unsaved_keyboard_text">
+        <source>Key changes on the keyboard are applied but not saved to the keyboard. Save them now?</source>
+        <translation>键盘上的按键修改已应用，但尚未保存到键盘。现在保存吗？</translation>
+    </message>
+    <message id="keyset_unsaved_mouse_text">
+        <source>Button changes on the mouse are applied but not saved to the mouse. Save them now?</source>
+        <translation>鼠标上的按键修改已应用，但尚未保存到鼠标。现在保存吗？</translation>
+    </message>
 </context>
 </TS>
