@@ -28,6 +28,7 @@
 #include <optional>
 #include <vector>
 
+#include "controls/placeholder_list.h"
 #include "core/macro/macro_store.h"
 #include "pages/device_section.h"
 #include "pages/key_capture.h"
@@ -129,7 +130,7 @@ class MacroSection : public DeviceSection {
   bool wide_ = true;
   QWidget* nameTab_;
   QLabel* listTitle_;
-  QListWidget* macroList_;
+  controls::PlaceholderList* macroList_;
   QToolButton* add_;
   QToolButton* remove_;
   QToolButton* import_;
