@@ -1,6 +1,7 @@
 #include "app/demo_devices.h"
 
 #include <QAction>
+#include <QEvent>
 
 namespace zr::app {
 namespace {
@@ -113,7 +114,19 @@ bool DemoDevices::moveConnection(sim::SimProduct cableProduct) {
 void DemoDevices::populate(QMenu* menu) {
   menu->setObjectName(QStringLiteral("demo_devices_menu"));
   connect(menu, &QMenu::aboutToShow, this, [this, menu] { refresh(menu); });
+  // The title shows in the tray menu while this one is closed: it must not wait for the
+  // next opening to change language.
+  menu->installEventFilter(this);
   refresh(menu);
+}
+
+bool DemoDevices::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::LanguageChange) {
+    if (auto* menu = qobject_cast<QMenu*>(watched)) {
+      refresh(menu);
+    }
+  }
+  return QObject::eventFilter(watched, event);
 }
 
 void DemoDevices::refresh(QMenu* menu) {

@@ -34,8 +34,11 @@ class DemoDevices : public QObject {
 
   // Fills menu ("Demo devices") with one checkable action per product and one move action
   // each for the keyboard and the mouse; the entries follow the simulator's state each time
-  // the menu opens.
+  // the menu opens, and its title and entries follow a change of language at once.
   void populate(QMenu* menu);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void refresh(QMenu* menu);

@@ -3,6 +3,7 @@
 #include "core/devices/keyboard_device.h"
 #include "core/devices/mouse_device.h"
 #include "core/devices/mousepad_device.h"
+#include "core/util/version_text.h"
 
 namespace zr::app {
 
@@ -43,10 +44,7 @@ QString firmwareText(uint16_t bcd) {
   if (bcd == 0) {
     return QStringLiteral("—");
   }
-  return QStringLiteral("%1.%2")
-      .arg(bcd >> 8, 0, 16)
-      .arg(bcd & 0xFF, 2, 16, QLatin1Char('0'))
-      .toUpper();
+  return QString::fromStdString(util::firmwareVersionText(bcd));
 }
 
 QString usbIdText(uint16_t vendorId, uint16_t productId) {

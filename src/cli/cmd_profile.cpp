@@ -11,6 +11,7 @@
 #include "cli/kind_argument.h"
 #include "core/keys/key_code.h"
 #include "core/keys/key_code_text.h"
+#include "core/lighting/light_mode_names.h"
 #include "core/profiles/data_folders.h"
 #include "core/profiles/lighting_files.h"
 #include "core/profiles/profile_data.h"
@@ -102,7 +103,7 @@ void showLighting(Invocation& call, profiles::CBasicProfiledata& data, DeviceKin
   if (auto file = profiles::defaultLightFilePath()) {
     const auto table = profiles::loadDefaultLight(*file, lightingRow(kind));
     if (light.mode < table.modes.size()) {
-      modeName = " (" + table.modes[light.mode].nameId + ")";
+      modeName = " (" + lighting::lightModeEnglishName(table.modes[light.mode].nameId) + ")";
     }
   }
   call.out << "lighting: mode " << int{light.mode} << modeName << ", brightness "

@@ -5,6 +5,7 @@
 
 #include "cli/help_text.h"
 #include "core/util/log.h"
+#include "core/util/version_text.h"
 
 namespace zr::cli {
 
@@ -48,7 +49,7 @@ int runZrctl(const std::vector<std::string>& args, std::ostream& out, std::ostre
       return kExitOk;
     }
     if (arg == "--man") {  // not listed in --help: the build writes the manual page with it
-      printManPage(out, ZR_VERSION);
+      printManPage(out, util::buildVersionText());
       return kExitOk;
     }
     if (arg == "--trace") {

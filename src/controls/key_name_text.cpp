@@ -1,8 +1,11 @@
 #include "controls/key_name_text.h"
 
 #include <QHash>
+#include <QList>
 #include <QtGlobal>
+#include <algorithm>
 
+#include "controls/keyboard_layout.h"
 #include "core/devices/keyboard_key_maps.h"
 #include "core/keys/key_label.h"
 
@@ -346,6 +349,34 @@ QString keyPositionLabel(int position) {
     parts << keyNameText(id);
   }
   return parts.join(QLatin1Char('+'));
+}
+
+QString keyPositionName(int position, int layoutIndex) {
+  if (QString legend = keyPositionLabel(position); !legend.isEmpty()) {
+    return legend;
+  }
+  const KeyboardLayout* layout = KeyboardLayout::forIndex(layoutIndex);
+  const KeyShape* shape = layout != nullptr ? layout->key(position) : nullptr;
+  if (shape == nullptr) {
+    return {};
+  }
+  // Rows are the distinct tops of the keys; a key's number counts the keys of its row from
+  // the left, as the user counts them on the drawing.
+  QList<qreal> tops;
+  int column = 1;
+  for (const KeyShape& other : layout->keys) {
+    if (!tops.contains(other.rect.top())) {
+      tops << other.rect.top();
+    }
+    if (qFuzzyCompare(other.rect.top() + 1, shape->rect.top() + 1) &&
+        other.rect.left() < shape->rect.left()) {
+      ++column;
+    }
+  }
+  std::sort(tops.begin(), tops.end());
+  const auto row = tops.indexOf(shape->rect.top()) + 1;
+  //% "Unlabelled key, %1 from the left in row %2"
+  return qtTrId("keyboard_key_place_text").arg(column).arg(row);
 }
 
 }  // namespace zr::controls

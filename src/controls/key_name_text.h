@@ -14,4 +14,9 @@ QString keyNameText(std::string_view nameId);
 // empty for positions without a key of their own.
 QString keyPositionLabel(int position);
 
+// What a key position is called to the user: its legend, or for a key without one its place
+// on the drawing of the given layout ("Unlabelled key, 18 from the left in row 1"); empty for
+// a position the layout does not draw.
+QString keyPositionName(int position, int layoutIndex);
+
 }  // namespace zr::controls

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -45,6 +46,10 @@ DpiStageRow::DpiStageRow(int stage, QWidget* parent) : QWidget(parent), stage_(s
       new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,6}")), edit_));
   edit_->setFixedWidth(72);
   edit_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  note_ = new QLabel(rowLayout_);
+  note_->setObjectName(named("DPI_note_", stage));
+  note_->setProperty("role", QStringLiteral("dim"));
+  note_->hide();
   colourButton_ = new QPushButton(rowLayout_);
   colourButton_->setObjectName(named("DPI_color_option_", stage));
   colourButton_->setFixedSize(32, 24);
@@ -55,6 +60,7 @@ DpiStageRow::DpiStageRow(int stage, QWidget* parent) : QWidget(parent), stage_(s
   inner->addWidget(select_);
   inner->addWidget(slider_, 1);
   inner->addWidget(edit_);
+  inner->addWidget(note_);
   inner->addWidget(colourButton_);
 
   auto* outer = new QHBoxLayout(this);
@@ -113,6 +119,10 @@ bool DpiStageRow::dragging() const {
 }
 
 void DpiStageRow::showDpiOf(int slider) {
+  if (noteSlider_ >= 0 && slider != noteSlider_) {
+    noteSlider_ = -1;  // another position: the typed value no longer concerns it
+    showNote();
+  }
   if (!edit_->hasFocus() || !edit_->isModified()) {
     edit_->setText(QString::number(devices::sliderToDpi(scale_, slider)));
     edit_->setModified(false);
@@ -124,14 +134,36 @@ void DpiStageRow::typedDpi() {
     return;
   }
   edit_->setModified(false);
-  const int slider = devices::dpiTextToSlider(scale_, edit_->text().toStdString());
+  const QString typedText = edit_->text();
+  const int slider = devices::dpiTextToSlider(scale_, typedText.toStdString());
   {
     const QSignalBlocker block(slider_);
     slider_->setValue(slider);
   }
-  // The edit shows what the position stands for (a typed value between two is rounded down).
-  edit_->setText(QString::number(devices::sliderToDpi(scale_, slider_->value())));
+  // The edit shows what the position stands for (a typed value between two is rounded down);
+  // the note says so when that is not what was typed.
+  const int stored = devices::sliderToDpi(scale_, slider_->value());
+  edit_->setText(QString::number(stored));
+  bool number = false;
+  typedDpi_ = typedText.toInt(&number);
+  noteSlider_ = number && typedDpi_ != stored ? slider_->value() : -1;
+  showNote();
   emit sensitivityChosen(stage_, slider_->value());
+}
+
+void DpiStageRow::showNote() {
+  if (noteSlider_ < 0) {
+    note_->hide();
+    note_->clear();
+    return;
+  }
+  //% "rounded from %1"
+  note_->setText(qtTrId("mouse_dpi_rounded_text").arg(typedDpi_));
+  //% "The mouse cannot take %1 DPI; the nearest value it takes, %2 DPI, is set."
+  note_->setToolTip(qtTrId("mouse_dpi_rounded_tip")
+                        .arg(typedDpi_)
+                        .arg(devices::sliderToDpi(scale_, noteSlider_)));
+  note_->show();
 }
 
 void DpiStageRow::showColour(const QColor& colour) {
@@ -160,6 +192,7 @@ void DpiStageRow::retranslate() {
   edit_->setToolTip(qtTrId("mouse_dpi_stage_edit_tip").arg(stage_ + 1));
   //% "Colour of stage %1"
   colourButton_->setToolTip(qtTrId("mouse_dpi_stage_colour_tip").arg(stage_ + 1));
+  showNote();
 }
 
 }  // namespace zr::pages

@@ -2,11 +2,14 @@
 // DpiStageRow: one DPI stage of the mouse page — the enable option ("DPI_enable_check_<n>"),
 // then, in "DPI_layout_<n>" (enabled only while the stage is on): the active-stage option
 // ("DPI_select_check_<n>"), the slider in slider steps ("DPI_slider_<n>"), the DPI edit
-// ("DPI_edit_<n>") and the colour swatch ("DPI_color_option_<n>").
+// ("DPI_edit_<n>"), a note beside it ("DPI_note_<n>") and the colour swatch
+// ("DPI_color_option_<n>").
 //
 // The row only shows and reports; the section decides what is written. The slider and the
 // edit agree through the core's DPI conversion. A slider drag reports its value once, when
-// the slider is let go; keys and clicks on the groove report at once.
+// the slider is let go; keys and clicks on the groove report at once. A typed DPI the mouse
+// cannot take exactly is replaced by the value it stands for, and the note says which value
+// was typed until the stage shows another position.
 
 #include <QColor>
 #include <QWidget>
@@ -15,6 +18,7 @@
 #include "core/profiles/records.h"
 
 class QCheckBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -52,6 +56,7 @@ class DpiStageRow : public QWidget {
   void showDpiOf(int slider);
   void typedDpi();
   void showColour(const QColor& colour);
+  void showNote();
   void retranslate();
 
   int stage_;
@@ -62,6 +67,9 @@ class DpiStageRow : public QWidget {
   QRadioButton* select_;
   QSlider* slider_;
   QLineEdit* edit_;
+  QLabel* note_;
+  int typedDpi_ = 0;     // the value the note is about
+  int noteSlider_ = -1;  // the position it was rounded to; -1 while no note shows
   QPushButton* colourButton_;
 };
 

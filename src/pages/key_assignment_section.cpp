@@ -374,7 +374,9 @@ void KeyAssignmentSection::selectKey(int position) {
     }
   }
   working_ = keys_[n];
-  QString name = keyboard() ? controls::keyPositionLabel(position) : mouseButtonName(position);
+  const controls::KeyboardPicture* kb = keyboardPicture();
+  QString name = keyboard() ? controls::keyPositionName(position, kb ? kb->layoutIndex() : 0)
+                            : mouseButtonName(position);
   if (name.isEmpty()) {
     //% "Key %1"
     name = qtTrId("keyset_key_number_text").arg(position + 1);
@@ -1019,7 +1021,9 @@ void KeyAssignmentSection::retranslate() {
     showWorkingCode(currentCodeOf(working_));  // the unknown function's words
   }
   if (selected_ >= 0) {
-    QString name = keyboard() ? controls::keyPositionLabel(selected_) : mouseButtonName(selected_);
+    const controls::KeyboardPicture* kb = keyboardPicture();
+    QString name = keyboard() ? controls::keyPositionName(selected_, kb ? kb->layoutIndex() : 0)
+                              : mouseButtonName(selected_);
     keyName_->setText(name.isEmpty() ? qtTrId("keyset_key_number_text").arg(selected_ + 1) : name);
   }
   if (noticeText_) {

@@ -104,11 +104,12 @@ QString macroEventName(const macro::MacroEvent& event) {
   return {};
 }
 
-MacroEventList::MacroEventList(QWidget* parent) : QListWidget(parent) {
+MacroEventList::MacroEventList(QWidget* parent) : controls::PlaceholderList(parent) {
   setObjectName(QStringLiteral("macro_action_list"));
   setSelectionMode(QAbstractItemView::SingleSelection);
   setUniformItemSizes(true);
   setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+  retranslate();
 }
 
 QWidget* MacroEventList::rowWidget() {
@@ -244,6 +245,8 @@ int MacroEventList::selectedRow() const {
 }
 
 void MacroEventList::retranslate() {
+  //% "Start recording, then press keys"
+  setPlaceholderText(qtTrId("macro_events_empty_text"));
   for (int row = 0; row < count(); ++row) {
     const macro::MacroEvent event = eventAt(row);
     const QString delay = delayField(row)->text();

@@ -5,12 +5,12 @@
 //
 // The list owns the events; the delay fields are part of them. A delay typed beyond 65535 ms is
 // set to 65535 when the field is left (delayClamped() tells the section to say so), an emptied
-// field reads 0.
+// field reads 0. Empty, it tells how to fill it.
 
-#include <QListWidget>
 #include <cstdint>
 #include <vector>
 
+#include "controls/placeholder_list.h"
 #include "core/macro/macro_event.h"
 
 class QLineEdit;
@@ -23,7 +23,7 @@ inline constexpr std::uint16_t kMaxMacroDelay = 65535;
 // nameless mouse types 2 and 3 and for codes no table names).
 QString macroEventName(const macro::MacroEvent& event);
 
-class MacroEventList : public QListWidget {
+class MacroEventList : public controls::PlaceholderList {
   Q_OBJECT
  public:
   explicit MacroEventList(QWidget* parent = nullptr);

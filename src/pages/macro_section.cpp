@@ -101,7 +101,7 @@ MacroSection::MacroSection(const PageContext& context, QWidget* parent)
   nameTab_->setFixedWidth(196);
   listTitle_ = new QLabel(nameTab_);
   listTitle_->setProperty("role", QStringLiteral("field_name"));
-  macroList_ = new QListWidget(nameTab_);
+  macroList_ = new controls::PlaceholderList(nameTab_);
   macroList_->setObjectName(QStringLiteral("macro_name_list"));
   macroList_->setSelectionMode(QAbstractItemView::SingleSelection);
   add_ = toolButton("macro_btn_name_add", QStringLiteral("+"), nameTab_);
@@ -1136,6 +1136,8 @@ void MacroSection::retranslate() {
   moveTitle_->setText(qtTrId("macro_move_title_text"));
   //% "New macro"
   add_->setToolTip(qtTrId("macro_add_tip"));
+  //% "+ adds a macro"
+  macroList_->setPlaceholderText(qtTrId("macro_list_empty_text"));
   //% "Delete the macro"
   remove_->setToolTip(qtTrId("macro_delete_tip"));
   //% "Import…"

@@ -32,6 +32,7 @@
 #include <optional>
 #include <vector>
 
+#include "controls/placeholder_list.h"
 #include "core/macro/macro_deletion.h"
 #include "core/macro/macro_store.h"
 #include "pages/device_section.h"
@@ -161,7 +162,7 @@ class MacroSection : public DeviceSection {
   bool wide_ = true;
   QWidget* nameTab_;
   QLabel* listTitle_;
-  QListWidget* macroList_;
+  controls::PlaceholderList* macroList_;
   QToolButton* add_;
   QToolButton* remove_;
   QToolButton* import_;

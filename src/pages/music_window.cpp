@@ -97,6 +97,47 @@ int MusicWindow::componentOf(int step) {
   return std::clamp(step, 0, kSteps) * 255 / kSteps;
 }
 
+namespace {
+
+// The names the default music file gives the four groups, with their text ids. A group that
+// still carries its default name shows it in the window's language and is saved with the
+// stored name again, so the next language shows its own word.
+struct DefaultGroupName {
+  const char* stored;
+  const char* id;
+};
+constexpr std::array<DefaultGroupName, 4> kDefaultGroupNames = {{
+    //% "Fire"
+    {"Fire", QT_TRID_NOOP("music_group_default_1")},
+    //% "Ocean"
+    {"Ocean", QT_TRID_NOOP("music_group_default_2")},
+    //% "Forest"
+    {"Forest", QT_TRID_NOOP("music_group_default_3")},
+    //% "Neon"
+    {"Neon", QT_TRID_NOOP("music_group_default_4")},
+}};
+
+}  // namespace
+
+QString MusicWindow::shownName(int group, const std::string& stored) {
+  const DefaultGroupName& fallback = kDefaultGroupNames[static_cast<std::size_t>(group)];
+  if (stored == fallback.stored) {
+    const QString translated = qtTrId(fallback.id);
+    if (translated != QLatin1String(fallback.id)) {  // a language without the text keeps it
+      return translated;
+    }
+  }
+  return QString::fromStdString(stored);
+}
+
+std::string MusicWindow::storedName(int group, const QString& shown) {
+  const DefaultGroupName& fallback = kDefaultGroupNames[static_cast<std::size_t>(group)];
+  if (shown == shownName(group, fallback.stored)) {
+    return fallback.stored;
+  }
+  return shown.toStdString();
+}
+
 QString MusicWindow::defaultName(int group) {
   switch (group) {
     case 0:
@@ -208,7 +249,7 @@ MusicWindow::MusicWindow(BandsSource source, QWidget* parent)
     names->addWidget(edit, i / 2, i % 2);
     connect(edit, &QLineEdit::editingFinished, this, [this, i] { nameEdited(i); });
     connect(edit, &QLineEdit::textEdited, this, [this, i](const QString& text) {
-      groups_[i].name = text.toStdString();
+      groups_[i].name = storedName(i, text);
       tabs_[i]->setText(text);
     });
   }
@@ -272,8 +313,8 @@ void MusicWindow::load() {
   selected_ = std::clamp(file_.SelectedStyle(), 0, 3);
   for (int i = 0; i < 4; ++i) {
     const QSignalBlocker blocker(names_[i]);
-    names_[i]->setText(QString::fromStdString(groups_[i].name));
-    tabs_[i]->setText(QString::fromStdString(groups_[i].name));
+    names_[i]->setText(shownName(i, groups_[i].name));
+    tabs_[i]->setText(names_[i]->text());
   }
   selectGroup(selected_);
 }
@@ -327,7 +368,7 @@ void MusicWindow::nameEdited(int group) {
   if (edit->text() != name) {
     edit->setText(name);
   }
-  groups_[group].name = name.toStdString();
+  groups_[group].name = storedName(group, name);
   tabs_[group]->setText(name);
 }
 
@@ -360,6 +401,14 @@ void MusicWindow::retranslate() {
   cancel_->setText(qtTrId("music_cancel_btn_text"));
   //% "Close"
   close_->setToolTip(qtTrId("music_close_btn_tip"));
+  for (int i = 0; i < 4; ++i) {
+    if (groups_[static_cast<std::size_t>(i)].name.empty()) {
+      continue;  // not read yet
+    }
+    const QSignalBlocker blocker(names_[i]);
+    names_[i]->setText(shownName(i, groups_[static_cast<std::size_t>(i)].name));
+    tabs_[i]->setText(names_[i]->text());
+  }
 }
 
 }  // namespace zr::pages

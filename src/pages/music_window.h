@@ -100,6 +100,9 @@ class MusicWindow : public QDialog {
   void nameEdited(int group);
   void retranslate();
   static QString defaultName(int group);
+  // A group's name as shown (a default name in the window's language) and as stored.
+  static QString shownName(int group, const std::string& stored);
+  static std::string storedName(int group, const QString& shown);
 
   profiles::AudioLightFile file_;
   std::array<profiles::AudioStyle, profiles::AudioLightFile::kStyles> groups_{};

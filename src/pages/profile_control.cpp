@@ -1,5 +1,6 @@
 #include "pages/profile_control.h"
 
+#include <QDir>
 #include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -19,11 +20,19 @@
 namespace zr::pages {
 namespace {
 
-QString defaultChooseFile(QWidget* parent, bool save) {
-  //% "Profile Files(*.json)"
-  const QString filter = qtTrId("profile_file_filter_text") + QStringLiteral(";;*");
-  return save ? QFileDialog::getSaveFileName(parent, QString(), QString(), filter)
+QString defaultChooseFile(QWidget* parent, bool save, const QString& suggested,
+                          const QString& filter) {
+  return save ? QFileDialog::getSaveFileName(parent, QString(), suggested, filter)
               : QFileDialog::getOpenFileName(parent, QString(), QString(), filter);
+}
+
+// Profiles are JSON documents: an exported file keeps that extension, so the import dialog
+// (which lists *.json first) finds it again.
+QString withJsonExtension(const QString& file) {
+  if (file.endsWith(QStringLiteral(".json"), Qt::CaseInsensitive)) {
+    return file;
+  }
+  return file + QStringLiteral(".json");
 }
 
 std::filesystem::path toPath(const QString& file) {
@@ -363,14 +372,41 @@ void CDeviceProfileUI::report(const profiles::ProfileResult& result) {
       this, qtTrId("profile_failed_text").arg(QString::fromStdString(result.reason)), false);
 }
 
-void CDeviceProfileUI::createProfile() {
-  report(list_->Create());
+QString CDeviceProfileUI::fileFilter() {
+  //% "Profile files (*.json)"
+  return qtTrId("profile_file_filter_text") + QStringLiteral(";;") +
+         //% "All files (*)"
+         qtTrId("all_files_filter_text");
+}
+
+bool CDeviceProfileUI::selectAdded(const profiles::ProfileResult& added) {
+  report(added);
+  if (!added || added.index < 0) {
+    fillCombo();
+    return false;
+  }
+  // The new profile is what the user works on next: select it and send it to the device as
+  // any other selection.
+  report(list_->Select(added.index));
   fillCombo();
+  applyTimer_->start();
+  return true;
+}
+
+void CDeviceProfileUI::createProfile() {
+  if (selectAdded(list_->Create())) {
+    //% "The profile \"%1\" was created and is selected now."
+    shell::showMessageText(this, qtTrId("profile_created_text").arg(combo_->currentText()), false);
+  }
 }
 
 void CDeviceProfileUI::copyProfile() {
-  report(list_->Copy());
-  fillCombo();
+  const QString original = combo_->currentText();
+  if (selectAdded(list_->Copy())) {
+    //% "\"%1\" was copied to \"%2\", which is selected now."
+    shell::showMessageText(this, qtTrId("profile_copied_text").arg(original, combo_->currentText()),
+                           false);
+  }
 }
 
 void CDeviceProfileUI::deleteProfile() {
@@ -409,23 +445,54 @@ void CDeviceProfileUI::renameProfile() {
 }
 
 void CDeviceProfileUI::importProfile() {
-  const QString file = chooseFile_(this, false);
+  const QString file = chooseFile_(this, false, QString(), fileFilter());
   if (file.isEmpty()) {
     return;
   }
-  report(list_->Import(toPath(file)));
-  fillCombo();
+  const profiles::ProfileResult imported = list_->Import(toPath(file));
+  if (imported.status == profiles::ProfileStatus::BadImport) {
+    // The reader's own words (JSON positions, key names) mean nothing to the user.
+    //% "\"%1\" is not a profile file or is damaged, so it was not imported."
+    shell::showMessageText(
+        this, qtTrId("profile_import_not_profile_text").arg(QFileInfo(file).fileName()), false);
+    return;
+  }
+  if (selectAdded(imported)) {
+    //% "\"%1\" was imported as the profile \"%2\", which is selected now."
+    shell::showMessageText(
+        this,
+        qtTrId("profile_imported_text").arg(QFileInfo(file).fileName(), combo_->currentText()),
+        false);
+  }
 }
 
 void CDeviceProfileUI::exportProfile() {
   if (list_->SelectedIndex() < 0) {
     return;
   }
-  const QString file = chooseFile_(this, true);
-  if (file.isEmpty()) {
+  const QString name = combo_->currentText();
+  const QString chosen = chooseFile_(this, true, name + QStringLiteral(".json"), fileFilter());
+  if (chosen.isEmpty()) {
     return;
   }
-  report(list_->Export(toPath(file)));
+  const QString file = withJsonExtension(chosen);
+  // The dialog asked about the name as typed; a different file it did not ask about is not
+  // replaced without a word.
+  if (file != chosen && QFileInfo::exists(file)) {
+    //% "\"%1\" already exists. Replace it?"
+    if (shell::showMessageText(
+            this, qtTrId("profile_export_replace_text").arg(QFileInfo(file).fileName()), true) !=
+        1) {
+      return;
+    }
+  }
+  const profiles::ProfileResult exported = list_->Export(toPath(file));
+  report(exported);
+  if (exported) {
+    //% "The profile \"%1\" was exported to %2."
+    shell::showMessageText(
+        this, qtTrId("profile_exported_text").arg(name, QDir::toNativeSeparators(file)), false);
+  }
 }
 
 void CDeviceProfileUI::resetProfile() {

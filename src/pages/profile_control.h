@@ -22,7 +22,8 @@
 // Refusals and failures are shown with the message window: "message_text_5" (name taken),
 // "message_text_25" (name blank), "message_text_22" (confirm reset), "message_text_16" (the
 // macros do not fit), "message_text_7" (macro image unavailable), and plain-word texts for the
-// rest.
+// rest. Successes that change what is shown (a profile created, copied, imported or exported)
+// are told the same way.
 
 #include <QComboBox>
 #include <QFileSystemWatcher>
@@ -48,8 +49,10 @@ class CDeviceProfileUI : public QWidget {
   // How long a change of the folder by another program waits before the list is read again.
   static constexpr int kFollowDelayMs = 150;
 
-  // Chooses a file for import (save false) or export (save true); an empty path cancels.
-  using FileChooser = std::function<QString(QWidget* parent, bool save)>;
+  // Chooses a file for import (save false) or export (save true, proposing suggested) among
+  // the dialog's filter; an empty path cancels.
+  using FileChooser = std::function<QString(QWidget* parent, bool save, const QString& suggested,
+                                            const QString& filter)>;
 
   explicit CDeviceProfileUI(const PageContext& context, QWidget* parent = nullptr);
   ~CDeviceProfileUI() override;
@@ -67,7 +70,11 @@ class CDeviceProfileUI : public QWidget {
   using UnsavedGuard = std::function<void(std::function<void(bool proceed)>)>;
   void setUnsavedGuard(UnsavedGuard guard) { unsavedGuard_ = std::move(guard); }
 
-  // The actions behind the menu's buttons, also callable directly.
+  // The file dialogs' filter: profile files (*.json), then all files.
+  static QString fileFilter();
+
+  // The actions behind the menu's buttons, also callable directly. Create, copy and import
+  // select the new profile and say so; export adds ".json" to a name without it.
   void createProfile();
   void copyProfile();
   void deleteProfile();
@@ -103,6 +110,9 @@ class CDeviceProfileUI : public QWidget {
   void watchFolder();
   // Writes the selected profile to the device on the model's worker.
   void applyToDevice();
+  // Selects the profile a create, copy or import added and applies it; false (after showing
+  // why) when nothing was added.
+  bool selectAdded(const profiles::ProfileResult& added);
   // Shows a failed operation's reason (nothing for success).
   void report(const profiles::ProfileResult& result);
   void updateEnabled();

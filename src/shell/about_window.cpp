@@ -8,6 +8,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "core/util/version_text.h"
 #include "shell/dialog_frame.h"
 #include "shell/shell_palette.h"
 
@@ -90,7 +91,7 @@ AboutWindow::AboutWindow(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Fra
 }
 
 QString AboutWindow::versionText() {
-  return QStringLiteral("V" ZR_VERSION);
+  return QString::fromStdString(util::buildVersionText());
 }
 
 void AboutWindow::changeEvent(QEvent* event) {

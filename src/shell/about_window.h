@@ -17,7 +17,7 @@ class AboutWindow : public QDialog {
  public:
   explicit AboutWindow(QWidget* parent = nullptr);
 
-  // "V" and the version the build was made with, e.g. "V1.0.0".
+  // The version the build was made with, as everywhere: "V1.0.0.0".
   static QString versionText();
 
  protected:

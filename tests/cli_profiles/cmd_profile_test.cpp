@@ -44,7 +44,7 @@ TEST_F(ProfileCommandTest, FreshFolderThenEditing) {
   ASSERT_EQ(r.code, 0) << r.err;
   EXPECT_NE(r.out.find("profile: Game"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("keys: 126 (0 changed)"), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("lighting: mode 1 (light_mode_wave)"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("lighting: mode 1 (Wave)"), std::string::npos) << r.out;
   // The other kinds have folders of their own; the pad's is "MousePad".
   EXPECT_EQ(run({"list", "pad"}).out, "* 1  profile1\n");
   EXPECT_TRUE(fs::exists(folder("MousePad") / "ProfileList.ini"));

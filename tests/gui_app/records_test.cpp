@@ -82,8 +82,8 @@ TEST(GameEvents, StartSavesTheModeAndEveryEventSetsTheNewOne) {
 }
 
 TEST(DeviceSummary, FormatsFirmwareIdsAndInformation) {
-  EXPECT_EQ(firmwareText(0x0105), QStringLiteral("1.05"));
-  EXPECT_EQ(firmwareText(0x1A2B), QStringLiteral("1A.2B"));
+  EXPECT_EQ(firmwareText(0x0105), QStringLiteral("V0105"));
+  EXPECT_EQ(firmwareText(0x1A2B), QStringLiteral("V1a2b"));
   EXPECT_EQ(firmwareText(0), QStringLiteral("—"));
   EXPECT_EQ(usbIdText(0x294B, 0x2004), QStringLiteral("294B:2004"));
   std::vector<uint8_t> info(18, 0xAB);

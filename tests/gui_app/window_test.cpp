@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
@@ -17,6 +18,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QTranslator>
 #include <memory>
 #include <set>
 
@@ -738,6 +740,25 @@ TEST_F(WindowTest, StartUpStoresThePrimaryScreenSizeForProgramsWithoutAScreen) {
   ASSERT_TRUE(stored);
   EXPECT_EQ(stored->width, expected.width());
   EXPECT_EQ(stored->height, expected.height());
+}
+
+TEST(DemoDevicesMenu, ItsTitleChangesLanguageWhileItIsClosed) {
+  sim::SimTransport simulator;
+  DemoDevices demo(simulator);
+  QMenu tray;
+  QMenu menu;
+  demo.populate(&menu);
+  tray.addMenu(&menu);
+  QTranslator chinese;
+  ASSERT_TRUE(chinese.load(QStringLiteral(ZR_BUILD_DATA_DIR "/translations/zr_zh_CN.qm")));
+  QApplication::installTranslator(&chinese);
+  // Never opened: the entry in the tray menu is in Chinese all the same.
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] { return menu.menuAction()->text() == QStringLiteral("演示设备"); }, 2000))
+      << menu.menuAction()->text().toStdString();
+  QApplication::removeTranslator(&chinese);
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] { return menu.menuAction()->text() == qtTrId("demo_devices_menu_text"); }, 2000));
 }
 
 }  // namespace

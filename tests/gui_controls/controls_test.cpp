@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTranslator>
 
 #include "controls/circle_progress.h"
 #include "controls/device_key_button.h"
@@ -143,6 +145,22 @@ TEST(KeyNames, LegendsComeFromTheKeyTablesNeverAsBareIds) {
   EXPECT_EQ(keyPositionLabel(18), QString());  // no key of its own
   EXPECT_EQ(keyPositionLabel(126), QString());
   EXPECT_EQ(keyNameText("keyboard_key_Caplk"), QStringLiteral("Caps Lock"));
+}
+
+TEST(KeyNames, AKeyWithoutALegendIsNamedByItsPlaceInTheWindowsLanguage) {
+  EXPECT_EQ(keyPositionName(0, 0), QStringLiteral("Esc"));
+  EXPECT_EQ(keyPositionName(18, 0), QString()) << "not drawn";
+  QTranslator english;
+  ASSERT_TRUE(english.load(QStringLiteral(ZR_BUILD_DATA_DIR "/translations/zr_en.qm")));
+  QApplication::installTranslator(&english);
+  // Position 17 is the last of the eighteen keys of the top row.
+  EXPECT_EQ(keyPositionName(17, 0), QStringLiteral("Unlabelled key, 18 from the left in row 1"));
+  QTranslator chinese;
+  ASSERT_TRUE(chinese.load(QStringLiteral(ZR_BUILD_DATA_DIR "/translations/zr_zh_CN.qm")));
+  QApplication::installTranslator(&chinese);
+  EXPECT_FALSE(keyPositionName(17, 0).contains(QStringLiteral("key")));
+  QApplication::removeTranslator(&chinese);
+  QApplication::removeTranslator(&english);
 }
 
 TEST(KeyboardPicture, ClickCtrlClickAndBandSelect) {

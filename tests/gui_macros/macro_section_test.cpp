@@ -29,6 +29,7 @@
 
 #include "cli/command_registry.h"
 #include "common/scoped_env.h"
+#include "controls/placeholder_list.h"
 #include "core/macro/macro_store.h"
 #include "core/profiles/data_folders.h"
 #include "core/profiles/folder_lock.h"
@@ -557,6 +558,35 @@ TEST_F(MacroSectionTest, DeletionFromTheWindowAndFromZrctlRepairsTheSameProfiles
                                          QStringLiteral("message_text_2")}));
   EXPECT_EQ(afterDeletion(*profiles::userDeviceFolder(DeviceKind::Keyboard)), byZrctl);
   EXPECT_EQ(section_->macroNames(), (QStringList{QStringLiteral("one"), QStringLiteral("three")}));
+}
+
+// Whether the list draws its hint now: its picture changes when the hint is taken away.
+bool drawsPlaceholder(controls::PlaceholderList* list) {
+  const QString text = list->placeholderText();
+  const QImage with = list->viewport()->grab().toImage();
+  list->setPlaceholderText(QString());
+  const QImage without = list->viewport()->grab().toImage();
+  list->setPlaceholderText(text);
+  return with != without;
+}
+
+TEST_F(MacroSectionTest, EmptyListsSayHowToFillThem) {
+  ASSERT_NE(openSection(), nullptr);
+  auto* macros = get<controls::PlaceholderList>("macro_name_list");
+  ASSERT_NE(macros, nullptr);
+  ASSERT_EQ(macros->count(), 0);
+  EXPECT_EQ(macros->placeholderText(), QStringLiteral("macro_list_empty_text"));
+  EXPECT_TRUE(drawsPlaceholder(macros));
+
+  click("macro_btn_name_add");
+  settle();
+  ASSERT_EQ(macros->count(), 1);
+  EXPECT_FALSE(drawsPlaceholder(macros)) << "the hint goes with the first macro";
+  ASSERT_EQ(events()->count(), 0);
+  EXPECT_EQ(events()->placeholderText(), QStringLiteral("macro_events_empty_text"));
+  EXPECT_TRUE(drawsPlaceholder(events()));
+  events()->insertEvent(0, macro::MacroEvent{"down", 1, 4, "10"});
+  EXPECT_FALSE(drawsPlaceholder(events()));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -112,6 +113,23 @@ TEST_F(MousePerformanceTest, StageEditsReachTheSettingsBlockByteForByte) {
   EXPECT_EQ(stage2["StageColorR"].asInt(), 0x12);
   EXPECT_EQ(stage2["StageColorB"].asInt(), 0x56);
   EXPECT_EQ(profile()["DPIStages"]["StageActive"].asInt(), 3);
+}
+
+TEST_F(MousePerformanceTest, ATypedDpiTheMouseCannotTakeIsShownAsStoredWithANote) {
+  auto* note = named<QLabel>("DPI_note_4");
+  typeDpi(4, "5400");
+  ASSERT_TRUE(waitForBlock(14 + 36 + 2, 62));
+  EXPECT_EQ(named<QLineEdit>("DPI_edit_4")->text(), "5250");
+  EXPECT_TRUE(note->isVisibleTo(named<QWidget>("DPI_layout_4")));
+  EXPECT_EQ(note->text(), QStringLiteral("rounded from 5400"));
+  EXPECT_TRUE(note->toolTip().contains(QStringLiteral("5250"))) << note->toolTip().toStdString();
+  // A value it takes exactly needs no note; moving the slider ends the note.
+  typeDpi(0, "1000");
+  ASSERT_TRUE(waitForBlock(14 + 2, 19));
+  EXPECT_FALSE(named<QLabel>("DPI_note_0")->isVisibleTo(named<QWidget>("DPI_layout_0")));
+  named<QSlider>("DPI_slider_4")->setValue(70);
+  EXPECT_FALSE(note->isVisibleTo(named<QWidget>("DPI_layout_4")));
+  ASSERT_TRUE(waitForBlock(14 + 36 + 2, 70));
 }
 
 TEST_F(MousePerformanceTest, ASliderDragSendsOneWriteOfTheLastValue) {

@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QLineEdit>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTest>
+#include <QTranslator>
 #include <filesystem>
 #include <fstream>
 
@@ -106,6 +108,35 @@ TEST_F(MusicWindowTest, GroupsAreSavedAndReadBack) {
   child<QSlider>(again, "audio_r_slider")->setValue(0);
   child<QAbstractButton>(again, "closebtn")->click();
   EXPECT_EQ(storedFile().Styles()[3].red, 255);
+}
+
+TEST_F(MusicWindowTest, DefaultGroupNamesShowInTheWindowsLanguageAndAreStoredAsTheyWere) {
+  QTranslator chinese;
+  ASSERT_TRUE(chinese.load(QStringLiteral(ZR_BUILD_DATA_DIR "/translations/zr_zh_CN.qm")));
+  QApplication::installTranslator(&chinese);
+  MusicWindow* w = open();
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(child<QLineEdit>(w, "audio_edit_name1")->text(), QStringLiteral("火焰"));
+  EXPECT_EQ(child<QAbstractButton>(w, "audio_select_tab2")->text(), QStringLiteral("海洋"));
+  auto* name4 = child<QLineEdit>(w, "audio_edit_name4");
+  name4->setFocus();
+  name4->setText(QStringLiteral("Party"));
+  emit name4->editingFinished();
+  child<QAbstractButton>(w, "okbtn")->click();
+  QApplication::removeTranslator(&chinese);
+
+  // The file keeps the default names, so English shows them in English again; a name the user
+  // gave stays as typed.
+  const auto styles = storedFile().Styles();
+  EXPECT_EQ(styles[0].name, "Fire");
+  EXPECT_EQ(styles[1].name, "Ocean");
+  EXPECT_EQ(styles[3].name, "Party");
+  QPointer<MusicWindow> closed(w);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return closed.isNull(); }, 1000));
+  MusicWindow* again = open();
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(child<QLineEdit>(again, "audio_edit_name1")->text(), QStringLiteral("Fire"));
+  EXPECT_EQ(child<QLineEdit>(again, "audio_edit_name4")->text(), QStringLiteral("Party"));
 }
 
 TEST_F(MusicWindowTest, AnUnreadableFileIsKeptAsideAndTheDefaultsUsed) {

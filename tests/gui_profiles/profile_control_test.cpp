@@ -110,9 +110,18 @@ TEST_F(ProfileControlTest, CreateRenameDeleteWithTheirRefusals) {
   click("device_add_btn");
   click("device_add_btn");
   EXPECT_EQ(comboItems(), (QStringList{"profile1", "profile2", "profile3"}));
-  EXPECT_EQ(combo_->currentIndex(), 0) << "creating leaves the selection";
+  // Each new profile is selected, said, and sent to the device.
+  EXPECT_EQ(combo_->currentIndex(), 2);
+  EXPECT_EQ(nameEdit_->text(), QStringLiteral("profile3"));
+  EXPECT_EQ(messages.take(), (QStringList{"profile_created_text", "profile_created_text"}));
+  EXPECT_EQ(listFile()["profileselect"].asInt(), 2);
   EXPECT_EQ(listFile()["profilelist"].size(), 3u);
   EXPECT_EQ(profileFile(2)["profilename"].asString(), "profile3");
+  ASSERT_TRUE(waitApplied());
+  EXPECT_EQ(modelOf(DeviceKind::Keyboard)->profileId(),
+            listFile()["profilelist"][2]["profileUUID"].asString());
+  combo_->setCurrentIndex(0);
+  ASSERT_TRUE(waitApplied());
 
   // Refusals, each with its message; nothing changes.
   rename(QStringLiteral("   "));
@@ -129,6 +138,8 @@ TEST_F(ProfileControlTest, CreateRenameDeleteWithTheirRefusals) {
 
   click("device_copy_btn");
   EXPECT_EQ(combo_->itemText(3), QStringLiteral("Game night copy"));
+  EXPECT_EQ(combo_->currentIndex(), 3);
+  EXPECT_EQ(messages.take(), QStringList{"profile_copied_text"});
 
   // Delete asks first; cancelling keeps the profile.
   combo_->setCurrentIndex(2);  // profile3
@@ -154,41 +165,66 @@ TEST_F(ProfileControlTest, ImportExportAndReset) {
   openKeyboard();
   MessageLog messages;
   QTemporaryDir outside;
-  // Export the profile, then import the exported file twice and a file that is no profile.
-  const QString exported = outside.filePath(QStringLiteral("game.json"));
-  control_->setFileChooser([&](QWidget*, bool save) {
+  // Export proposes "<name>.json"; a name typed without the extension gets it.
+  const QString typed = outside.filePath(QStringLiteral("game"));
+  const QString exported = typed + QStringLiteral(".json");
+  control_->setFileChooser([&](QWidget*, bool save, const QString& suggested, const QString&) {
     EXPECT_TRUE(save);
-    return exported;
+    EXPECT_EQ(suggested, QStringLiteral("profile1.json"));
+    return typed;
   });
   click("device_export_btn");
   ASSERT_TRUE(QFile::exists(exported));
+  EXPECT_FALSE(QFile::exists(typed));
   EXPECT_EQ(profiles::CJsonFile().Read(exported.toStdString()), profileFile(0));
+  EXPECT_EQ(messages.take(), QStringList{"profile_exported_text"});
+  // Typed again, the file it would replace is asked about first.
+  messages.answer(0);
+  std::ofstream(exported.toStdString()) << "{}";
+  click("device_export_btn");
+  EXPECT_EQ(messages.take(), QStringList{"profile_export_replace_text"});
+  EXPECT_EQ(profiles::CJsonFile().Read(exported.toStdString()), Json::Value(Json::objectValue));
+  messages.answer(1);
+  click("device_export_btn");
+  EXPECT_EQ(profiles::CJsonFile().Read(exported.toStdString()), profileFile(0));
+  messages.take();
 
-  control_->setFileChooser([&](QWidget*, bool save) {
+  // Import lists profile files first and all files second; the imported profile is selected.
+  control_->setFileChooser([&](QWidget*, bool save, const QString&, const QString& filter) {
     EXPECT_FALSE(save);
+    EXPECT_EQ(filter.split(QStringLiteral(";;")),
+              (QStringList{"profile_file_filter_text", "all_files_filter_text"}));
     return exported;
   });
   click("device_import_btn");
   click("device_import_btn");
   EXPECT_EQ(comboItems(), (QStringList{"profile1", "game", "game(1)"}));
+  EXPECT_EQ(combo_->currentIndex(), 2);
   EXPECT_EQ(profileFile(2)["profilename"].asString(), "game(1)");
-  EXPECT_TRUE(messages.take().isEmpty());
+  EXPECT_EQ(messages.take(), (QStringList{"profile_imported_text", "profile_imported_text"}));
+  ASSERT_TRUE(waitApplied());
 
+  // Files that are no profile are explained in a sentence, without the reader's words.
   const QString notProfile = outside.filePath(QStringLiteral("notes.json"));
   std::ofstream(notProfile.toStdString()) << "{\"hello\": 1}";
-  control_->setFileChooser([&](QWidget*, bool) { return notProfile; });
-  click("device_import_btn");
-  const QStringList shown = messages.take();
-  ASSERT_EQ(shown.size(), 1);
-  EXPECT_TRUE(shown[0].startsWith(testing::textBefore("profile_import_bad_text")))
-      << shown[0].toStdString();
-  EXPECT_EQ(combo_->count(), 3);
+  const QString broken = outside.filePath(QStringLiteral("broken.json"));
+  std::ofstream(broken.toStdString()) << "{\"Device\": [";
+  for (const QString& file : {notProfile, broken}) {
+    control_->setFileChooser([&](QWidget*, bool, const QString&, const QString&) { return file; });
+    click("device_import_btn");
+    EXPECT_EQ(messages.take(), QStringList{"profile_import_not_profile_text"});
+    EXPECT_EQ(combo_->count(), 3);
+    EXPECT_EQ(combo_->currentIndex(), 2);
+  }
   // A cancelled dialog does nothing.
-  control_->setFileChooser([](QWidget*, bool) { return QString(); });
+  control_->setFileChooser(
+      [](QWidget*, bool, const QString&, const QString&) { return QString(); });
   click("device_import_btn");
   EXPECT_EQ(combo_->count(), 3);
 
   // Reset: asks with message_text_22; the profile file gets the defaults, name and id kept.
+  combo_->setCurrentIndex(0);
+  ASSERT_TRUE(waitApplied());
   rename(QStringLiteral("Mine"));
   Json::Value changed = profileFile(0);
   changed["Device"][0]["LightInfo"]["Light"] = 1;
@@ -211,7 +247,8 @@ TEST_F(ProfileControlTest, QuickSuccessivePicksWriteTheDeviceOnce) {
   MessageLog messages;
   click("device_add_btn");
   click("device_add_btn");
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !control_->applyPending(); }, 1000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !control_->applyPending(); }, 5000));
+  messages.take();
   simulator().find(sim::SimProduct::Keyboard)->clearPacketLog();
 
   // One pick: one settings write, then the page reads the model again.
@@ -237,12 +274,14 @@ TEST_F(ProfileControlTest, AFailedWriteIsShown) {
   openKeyboard();
   MessageLog messages;
   click("device_add_btn");
+  ASSERT_TRUE(waitApplied());
+  messages.take();
   simulator().find(sim::SimProduct::Keyboard)->updateFaults([](sim::FaultKnobs& f) {
     f.statusOverrideReplies = 1000;
     f.statusOverride = protocol::kStatusError;
   });
   QSignalSpy applied(control_, &CDeviceProfileUI::profileApplied);
-  combo_->setCurrentIndex(1);
+  combo_->setCurrentIndex(0);
   ASSERT_TRUE(applied.wait(5000));
   EXPECT_NE(applied.at(0).at(0).toInt(), 1);
   const QStringList shown = messages.take();

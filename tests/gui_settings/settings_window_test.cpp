@@ -67,7 +67,7 @@ TEST_F(SettingsWindowTest, ListsEachItemWithItsVersionsAndStateAndConfirmsWithou
   const Expected expected[] = {
       {"Mouse", "V0200", "\u2014", "The update server answered with an error", false},
       {"Keyboard", "V0105", "\u2192 V0106", "A newer version is available", true},
-      {"Application", "V1000", "\u2192 1.0.0.3", "A newer version is available", true},
+      {"Application", "V1.0.0.0", "\u2192 V1.0.0.3", "A newer version is available", true},
   };
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const UpdateListRow& row = *rows[i];

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStackedWidget>
@@ -164,7 +165,10 @@ TEST(AboutWindow, ShowsTheBuildVersionAndCloses) {
   zr::shell::AboutWindow about;
   auto* version = about.findChild<QLabel*>("software_ver_label");
   ASSERT_NE(version, nullptr);
-  EXPECT_TRUE(version->text().endsWith(QStringLiteral("V" ZR_TEST_VERSION)))
+  // Four numbers, as the update list and zrctl write the application's version.
+  EXPECT_TRUE(version->text().contains(QStringLiteral("V" ZR_TEST_VERSION)))
+      << version->text().toStdString();
+  EXPECT_TRUE(version->text().contains(QRegularExpression(QStringLiteral("V\\d+(\\.\\d+){3}$"))))
       << version->text().toStdString();
   QTimer::singleShot(
       0, [&] { QTest::mouseClick(about.findChild<QToolButton*>("closebtn"), Qt::LeftButton); });

@@ -69,7 +69,7 @@ TEST_F(ZrctlUpdateCheck, ListsTheApplicationAndEachSimulatedProduct) {
   EXPECT_EQ(out[3],
             "MX7004       V0112                 The update server answered with an error "
             "(the server answered with status 500)");
-  EXPECT_EQ(out[4], "AP           V1000      1.0.0.3    A newer version is available");
+  EXPECT_EQ(out[4], "AP           V1.0.0.0   V1.0.0.3   A newer version is available");
   EXPECT_EQ(out[5], "             page: https://example.net/zr");
   EXPECT_EQ(out[6], "Updates are available. 1 of 4 items could not be checked.");
   EXPECT_EQ(server().requests().size(), 4u);

@@ -123,8 +123,8 @@ TEST(UpdateItems, NewerSameAndUnreadableVersions) {
   reply = {"https://example.net/zr", "ZR", "1.0.0.3", "1003", 0};
   item = itemFromReply(application, reply);
   EXPECT_EQ(item.name, "AP");
-  EXPECT_EQ(item.currentVersionText, "V1000");
-  EXPECT_EQ(item.newVersionText, "1.0.0.3");
+  EXPECT_EQ(item.currentVersionText, "V1.0.0.0");
+  EXPECT_EQ(item.newVersionText, "V1.0.0.3");
   EXPECT_EQ(item.action(), UpdateAction::OpenPage);
   EXPECT_EQ(item.pageUrl, "https://example.net/zr");
   // A download path that is no https page is never offered.

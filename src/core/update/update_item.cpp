@@ -1,6 +1,6 @@
 #include "core/update/update_item.h"
 
-#include <cstdio>
+#include "core/util/version_text.h"
 
 namespace zr::update {
 
@@ -40,18 +40,17 @@ UpdateItem itemFromReply(const UpdateRow& row, const UpdateReply& reply) {
   UpdateItem item = checkingItem(row);
   item.serverVersion = *serverVersion;
   item.deviceId = reply.deviceId;
-  char current[16];
-  if (row.format() == VersionFormat::Hexadecimal) {
-    std::snprintf(current, sizeof current, "V%04x", static_cast<unsigned>(row.currentVersion));
-  } else {
-    std::snprintf(current, sizeof current, "V%u", static_cast<unsigned>(row.currentVersion));
-  }
-  item.currentVersionText = current;
+  item.currentVersionText = currentVersionText(row);
   if (row.currentVersion < *serverVersion) {
     item.state = UpdateItemState::NeedUpdate;
-    item.newVersionText = row.format() == VersionFormat::Hexadecimal
-                              ? "V" + displayText(reply.version)
-                              : displayText(reply.versionName);
+    // Written as the installed version is, so the two columns compare at a glance.
+    if (row.format() == VersionFormat::Decimal) {
+      item.newVersionText = util::applicationVersionText(displayText(reply.versionName));
+    } else if (*serverVersion <= 0xFFFFu) {
+      item.newVersionText = util::firmwareVersionText(static_cast<std::uint16_t>(*serverVersion));
+    } else {
+      item.newVersionText = "V" + displayText(reply.version);  // beyond a USB release number
+    }
     item.pageUrl = pageUrlOf(reply.path);
   } else {
     item.state = UpdateItemState::UpToDate;

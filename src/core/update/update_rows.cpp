@@ -4,6 +4,8 @@
 #include <array>
 #include <cstdio>
 
+#include "core/util/version_text.h"
+
 namespace zr::update {
 namespace {
 
@@ -129,11 +131,9 @@ std::vector<std::uint8_t> requestBody(const UpdateRow& row) {
 
 std::string currentVersionText(const UpdateRow& row) {
   if (row.format() == VersionFormat::Decimal) {
-    return row.versionText;
+    return util::applicationVersionText(row.versionText);
   }
-  char text[16];
-  std::snprintf(text, sizeof text, "V%04x", static_cast<unsigned>(row.currentVersion));
-  return text;
+  return util::firmwareVersionText(static_cast<std::uint16_t>(row.currentVersion));
 }
 
 std::string rowName(const UpdateRow& row) {

@@ -2661,5 +2661,69 @@
         <source>Button changes on the mouse are applied but not saved to the mouse. Save them now?</source>
         <translation>Button changes on the mouse are applied but not saved to the mouse. Save them now?</translation>
     </message>
+    <message id="keyboard_key_place_text">
+        <source>Unlabelled key, %1 from the left in row %2</source>
+        <translation>Unlabelled key, %1 from the left in row %2</translation>
+    </message>
+    <message id="mouse_dpi_rounded_text">
+        <source>rounded from %1</source>
+        <translation>rounded from %1</translation>
+    </message>
+    <message id="mouse_dpi_rounded_tip">
+        <source>The mouse cannot take %1 DPI; the nearest value it takes, %2 DPI, is set.</source>
+        <translation>The mouse cannot take %1 DPI; the nearest value it takes, %2 DPI, is set.</translation>
+    </message>
+    <message id="macro_events_empty_text">
+        <source>Start recording, then press keys</source>
+        <translation>Start recording, then press keys</translation>
+    </message>
+    <message id="macro_list_empty_text">
+        <source>+ adds a macro</source>
+        <translation>+ adds a macro</translation>
+    </message>
+    <message id="music_group_default_1">
+        <source>Fire</source>
+        <translation>Fire</translation>
+    </message>
+    <message id="music_group_default_2">
+        <source>Ocean</source>
+        <translation>Ocean</translation>
+    </message>
+    <message id="music_group_default_3">
+        <source>Forest</source>
+        <translation>Forest</translation>
+    </message>
+    <message id="music_group_default_4">
+        <source>Neon</source>
+        <translation>Neon</translation>
+    </message>
+    <message id="all_files_filter_text">
+        <source>All files (*)</source>
+        <translation>All files (*)</translation>
+    </message>
+    <message id="profile_created_text">
+        <source>The profile &quot;%1&quot; was created and is selected now.</source>
+        <translation>The profile "%1" was created and is selected now.</translation>
+    </message>
+    <message id="profile_copied_text">
+        <source>&quot;%1&quot; was copied to &quot;%2&quot;, which is selected now.</source>
+        <translation>"%1" was copied to "%2", which is selected now.</translation>
+    </message>
+    <message id="profile_import_not_profile_text">
+        <source>&quot;%1&quot; is not a profile file or is damaged, so it was not imported.</source>
+        <translation>"%1" is not a profile file or is damaged, so it was not imported.</translation>
+    </message>
+    <message id="profile_imported_text">
+        <source>&quot;%1&quot; was imported as the profile &quot;%2&quot;, which is selected now.</source>
+        <translation>"%1" was imported as the profile "%2", which is selected now.</translation>
+    </message>
+    <message id="profile_export_replace_text">
+        <source>&quot;%1&quot; already exists. Replace it?</source>
+        <translation>"%1" already exists. Replace it?</translation>
+    </message>
+    <message id="profile_exported_text">
+        <source>The profile &quot;%1&quot; was exported to %2.</source>
+        <translation>The profile "%1" was exported to %2.</translation>
+    </message>
 </context>
 </TS>

@@ -2660,5 +2660,69 @@
         <source>Button changes on the mouse are applied but not saved to the mouse. Save them now?</source>
         <translation>鼠标上的按键修改已应用，但尚未保存到鼠标。现在保存吗？</translation>
     </message>
+    <message id="keyboard_key_place_text">
+        <source>Unlabelled key, %1 from the left in row %2</source>
+        <translation>无标记的键（第 %2 行左起第 %1 个）</translation>
+    </message>
+    <message id="mouse_dpi_rounded_text">
+        <source>rounded from %1</source>
+        <translation>由 %1 取整</translation>
+    </message>
+    <message id="mouse_dpi_rounded_tip">
+        <source>The mouse cannot take %1 DPI; the nearest value it takes, %2 DPI, is set.</source>
+        <translation>鼠标无法设为 %1 DPI，已设为它可用的最接近值 %2 DPI。</translation>
+    </message>
+    <message id="macro_events_empty_text">
+        <source>Start recording, then press keys</source>
+        <translation>开始录制，然后按键</translation>
+    </message>
+    <message id="macro_list_empty_text">
+        <source>+ adds a macro</source>
+        <translation>点击 + 添加宏</translation>
+    </message>
+    <message id="music_group_default_1">
+        <source>Fire</source>
+        <translation>火焰</translation>
+    </message>
+    <message id="music_group_default_2">
+        <source>Ocean</source>
+        <translation>海洋</translation>
+    </message>
+    <message id="music_group_default_3">
+        <source>Forest</source>
+        <translation>森林</translation>
+    </message>
+    <message id="music_group_default_4">
+        <source>Neon</source>
+        <translation>霓虹</translation>
+    </message>
+    <message id="all_files_filter_text">
+        <source>All files (*)</source>
+        <translation>所有文件 (*)</translation>
+    </message>
+    <message id="profile_created_text">
+        <source>The profile &quot;%1&quot; was created and is selected now.</source>
+        <translation>已创建配置文件“%1”，现已选中。</translation>
+    </message>
+    <message id="profile_copied_text">
+        <source>&quot;%1&quot; was copied to &quot;%2&quot;, which is selected now.</source>
+        <translation>已将“%1”复制为“%2”，现已选中。</translation>
+    </message>
+    <message id="profile_import_not_profile_text">
+        <source>&quot;%1&quot; is not a profile file or is damaged, so it was not imported.</source>
+        <translation>“%1”不是配置文件或已损坏，未能导入。</translation>
+    </message>
+    <message id="profile_imported_text">
+        <source>&quot;%1&quot; was imported as the profile &quot;%2&quot;, which is selected now.</source>
+        <translation>已将“%1”导入为配置文件“%2”，现已选中。</translation>
+    </message>
+    <message id="profile_export_replace_text">
+        <source>&quot;%1&quot; already exists. Replace it?</source>
+        <translation>“%1”已存在。要替换它吗？</translation>
+    </message>
+    <message id="profile_exported_text">
+        <source>The profile &quot;%1&quot; was exported to %2.</source>
+        <translation>配置文件“%1”已导出到 %2。</translation>
+    </message>
 </context>
 </TS>
