@@ -145,6 +145,11 @@ TEST_F(IoErrorTest, AFailedReadLeavesTheFileAloneAndIsReported) {
 }
 
 TEST_F(IoErrorTest, RealDescriptorExhaustionIsNotCorruption) {
+#ifdef __SANITIZE_ADDRESS__
+  // The sanitizers' own checks open a pipe to probe memory; without a descriptor to spare they
+  // report every virtual call as a bad object. The injected errors above cover this build.
+  GTEST_SKIP() << "needs descriptors the sanitizer runtime takes";
+#endif
   // In a child whose descriptor limit is used up: the profile list and a profile cannot even
   // be opened. Nothing may be renamed, rebuilt or rewritten.
   const std::string listBefore = readText(dir / "ProfileList.ini");
