@@ -2,6 +2,8 @@
 // registrations with the scheduler's own thread.
 
 #include <algorithm>
+#include <atomic>
+#include <future>
 
 #include "core/devices/device_manager.h"
 #include "core/devices/model_factories.h"
@@ -72,6 +74,43 @@ TEST_F(LightingWiring, ApplyToAllGivesEachKindItsModeAndRunsTheCommonEffect) {
   EXPECT_FALSE(scheduler_.synchronised(driver_->idOf(mouse)));
   EXPECT_FALSE(mouse.synchronised());
   headset.setObserver(nullptr);
+}
+
+// Each device's record is changed on that device's own worker, whoever runs apply-to-all, so
+// its own duties (its start-up loads the profile) never fall in the middle of the change.
+TEST_F(LightingWiring, ApplyToAllChangesEachDeviceOnItsOwnWorker) {
+  CTarvixUSBDevice& mouse = open(SimProduct::Mouse);
+  CTarvixUSBDevice& keyboard = open(SimProduct::Keyboard);
+  std::vector<CTarvixUSBDevice*> all{&mouse, &keyboard};
+  for (CTarvixUSBDevice* m : all) {
+    ASSERT_TRUE(driver_->attach(*m));
+  }
+  struct WhereChanged : DeviceObserver {
+    std::atomic<int> onOwnWorker{0};
+    std::atomic<int> elsewhere{0};
+    void onModelRefreshed(CTarvixUSBDevice& model, RefreshKind kind) override {
+      if (kind == RefreshKind::Lighting) {
+        ++(model.worker().onWorkerThread() ? onOwnWorker : elsewhere);
+      }
+    }
+  } where;
+  setLight(keyboard, 6, 4);  // the keyboard's breathing
+  mouse.setObserver(&where);
+  keyboard.setObserver(&where);
+
+  // From the keyboard's worker, as the window runs it.
+  std::promise<LightingDriver::SyncOutcome> done;
+  ASSERT_TRUE(keyboard.run(
+      [&](CTarvixUSBDevice& source) { done.set_value(driver_->applyToAll(source, all)); }));
+  const LightingDriver::SyncOutcome outcome = done.get_future().get();
+  mouse.setObserver(nullptr);
+  keyboard.setObserver(nullptr);
+
+  ASSERT_EQ(outcome.writes.size(), 2U);
+  EXPECT_EQ(outcome.writes[1].written, 1);
+  EXPECT_EQ(mouse.lightInfo().mode, 2);
+  EXPECT_EQ(where.onOwnWorker.load(), 2);
+  EXPECT_EQ(where.elsewhere.load(), 0);
 }
 
 TEST(LightingEvents, TheDeviceManagersEventsRegisterAndRemoveTheModels) {

@@ -28,16 +28,6 @@ class SyncLightingTest : public testing::DemoSessionTest {
     for (DeviceKind kind : kAllDeviceKinds) {
       ASSERT_NE(openPage(kind), nullptr) << folderName(kind);
     }
-    // Each device's start-up (half a second after it arrives) has run: it loads the profile,
-    // and apply-to-all writes the targets from the source's worker, so a start-up still due
-    // would race with it.
-    for (DeviceKind kind : kAllDeviceKinds) {
-      devices::CTarvixUSBDevice* model = modelOf(kind);
-      ASSERT_TRUE(QTest::qWaitFor(
-          [model] { return !model->worker().isArmed(devices::kStartupTimer); }, 5000))
-          << folderName(kind);
-      ASSERT_TRUE(model->worker().waitIdle(std::chrono::seconds(5))) << folderName(kind);
-    }
   }
 
   // Gives a model a lighting record as the lighting page would (without writing it).

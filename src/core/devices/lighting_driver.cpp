@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
+#include <functional>
+#include <future>
+#include <memory>
 
 #include "core/devices/headset_device.h"
 #include "core/devices/keyboard_device.h"
@@ -418,6 +422,39 @@ ModelLightingSink::Stats LightingDriver::frameStats(const CTarvixUSBDevice& mode
 
 // --- synchronised lighting --------------------------------------------------------------------
 
+namespace {
+
+// How long apply-to-all waits for another device's worker: its current task (a transfer is
+// bounded by the link's time-outs) and then the edit.
+constexpr std::chrono::seconds kOtherWorkerWait{15};
+
+// Runs edit on the model's own worker and waits for its result, so the model's own duties (its
+// start-up loads the profile) come before or after the edit, never in the middle of it. Called
+// from a thread that is no device's worker (a command-line tool, which has its devices settled
+// and traces what its own thread sends), on that worker already, or when the worker no longer
+// takes work, the edit runs here.
+LightingEditResult onOwnWorker(CTarvixUSBDevice& model, bool fromAnotherWorker,
+                               std::function<LightingEditResult(CTarvixUSBDevice&)> edit) {
+  if (!fromAnotherWorker || model.worker().onWorkerThread()) {
+    return edit(model);
+  }
+  auto done = std::make_shared<std::promise<LightingEditResult>>();
+  std::future<LightingEditResult> result = done->get_future();
+  if (!model.run([done, edit](CTarvixUSBDevice& m) { done->set_value(edit(m)); })) {
+    return edit(model);
+  }
+  if (result.wait_for(kOtherWorkerWait) != std::future_status::ready) {
+    LightingEditResult late;
+    late.result = protocol::kResultNoReply;
+    late.failed = LightingEditResult::Step::Write;
+    late.record = model.lightInfo();
+    return late;
+  }
+  return result.get();
+}
+
+}  // namespace
+
 LightingDriver::SyncOutcome LightingDriver::applyToAll(CTarvixUSBDevice& source,
                                                        std::span<CTarvixUSBDevice* const> models,
                                                        int32_t screenWidth, int32_t screenHeight) {
@@ -433,6 +470,7 @@ LightingDriver::SyncOutcome LightingDriver::applyToAll(CTarvixUSBDevice& source,
   }
   outcome.effect = plan->effect;
   scheduler_.setSyncParameters(*plan);
+  const bool fromSourceWorker = source.worker().onWorkerThread();
   for (DeviceKind kind : kAllDeviceKinds) {
     for (CTarvixUSBDevice* model : models) {
       if (model == nullptr || kindOf(*model) != kind || !model->commandLink().opened()) {
@@ -447,8 +485,11 @@ LightingDriver::SyncOutcome LightingDriver::applyToAll(CTarvixUSBDevice& source,
       options.joinSynchronised = true;
       options.screenWidth = screenWidth;
       options.screenHeight = screenHeight;
+      const profiles::LightInfoRecord target = profiles::LightInfoRecord::fromBytes(*copy);
       const LightingEditResult edit =
-          changeLighting(*model, this, profiles::LightInfoRecord::fromBytes(*copy), options);
+          onOwnWorker(*model, fromSourceWorker, [this, target, options](CTarvixUSBDevice& m) {
+            return changeLighting(m, this, target, options);
+          });
       SyncWrite write;
       write.model = model;
       write.record = *copy;
