@@ -45,7 +45,8 @@ UpdateItem itemFromReply(const UpdateRow& row, const UpdateReply& reply) {
     item.state = UpdateItemState::NeedUpdate;
     // Written as the installed version is, so the two columns compare at a glance.
     if (row.format() == VersionFormat::Decimal) {
-      item.newVersionText = util::applicationVersionText(displayText(reply.versionName));
+      // Written as the window writes versions, then held to the shown length like every text.
+      item.newVersionText = displayText(util::applicationVersionText(reply.versionName));
     } else if (*serverVersion <= 0xFFFFu) {
       item.newVersionText = util::firmwareVersionText(static_cast<std::uint16_t>(*serverVersion));
     } else {
