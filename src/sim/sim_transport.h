@@ -103,8 +103,8 @@ class SimDevice {
 class SimTransport : public hid::HidTransport {
  public:
   SimTransport();
-  // Attaches the products of spec, in order. With a memory folder each product keeps its
-  // memory there between runs (sim_memory_file.h); the products the spec marks fresh start
+  // Attaches the listed products, in order. With a memory folder each product keeps its
+  // memory there between runs (sim_memory_file.h); the products named with ":fresh" start
   // from their own memory (their file is removed first).
   explicit SimTransport(const SimSpec& spec,
                         std::optional<std::filesystem::path> memoryFolder = std::nullopt);
