@@ -9,7 +9,6 @@
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
-#include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -18,10 +17,12 @@
 
 #include "shell/language.h"
 #include "shell/message_window.h"
+#include "shell/settings_file.h"
 #include "shell/text_ids.h"
 
 namespace {
 
+using zr::shell::IniFile;
 using zr::shell::Language;
 
 void writeFile(const QString& path, const QByteArray& bytes) {
@@ -94,8 +95,9 @@ class LanguageTest : public ::testing::Test {
   }
 
   int storedId() const {
-    QSettings settings(paths_.settingsFile, QSettings::IniFormat);
-    return settings.value("LANGUAGE", -1).toInt();
+    // Read through the program's own reader: QSettings keeps a per-process cache keyed on the
+    // file's size and time, which two quick writes of the same length can leave unchanged.
+    return IniFile(paths_.settingsFile).value("LANGUAGE", "-1").toInt();
   }
 
   QTemporaryDir dir_;

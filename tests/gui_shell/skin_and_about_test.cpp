@@ -9,7 +9,6 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QSettings>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTemporaryDir>
@@ -18,11 +17,13 @@
 #include <QToolButton>
 
 #include "shell/about_window.h"
+#include "shell/settings_file.h"
 #include "shell/skin_choice.h"
 #include "shell/skin_frame.h"
 
 namespace {
 
+using zr::shell::IniFile;
 using zr::shell::SkinChoice;
 using zr::shell::SkinFrame;
 using zr::shell::SkinRecord;
@@ -37,7 +38,11 @@ class SkinFrameTest : public ::testing::Test {
   }
   QString iniPath() const { return dir_.filePath("ZR Keyboard/main.ini"); }
   QVariant recorded(const char* key) const {
-    QSettings ini(iniPath(), QSettings::IniFormat);
+    // The program's own reader: QSettings caches a file by size and time within one process.
+    const IniFile ini(iniPath());
+    if (!ini.contains(QString("SKINIMAGE/") + key)) {
+      return {};
+    }
     return ini.value(QString("SKINIMAGE/") + key);
   }
   template <typename T>

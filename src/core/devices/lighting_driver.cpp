@@ -509,20 +509,23 @@ LightingDriver::SyncOutcome LightingDriver::applyToAll(CTarvixUSBDevice& source,
   return outcome;
 }
 
+// The animation leaves synchronised lighting before the model's flag is cleared, so whoever
+// sees the flag down (a page, the SDK server) never finds the device still running the shared
+// effect.
 void LightingDriver::clearSynchronised(CTarvixUSBDevice& model) {
-  model.setSynchronised(false);
   if (const DeviceId id = idOf(model); id != 0) {
     scheduler_.setSynchronised(id, false);
   }
+  model.setSynchronised(false);
 }
 
 void LightingDriver::clearAllSynchronised(std::span<CTarvixUSBDevice* const> models) {
+  scheduler_.clearAllSynchronised();
   for (CTarvixUSBDevice* model : models) {
     if (model != nullptr) {
       model->setSynchronised(false);
     }
   }
-  scheduler_.clearAllSynchronised();
 }
 
 // --- device events ------------------------------------------------------------------------------
