@@ -186,6 +186,14 @@ void DevicePage::refresh() {
                                                 [this](DeviceSummary s) { showSummary(s); });
 }
 
+void DevicePage::deviceLeft() {
+  for (int i = 0; i < sections_->count(); ++i) {
+    if (auto* section = qobject_cast<pages::DeviceSection*>(sections_->widget(i))) {
+      section->deviceLeft();
+    }
+  }
+}
+
 void DevicePage::settleUnsaved(std::function<void(bool proceed)> then) {
   settleFrom(0, std::move(then));
 }

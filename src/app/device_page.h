@@ -46,6 +46,8 @@ class DevicePage : public QWidget {
 
   // Reads the summary again (on the worker) and has every section read its state anew.
   void refresh();
+  // The device went away (its entry is hidden).
+  void deviceLeft();
   // Has every section settle its unsaved changes (DeviceSection::settleUnsaved), in tab order;
   // then(true) once all did, then(false) as soon as one keeps them.
   void settleUnsaved(std::function<void(bool proceed)> then);

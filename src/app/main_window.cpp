@@ -241,6 +241,7 @@ void MainWindow::onEntryVisibility(devices::CTarvixUSBDevice* model, bool shown)
     products_[index].page->refresh();
   } else {
     hideEntry(index);
+    products_[index].page->deviceLeft();
   }
   applyState();
 }

@@ -22,6 +22,8 @@ class DeviceSection : public QWidget {
   virtual QString sectionTitle() const = 0;
   // The device came (back) or its profile was applied again: read the model's state anew.
   virtual void deviceRefreshed() {}
+  // The device went away: its start-up runs again when it comes back.
+  virtual void deviceLeft() {}
   // Before the section's changes that are applied but not saved would be dropped (another
   // device or profile chosen, the program ending): a section holding such changes asks the user
   // to save or discard them. then(true) runs once nothing is left unsaved, then(false) when the

@@ -253,6 +253,11 @@ void KeyAssignmentSection::deviceRefreshed() {
   readModel();
 }
 
+void KeyAssignmentSection::deviceLeft() {
+  ready_ = false;
+  updateButtons();
+}
+
 void KeyAssignmentSection::restart() {
   readModel(true);
 }
@@ -267,6 +272,7 @@ void KeyAssignmentSection::readModel(bool restart) {
         } else if (auto* mouse = dynamic_cast<devices::CTarvixMouseDevice*>(&m)) {
           s.keys = mouse->assignments();
         }
+        s.ready = m.attached();
         const std::filesystem::path folder = m.userDataFolder();
         if (!folder.empty()) {
           for (const macro::MacroEntry& entry : macro::MacroStore(folder).list()) {
@@ -287,10 +293,12 @@ void KeyAssignmentSection::showSnapshot(const Snapshot& snapshot, bool restart) 
       !keys_.empty() &&
       std::equal(keys_.begin(), keys_.end(), snapshot.keys.begin(), snapshot.keys.end(),
                  [](const auto& a, const auto& b) { return a.currentCode() == b.currentCode(); });
+  ready_ = snapshot.ready;
   if (sameCodes && !restart) {
     // The model holds the keys the page shows (a refresh for another reason, or an answer that
     // arrives late): the key chosen and a series of edits still to be saved go on.
     setMacroNames(names);
+    updateButtons();
     emit modelShown();
     return;
   }
@@ -487,6 +495,9 @@ void KeyAssignmentSection::selectModifier(int option) {
 void KeyAssignmentSection::apply() {
   if (selected_ < 0 || static_cast<std::size_t>(selected_) >= keys_.size()) {
     return;  // no key chosen: the page's choice has nowhere to go
+  }
+  if (!ready_) {
+    return;  // the device's start-up would load its profile over it
   }
   widgetsToForm();
   const KeyFunctionCode code = readAssignment(form_, working_, macroNames_.size());
@@ -760,8 +771,10 @@ void KeyAssignmentSection::setSettled(bool settled) {
 
 void KeyAssignmentSection::updateButtons() {
   const bool chosen = selected_ >= 0;
+  // Every choice in the editor applies at once, so the editor waits for the start-up too.
+  panel_->setEnabled(ready_);
   default_->setEnabled(chosen);
-  apply_->setEnabled(chosen && !settled_);
+  apply_->setEnabled(chosen && !settled_ && ready_);
   cancel_->setEnabled(chosen && !settled_);
   // Changes applied but not yet on the device keep "save" open, also after a cancel.
   save_->setEnabled((unsaved_ || !settled_) && !saving_);

@@ -66,6 +66,7 @@ class KeyAssignmentSection : public DeviceSection {
 
   QString sectionTitle() const override;
   void deviceRefreshed() override;
+  void deviceLeft() override;
   // Key changes applied (in the model) but not yet written to the device: asks to save them to
   // the device, discard them (the model and the profile file get the keys the device has) or
   // go back.
@@ -107,6 +108,7 @@ class KeyAssignmentSection : public DeviceSection {
   struct Snapshot {
     profiles::KeyList keys;
     std::vector<std::string> macroNames;
+    bool ready = false;  // the device's start-up (which loads its profile anew) has run
   };
   void buildTabs();
   // A snapshot whose codes are those the page shows changes nothing there (refreshes come for
@@ -168,6 +170,9 @@ class KeyAssignmentSection : public DeviceSection {
   int selected_ = -1;
   bool settled_ = true;   // the page shows what is applied
   bool unsaved_ = false;  // applied changes not yet on the device
+  // Until the device's start-up has loaded its profile, an applied key would be dropped by that
+  // load: Apply waits for it.
+  bool ready_ = false;
   bool saving_ = false;
   std::vector<bool> visited_;
   std::vector<bool> editing_;

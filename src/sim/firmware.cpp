@@ -55,7 +55,8 @@ CommandFirmware::CommandFirmware(FirmwareImage image, uint8_t syncReportId)
     : deviceInfo_(image.deviceInfo),
       profileSpacing_(image.profileSpacing),
       settings_(std::move(image.settings)),
-      keyTable_(std::move(image.keyTable)),
+      factoryKeyTable_(std::move(image.keyTable)),
+      keyTable_(factoryKeyTable_),
       secondaryTable_(image.secondaryTableSize, 0),
       macroMemory_(image.macroCapacity, 0),
       fireKeyMemory_(image.fireKeyCapacity, 0),
@@ -65,7 +66,7 @@ CommandFirmware::CommandFirmware(FirmwareImage image, uint8_t syncReportId)
       syncReportId_(syncReportId) {
   // The secondary table holds one flag byte per key slot.
   for (std::size_t i = 0; i < secondaryTable_.size(); ++i) {
-    secondaryTable_[i] = static_cast<uint8_t>(i < keyTable_.size() / 3 ? 0x01 : 0x00);
+    secondaryTable_[i] = static_cast<uint8_t>(i < factoryKeyTable_.size() / 3 ? 0x01 : 0x00);
   }
 }
 
@@ -90,8 +91,9 @@ uint8_t CommandFirmware::answer(const Packet& request, Packet& reply) {
 
 bool CommandFirmware::writesMemory(uint8_t command) {
   const auto written = static_cast<Command>(command);
-  return written == Command::WriteBlock || written == Command::WriteIndexedData ||
-         written == Command::WriteMacroImage || written == Command::WriteFireKeyImage;
+  return written == Command::WriteBlock || written == Command::WriteKeyTable ||
+         written == Command::WriteIndexedData || written == Command::WriteMacroImage ||
+         written == Command::WriteFireKeyImage;
 }
 
 uint8_t CommandFirmware::answerChecked(const Packet& request, Packet& reply) {
@@ -111,7 +113,7 @@ uint8_t CommandFirmware::answerChecked(const Packet& request, Packet& reply) {
     case Command::WriteBlock:
       return writeRegion(settings_, request);
     case Command::ReadKeyTable:
-      return readRegion(keyTable_, request, reply);
+      return readRegion(factoryKeyTable_, request, reply);
     case Command::WriteKeyTable:
       return writeRegion(keyTable_, request);
     case Command::WriteIndexedData:

@@ -44,7 +44,13 @@ class CommandFirmware : public Firmware {
 
   DeviceInfo& deviceInfo() { return deviceInfo_; }
   std::vector<uint8_t>& settings() { return settings_; }
+  // The key table as the host last wrote it: the assignment each hardware slot acts on. It is
+  // kept between runs with the rest of the device's memory.
   std::vector<uint8_t>& keyTable() { return keyTable_; }
+  // The table "read key table" answers: the factory codes of the keys in slot order, which the
+  // host uses to find each key's slot. Writing assignments never changes it, so a keyboard whose
+  // keys were remapped (or swapped) before it was unplugged is still mapped slot by slot.
+  std::vector<uint8_t>& factoryKeyTable() { return factoryKeyTable_; }
   std::vector<uint8_t>& secondaryTable() { return secondaryTable_; }
   std::vector<uint8_t>& macroMemory() { return macroMemory_; }
   std::vector<uint8_t>& fireKeyMemory() { return fireKeyMemory_; }
@@ -71,6 +77,7 @@ class CommandFirmware : public Firmware {
   DeviceInfo deviceInfo_;
   std::size_t profileSpacing_;
   std::vector<uint8_t> settings_;
+  std::vector<uint8_t> factoryKeyTable_;
   std::vector<uint8_t> keyTable_;
   std::vector<uint8_t> secondaryTable_;
   std::vector<uint8_t> macroMemory_;

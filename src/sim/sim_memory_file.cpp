@@ -25,13 +25,11 @@ struct Region {
   std::vector<uint8_t>& (CommandFirmware::*memory)();
 };
 
-// The key table is not among them: the simulated firmware answers "read key table" with the
-// table last written, and the models find each key's hardware slot in that answer by the key's
-// default code. A remapped table kept for the next run would leave the remapped keys without a
-// slot there (their macros would no longer be downloaded), where a real keyboard, unplugged and
-// plugged again, is still written by its profile's assignments at every apply.
-constexpr std::array<Region, 4> kRegions = {{
+// The key table kept is the one the host wrote (the assignments); the firmware answers "read
+// key table" with its factory table, which is never stored.
+constexpr std::array<Region, 5> kRegions = {{
     {"settings", &CommandFirmware::settings},
+    {"keys", &CommandFirmware::keyTable},
     {"lights", &CommandFirmware::indexedData},
     {"macros", &CommandFirmware::macroMemory},
     {"firekeys", &CommandFirmware::fireKeyMemory},

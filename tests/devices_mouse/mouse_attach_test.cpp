@@ -51,9 +51,9 @@ TEST_F(MouseFixture, ANoSlotButtonIsNeverConfusedWithARealSlot) {
   // A table of 130 slots whose slot 126 holds button 0's default code: the marker must not
   // collide with slot 126.
   device_->withFirmware([](sim::CommandFirmware& f) {
-    f.keyTable().assign(3 * 130, 0);
-    f.keyTable()[3 * 126] = 0x10;
-    f.keyTable()[3 * 126 + 1] = 0x01;
+    f.factoryKeyTable().assign(3 * 130, 0);
+    f.factoryKeyTable()[3 * 126] = 0x10;
+    f.factoryKeyTable()[3 * 126 + 1] = 0x01;
   });
   ASSERT_TRUE(device_->setDeviceInfoByte(5, 130));
   ASSERT_EQ(model_->onAttached(), 1);

@@ -119,6 +119,9 @@ Bytes& settingsOf(sim::CommandFirmware& f) {
 Bytes& keyTableOf(sim::CommandFirmware& f) {
   return f.keyTable();
 }
+Bytes& factoryKeyTableOf(sim::CommandFirmware& f) {
+  return f.factoryKeyTable();
+}
 Bytes& secondaryOf(sim::CommandFirmware& f) {
   return f.secondaryTable();
 }
@@ -184,7 +187,7 @@ std::vector<LinkOp> linkOps() {
                  [](CommandLink& link, sim::SimDevice& device, Stopwatch& watch) {
                    useKeyTableLength(link, device);
                    return chunkedReadOp(
-                       link, device, watch, keyTableOf, 0, link.dataLength(),
+                       link, device, watch, factoryKeyTableOf, 0, link.dataLength(),
                        [](CommandLink& l, std::span<uint8_t> d) { return l.readKeyTable(d); });
                  }});
   ops.push_back({"09 write key table", false, false, false, true,

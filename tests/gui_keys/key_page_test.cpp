@@ -65,6 +65,10 @@ class KeyPageTest : public DemoSessionTest {
       return nullptr;
     }
     section_ = section;
+    // The editor opens for changes once the device's start-up has loaded its profile.
+    if (!QTest::qWaitFor([&] { return control<QWidget>("keyset_layout")->isEnabled(); }, 5000)) {
+      return nullptr;
+    }
     return section;
   }
 
@@ -275,6 +279,33 @@ TEST_F(KeyPageTest, EachCategoryReachesTheKeyboardAndTheProfile) {
                                           : c.expected;
     EXPECT_EQ(savedCode(DeviceKind::Keyboard, key), inProfile);
   }
+}
+
+// A key changed as soon as the page lets the user, right after the keyboard came back with its
+// page open, is kept: the device's start-up loads its profile anew, and a change made before
+// that load would be dropped by it, so the editor waits for it.
+TEST_F(KeyPageTest, AKeyChangedRightAfterTheKeyboardCameBackIsKept) {
+  start("keyboard");
+  ASSERT_NE(openSection(DeviceKind::Keyboard), nullptr);
+  devices::CTarvixUSBDevice* model = modelOf(DeviceKind::Keyboard);
+  simulated(sim::SimProduct::Keyboard).unplug();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !model->commandLink().opened(); }, 5000));
+  simulated(sim::SimProduct::Keyboard).plug();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return model->commandLink().opened(); }, 5000));
+  const int key = positionOfA();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return page_->picture()->isVisible(); }, 5000));
+  ASSERT_NO_FATAL_FAILURE(clickKey(key));
+  QWidget* editor = control<QWidget>("keyset_layout");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return editor->isEnabled() && editor->isVisible(); }, 5000));
+  chooseCategory(KeyCategory::MouseButton);
+  box("keyset_mousekey_combo")->setCurrentIndex(2);
+  QTest::qWait(1000);  // the start-up and every answer on its way have come back
+  const KeyFunctionCode chosen(0x10, 0x02, 0x00);
+  ASSERT_EQ(section_->assignments().at(static_cast<std::size_t>(key)).currentCode(),
+            chosen.toInteger());
+  ASSERT_EQ(save(), devices::ApplyStatus::Done);
+  EXPECT_EQ(storedCode(DeviceKind::Keyboard, key), chosen);
+  EXPECT_EQ(savedCode(DeviceKind::Keyboard, key), chosen);
 }
 
 TEST_F(KeyPageTest, MarksAndLabelsFollowTheKeysAndTheLanguage) {

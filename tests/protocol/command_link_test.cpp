@@ -92,9 +92,13 @@ TEST_F(CableLink, KeyTableOf378BytesIsSevenPacketsAndReadsBack) {
   EXPECT_EQ(requests(), expected);
   EXPECT_EQ(device().withFirmware([](CommandFirmware& f) { return f.keyTable(); }), table);
 
+  // Reading answers the factory table (each key's slot), whatever was written.
+  const auto factory =
+      device().withFirmware([](CommandFirmware& f) { return f.factoryKeyTable(); });
+  ASSERT_GE(factory.size(), 378u);
   std::vector<uint8_t> back(512, 0);
   ASSERT_EQ(link_.readKeyTable(back), kResultOk);
-  EXPECT_TRUE(std::equal(table.begin(), table.end(), back.begin()));
+  EXPECT_TRUE(std::equal(back.begin(), back.begin() + 378, factory.begin()));
   EXPECT_EQ(back[378], 0);  // nothing past dataLength is written
 }
 
@@ -347,14 +351,15 @@ TEST_F(CableLink, ALateCopyOfAnotherChunksReplyIsNeverTakenAsData) {
   std::vector<uint8_t> table(48, 0);
   ASSERT_EQ(link_.readKeyTable(table), kResultOk);
   device().withFirmware([&](CommandFirmware& f) {
-    EXPECT_TRUE(std::equal(table.begin(), table.end(), f.keyTable().begin()));
+    EXPECT_TRUE(std::equal(table.begin(), table.end(), f.factoryKeyTable().begin()));
   });
 }
 
 TEST_F(ReceiverLink, DuplicatedRepliesNeverGiveAnotherChunksData) {
   attach(SimProduct::KeyboardReceiver);
   ASSERT_EQ(link_.setDataLength(378), 1);
-  const auto expected = device().withFirmware([](CommandFirmware& f) { return f.keyTable(); });
+  const auto expected =
+      device().withFirmware([](CommandFirmware& f) { return f.factoryKeyTable(); });
   for (auto knob : {&FaultKnobs::duplicateReplies, &FaultKnobs::lateDuplicateReplies}) {
     device().updateFaults([knob](FaultKnobs& f) { f.*knob = -1; });
     for (int round = 0; round < 5; ++round) {

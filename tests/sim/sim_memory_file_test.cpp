@@ -26,17 +26,22 @@ using testing::TempFolder;
 
 // Writes data at offset of the settings block through the keyboard's command collection, as the
 // host does, and waits for the reply.
-void writeSettings(SimTransport& transport, SimDevice& device, uint16_t offset,
-                   std::vector<uint8_t> data) {
+void sendCommand(SimTransport& transport, SimDevice& device, protocol::Command command,
+                 uint16_t offset, std::vector<uint8_t> data) {
   hid::HidDevice channel(transport);
   ASSERT_TRUE(channel.open(commandPath(transport, device), hid::OpenAccess::ReadWrite));
   protocol::Packet request;
-  protocol::buildRequest(request, protocol::code(protocol::Command::WriteBlock), offset, data);
+  protocol::buildRequest(request, protocol::code(command), offset, data);
   std::size_t n = 0;
   ASSERT_EQ(channel.write(request, n, 1000), 1);
   std::array<uint8_t, 64> reply{};
   ASSERT_EQ(channel.read(reply, n, 1000), 1);
   ASSERT_EQ(reply[protocol::kStatusByte], kStatusOk);
+}
+
+void writeSettings(SimTransport& transport, SimDevice& device, uint16_t offset,
+                   std::vector<uint8_t> data) {
+  sendCommand(transport, device, protocol::Command::WriteBlock, offset, std::move(data));
 }
 
 std::vector<uint8_t> settingsOf(SimDevice& device) {
@@ -95,6 +100,28 @@ TEST(SimMemoryFile, WhatWasWrittenIsThereInTheNextRunAndOnTheReceiverUntilFresh)
   SimTransport fresh(spec("keyboard:fresh"), folder.path());
   EXPECT_EQ(settingsOf(*fresh.find(SimProduct::Keyboard)), own);
   EXPECT_FALSE(fs::exists(folder / "keyboard.memory"));
+}
+
+TEST(SimMemoryFile, WrittenKeyAssignmentsAreKeptAndTheFactoryTableStillAnswersReads) {
+  const TempFolder folder;
+  std::vector<uint8_t> factory;
+  {
+    SimTransport first(spec("keyboard"), folder.path());
+    SimDevice& keyboard = *first.find(SimProduct::Keyboard);
+    factory = keyboard.withFirmware([](CommandFirmware& f) { return f.factoryKeyTable(); });
+    ASSERT_GE(factory.size(), 6u);
+    // The first two slots swapped, as a remap of two keys writes them.
+    std::vector<uint8_t> swapped(factory.begin() + 3, factory.begin() + 6);
+    swapped.insert(swapped.end(), factory.begin(), factory.begin() + 3);
+    sendCommand(first, keyboard, protocol::Command::WriteKeyTable, 0, swapped);
+  }
+  SimTransport second(spec("keyboard"), folder.path());
+  SimDevice& keyboard = *second.find(SimProduct::Keyboard);
+  const auto kept = keyboard.withFirmware([](CommandFirmware& f) { return f.keyTable(); });
+  ASSERT_EQ(kept.size(), factory.size());
+  EXPECT_TRUE(std::equal(kept.begin(), kept.begin() + 3, factory.begin() + 3));
+  EXPECT_TRUE(std::equal(kept.begin() + 3, kept.begin() + 6, factory.begin()));
+  EXPECT_EQ(keyboard.withFirmware([](CommandFirmware& f) { return f.factoryKeyTable(); }), factory);
 }
 
 TEST(SimMemoryFile, AnUnusableFileIsKeptAsideAndTheDeviceStartsFromItsOwnMemory) {
