@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QLinearGradient>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QToolTip>
 #include <algorithm>
@@ -22,6 +23,9 @@ namespace {
 constexpr qreal kBoardPadding = 0.4;  // key units around the keys
 constexpr qreal kCapInset = 0.05;
 constexpr qreal kCapRadius = 0.12;
+// How much of a key's LED colour its sides and its top face show (of 255).
+constexpr int kSkirtLight = 230;
+constexpr int kFaceLight = 64;
 
 bool validPosition(int position) {
   return position >= 0 && position < KeyboardLayout::kPositions;
@@ -278,7 +282,41 @@ void KeyboardPicture::prepareLayers(const Geometry& g, const QFont& font) {
     platepainter.setPen(QPen(palette::color(palette::kBorder), 1));
     platepainter.setBrush(plate);
     platepainter.drawRoundedRect(board.adjusted(0.5, 0.5, -0.5, -0.5), 0.3 * u0, 0.3 * u0);
+    // Every cap unlit: its sides, then its top face.
+    platepainter.setPen(Qt::NoPen);
+    for (std::size_t k = 0; k < count; ++k) {
+      platepainter.setBrush(palette::color(palette::kWindow));
+      platepainter.drawPolygon(cache_.capPolygons[k]);
+      platepainter.setBrush(palette::color(palette::kRaised));
+      platepainter.drawPolygon(cache_.facePolygons[k]);
+    }
     platepainter.end();
+    // The light mask, in the same pixels: a lit cap is its unlit colours with the LED's drawn
+    // over them at these shares.
+    cache_.lightMask = QImage(cache_.board.size(), QImage::Format_ARGB32_Premultiplied);
+    cache_.lightMask.fill(Qt::transparent);
+    cache_.light = QImage();
+    cache_.keyPixels.assign(count, QRect());
+    QPainter maskPainter(&cache_.lightMask);
+    maskPainter.setRenderHint(QPainter::Antialiasing);
+    maskPainter.setCompositionMode(QPainter::CompositionMode_Source);
+    maskPainter.setPen(Qt::NoPen);
+    maskPainter.scale(dpr, dpr);
+    maskPainter.translate(-cache_.boardArea.topLeft());
+    const QRect maskBounds = cache_.lightMask.rect();
+    for (std::size_t k = 0; k < count; ++k) {
+      maskPainter.setBrush(QColor(0, 0, 0, kSkirtLight));
+      maskPainter.drawPolygon(cache_.capPolygons[k]);
+      maskPainter.setBrush(QColor(0, 0, 0, kFaceLight));
+      maskPainter.drawPolygon(cache_.facePolygons[k]);
+      const QRectF bounds =
+          cache_.capPolygons[k].boundingRect().translated(-cache_.boardArea.topLeft());
+      cache_.keyPixels[k] = QRectF(bounds.topLeft() * dpr, bounds.size() * dpr)
+                                .toAlignedRect()
+                                .adjusted(-1, -1, 1, 1) &
+                            maskBounds;
+    }
+    maskPainter.end();
     // Inside its rounded, antialiased rim the plate is opaque: that part is kept without an
     // alpha channel, so a repaint copies it instead of blending it.
     const QSize pixels = cache_.board.size();
@@ -458,20 +496,58 @@ int KeyboardPicture::heightForWidth(int width) const {
   return static_cast<int>(std::ceil(width * board.height() / board.width()));
 }
 
-namespace {
-
-// led drawn over the opaque base with the given alpha (0-255), as one opaque colour.
-QColor mixed(QColor base, QColor led, int alpha) {
-  const auto mix = [alpha](int under, int over) {
-    return (over * alpha + under * (255 - alpha) + 127) / 255;
-  };
-  return QColor(mix(base.red(), led.red()), mix(base.green(), led.green()),
-                mix(base.blue(), led.blue()));
+void KeyboardPicture::paintLight(QPainter& painter, const QRect& exposed) {
+  const qreal dpr = cache_.board.devicePixelRatio();
+  const QPointF at = cache_.boardArea.topLeft();
+  const QRectF exposedOnPlate = QRectF(exposed).translated(-at);
+  const QRect area =
+      QRectF(exposedOnPlate.topLeft() * dpr, exposedOnPlate.size() * dpr).toAlignedRect() &
+      cache_.lightMask.rect();
+  // Each lit key's rectangle in its colour at its brightness, then cut to the caps' shapes
+  // and shares by the mask: one fill per key and two passes over the lit area.
+  QRect lit;
+  for (qsizetype i = 0; i < layout_->keys.size(); ++i) {
+    const QColor& led = colours_[layout_->keys[i].position];
+    const QRect r = cache_.keyPixels[static_cast<std::size_t>(i)] & area;
+    if (led.isValid() && led.alpha() > 0 && !r.isEmpty()) {
+      lit |= r;
+    }
+  }
+  if (lit.isEmpty()) {
+    return;
+  }
+  if (cache_.light.size() != cache_.lightMask.size()) {
+    cache_.light = QImage(cache_.lightMask.size(), QImage::Format_ARGB32_Premultiplied);
+  }
+  QPainter layer(&cache_.light);
+  layer.setCompositionMode(QPainter::CompositionMode_Source);
+  // Every key's rectangle is filled, unlit ones clear; what lies between them is left as it
+  // was, since the mask takes it away.
+  for (qsizetype i = 0; i < layout_->keys.size(); ++i) {
+    const QColor& led = colours_[layout_->keys[i].position];
+    const QRect r = cache_.keyPixels[static_cast<std::size_t>(i)] & lit;
+    if (!r.isEmpty()) {
+      layer.fillRect(r, led.isValid() && led.alpha() > 0 ? led : QColor(Qt::transparent));
+    }
+  }
+  // In bands of a few lines: the toolkit hands larger areas to helper threads, and waking them
+  // costs more than the work at this size.
+  constexpr int kBandLines = 48;
+  layer.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+  for (int y = lit.top(); y <= lit.bottom(); y += kBandLines) {
+    const QRect band(lit.left(), y, lit.width(), std::min(kBandLines, lit.bottom() + 1 - y));
+    layer.drawImage(band.topLeft(), cache_.lightMask, band);
+  }
+  layer.end();
+  for (int y = lit.top(); y <= lit.bottom(); y += kBandLines) {
+    const QRect band(lit.left(), y, lit.width(), std::min(kBandLines, lit.bottom() + 1 - y));
+    painter.drawImage(QRectF(at + QPointF(band.topLeft()) / dpr, QSizeF(band.size()) / dpr),
+                      cache_.light, band);
+  }
 }
 
-}  // namespace
-
-void KeyboardPicture::paintEvent(QPaintEvent*) {
+void KeyboardPicture::paintEvent(QPaintEvent* event) {
+  const QRect exposed = event->rect();
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setRenderHint(QPainter::TextAntialiasing);
@@ -497,26 +573,24 @@ void KeyboardPicture::paintEvent(QPaintEvent*) {
     }
   }
   const bool oneLayer = litLegends == 0 || dimLegends == 0;
+  // The caps come unlit with the plate; the key under the pointer shows a lighter face, and
+  // then every LED's light goes over them.
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(palette::color(palette::kBorder));
+  for (qsizetype i = 0; i < layout_->keys.size(); ++i) {
+    const int p = layout_->keys[i].position;
+    if (p == hoverKey_ || p == pressedKey_) {
+      painter.drawPolygon(cache_.facePolygons[static_cast<std::size_t>(i)]);
+    }
+  }
+  paintLight(painter, exposed);
+
   for (qsizetype i = 0; i < layout_->keys.size(); ++i) {
     const auto& key = layout_->keys[i];
     const auto k = static_cast<std::size_t>(i);
     const int p = key.position;
     const QColor led = colours_[p];
     const int level = led.isValid() ? led.alpha() : 0;
-
-    // Skirt (the cap's sides, where the LED light spills out) and top face, each filled once
-    // with its plain colour and the LED's light already mixed in: half the fills of drawing
-    // the light as a second, translucent layer, which counts when an effect repaints often.
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(level > 0 ? mixed(palette::color(palette::kWindow), led, level * 9 / 10)
-                               : palette::color(palette::kWindow));
-    painter.drawPolygon(cache_.capPolygons[k]);
-    QColor top = palette::color(palette::kRaised);
-    if (p == hoverKey_ || p == pressedKey_) {
-      top = palette::color(palette::kBorder);
-    }
-    painter.setBrush(level > 0 ? mixed(top, led, level / 4) : top);
-    painter.drawPolygon(cache_.facePolygons[k]);
 
     // Selection, rubber-band preview, edit outlines, focus and marks: few keys at a time.
     const bool selected = selection_.contains(p) || bandPreview_.contains(p);
