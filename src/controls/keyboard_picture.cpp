@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QToolTip>
 #include <algorithm>
 #include <array>
@@ -85,8 +86,33 @@ bool wordTooWide(const QFont& font, const QRectF& area, const QString& text) {
 
 }  // namespace
 
+// The opaque inside of the plate as a child of its own: it is painted by the picture, takes no
+// input (mouse events and tooltips go to the picture), and being opaque it spares the widgets
+// behind the picture a repaint whenever the keys' colours change.
+class PlateInside : public QWidget {
+ public:
+  explicit PlateInside(KeyboardPicture* picture) : QWidget(picture), picture_(picture) {
+    setObjectName(QStringLiteral("device_key_light_plate"));
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFocusPolicy(Qt::NoFocus);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    QPainter painter(this);
+    painter.translate(-pos());
+    picture_->paintContent(painter, event->region().translated(pos()));
+  }
+
+ private:
+  KeyboardPicture* picture_;
+};
+
 KeyboardPicture::KeyboardPicture(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("device_key_light"));
+  inside_ = new PlateInside(this);
   setFocusPolicy(Qt::StrongFocus);
   setMouseTracking(true);
   setAttribute(Qt::WA_OpaquePaintEvent, false);
@@ -117,6 +143,7 @@ void KeyboardPicture::setLayoutIndex(int index) {
   }
   applySelection(kept);
   updateGeometry();
+  inside_->setGeometry(plateInside());
   update();
 }
 
@@ -138,7 +165,11 @@ void KeyboardPicture::setAllColours(const QList<QColor>& colours) {
   if (changed) {
     // Colours show on the caps only: the plate's area is all that needs drawing again, which
     // also spares the page behind the margins a repaint on every frame of an effect.
-    cache_.boardArea.isEmpty() ? update() : update(cache_.boardArea.toAlignedRect());
+    if (!inside_->isHidden() && !inside_->geometry().isEmpty()) {
+      inside_->update();  // every key lies inside the plate's rim
+    } else {
+      cache_.boardArea.isEmpty() ? update() : update(cache_.boardArea.toAlignedRect());
+    }
   }
 }
 
@@ -546,9 +577,36 @@ void KeyboardPicture::paintLight(QPainter& painter, const QRect& exposed) {
   }
 }
 
+QRect KeyboardPicture::plateInside() const {
+  if (layout_ == nullptr) {
+    return {};
+  }
+  // As the plate is drawn (prepareLayers): its rounded rim, one pixel more for its edge.
+  const Geometry g = geometry();
+  const QRectF board(g.origin - QPointF(kBoardPadding * g.unit, kBoardPadding * g.unit),
+                     (layout_->size + QSizeF(2 * kBoardPadding, 2 * kBoardPadding)) * g.unit);
+  const int rim = static_cast<int>(std::ceil(0.3 * g.unit)) + 3;
+  const QRect inside = board.toAlignedRect().adjusted(rim, rim, -rim, -rim);
+  return inside.isValid() ? inside : QRect();
+}
+
+void KeyboardPicture::resizeEvent(QResizeEvent* event) {
+  inside_->setGeometry(plateInside());
+  QWidget::resizeEvent(event);
+}
+
 void KeyboardPicture::paintEvent(QPaintEvent* event) {
-  const QRect exposed = event->rect();
+  // The child paints the plate's inside itself.
+  const QRegion region = event->region().subtracted(QRegion(inside_->geometry()));
+  if (region.isEmpty()) {
+    return;
+  }
   QPainter painter(this);
+  painter.setClipRegion(region);
+  paintContent(painter, region);
+}
+
+void KeyboardPicture::paintContent(QPainter& painter, const QRegion& exposed) {
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setRenderHint(QPainter::TextAntialiasing);
   if (layout_ == nullptr) {
@@ -583,7 +641,9 @@ void KeyboardPicture::paintEvent(QPaintEvent* event) {
       painter.drawPolygon(cache_.facePolygons[static_cast<std::size_t>(i)]);
     }
   }
-  paintLight(painter, exposed);
+  for (const QRect& part : exposed) {
+    paintLight(painter, part);
+  }
 
   for (qsizetype i = 0; i < layout_->keys.size(); ++i) {
     const auto& key = layout_->keys[i];

@@ -10,6 +10,7 @@
 #include <QPainterPath>
 #include <QPixmap>
 #include <QPolygonF>
+#include <QRegion>
 #include <QSet>
 #include <QWidget>
 
@@ -71,6 +72,7 @@ class KeyboardPicture : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
@@ -127,11 +129,19 @@ class KeyboardPicture : public QWidget {
   };
   void prepareLayers(const Geometry& g, const QFont& font);
   void paintBoard(QPainter& painter) const;
+  // Everything within `exposed` (widget coordinates): the widget's own repaint and, for the
+  // plate's opaque inside, the child that covers it.
+  void paintContent(QPainter& painter, const QRegion& exposed);
+  // The part of the plate that is opaque whatever the colours (inside its rounded rim), where
+  // a child takes the colour changes: a repaint there needs nothing behind the widget drawn.
+  QRect plateInside() const;
+  friend class PlateInside;
   // The LED colours over the unlit caps, within `exposed` (widget coordinates).
   void paintLight(QPainter& painter, const QRect& exposed);
 
   const KeyboardLayout* layout_ = nullptr;
   PaintCache cache_;
+  QWidget* inside_ = nullptr;
   int layoutIndex_ = 0;
   std::array<QColor, KeyboardLayout::kPositions> colours_{};
   std::array<QString, KeyboardLayout::kPositions> labels_{};
