@@ -83,6 +83,21 @@ class Home:
 
 
 def start_xvfb(env):
+    """An X server of its own that accepts clients; sets DISPLAY in env. Tried again when the
+    server went away (another one took the display number at the same moment)."""
+    for _ in range(5):
+        server = _start_xvfb_once(env)
+        for _ in range(100):
+            if server.poll() is not None:
+                break
+            if subprocess.run(["xwininfo", "-root"], env=env, capture_output=True).returncode == 0:
+                return server
+            time.sleep(0.05)
+        stop(server)
+    raise RuntimeError("Xvfb did not start")
+
+
+def _start_xvfb_once(env):
     read_end, write_end = os.pipe()
     server = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-nolisten", "tcp",
                                "-screen", "0", "1280x1024x24"], env=env, pass_fds=(write_end,),
@@ -275,7 +290,7 @@ def main():
 
     print("zr-keyboard idle profile (%s, %g s windows, after %g s settling)" %
           (args.platform, args.seconds, args.settle))
-    for name in args.states.split(","):
+    for name in filter(None, args.states.split(",")):
         for hidden in (True, False):
             per_name, cpu, rss = run_state(args, name, hidden)
             print_profile("%s, %s" % (name, "hidden" if hidden else "shown"), per_name, cpu, rss)
