@@ -28,6 +28,7 @@ Peers are measured the same way when installed, otherwise "not installed" is pri
 
 import argparse
 import os
+import random
 import shutil
 import signal
 import statistics
@@ -83,33 +84,34 @@ class Home:
 
 
 def start_xvfb(env):
-    """An X server of its own that accepts clients; sets DISPLAY in env. Tried again when the
-    server went away (another one took the display number at the same moment)."""
-    for _ in range(5):
-        server = _start_xvfb_once(env)
-        for _ in range(100):
+    """An X server of its own that accepts clients; sets DISPLAY in env. The display number is
+    taken at random from a high range: other test harnesses on the machine start theirs from :0,
+    and one ending there removes the socket of whatever server has that number."""
+    for _ in range(20):
+        number = random.randrange(400, 900)  # noqa: S311 (not for security)
+        if os.path.exists("/tmp/.X%d-lock" % number):
+            continue
+        server = subprocess.Popen(["Xvfb", ":%d" % number, "-nolisten", "tcp", "-screen", "0",
+                                   "1280x1024x24"], env=env, stdout=subprocess.DEVNULL,
+                                  stderr=subprocess.DEVNULL)
+        env["DISPLAY"] = ":%d" % number
+        for _ in range(200):
             if server.poll() is not None:
                 break
             if subprocess.run(["xwininfo", "-root"], env=env, capture_output=True).returncode == 0:
                 return server
-            time.sleep(0.05)
+            time.sleep(0.025)
         stop(server)
     raise RuntimeError("Xvfb did not start")
 
 
-def _start_xvfb_once(env):
-    read_end, write_end = os.pipe()
-    server = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-nolisten", "tcp",
-                               "-screen", "0", "1280x1024x24"], env=env, pass_fds=(write_end,),
-                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    os.close(write_end)
-    with os.fdopen(read_end) as pipe:
-        number = pipe.readline().strip()
-    if not number:
-        stop(server)
-        raise RuntimeError("Xvfb did not start")
-    env["DISPLAY"] = ":" + number
-    return server
+def x_server_gone(server, env):
+    """The server ended, or its socket was removed under it (a clean-up of /tmp by another
+    program on the machine): clients can no longer connect."""
+    if server is None:
+        return False
+    socket_path = "/tmp/.X11-unix/X" + env.get("DISPLAY", ":").lstrip(":")
+    return server.poll() is not None or not os.path.exists(socket_path)
 
 
 def stop(process):
@@ -221,6 +223,8 @@ def run_state(args, name, hidden):
             client = stream_static_colour()
             time.sleep(1.0)
         if program.poll() is not None:
+            if x_server_gone(server, home.env):
+                raise XServerLost()
             raise RuntimeError("zr-keyboard ended early (exit %s)" % program.returncode)
         return profile(program.pid, args.seconds)
     finally:
@@ -237,7 +241,24 @@ def _settings_file(home):
     return os.path.join(folder, "settings.ini")
 
 
+class XServerLost(RuntimeError):
+    """The X server went away under the run (not the program's doing): the run is repeated."""
+
+
+def retried(run, *args, **kwargs):
+    for attempt in range(3):
+        try:
+            return run(*args, **kwargs)
+        except XServerLost:
+            if attempt == 2:
+                raise
+
+
 def time_to_map(command, env_extra=None, title=WINDOW_TITLE, prepare=None):
+    return retried(_time_to_map, command, env_extra, title, prepare)
+
+
+def _time_to_map(command, env_extra=None, title=WINDOW_TITLE, prepare=None):
     """Seconds from process start to its window mapped, RSS (MB) one second later."""
     home = Home()
     server = program = None
@@ -251,6 +272,8 @@ def time_to_map(command, env_extra=None, title=WINDOW_TITLE, prepare=None):
         program = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL, stderr=errors)
         while not window_mapped(env, title):
             if program.poll() is not None or time.monotonic() - started > 30:
+                if x_server_gone(server, env):
+                    raise XServerLost()
                 errors.seek(0)
                 raise RuntimeError("%s: no window (exit %s): %s" %
                                    (command[0], program.poll(), errors.read()[-2000:]))
@@ -292,7 +315,7 @@ def main():
           (args.platform, args.seconds, args.settle))
     for name in filter(None, args.states.split(",")):
         for hidden in (True, False):
-            per_name, cpu, rss = run_state(args, name, hidden)
+            per_name, cpu, rss = retried(run_state, args, name, hidden)
             print_profile("%s, %s" % (name, "hidden" if hidden else "shown"), per_name, cpu, rss)
 
     if not args.no_start and shutil.which("Xvfb") and shutil.which("xwininfo"):
