@@ -23,7 +23,8 @@ States:
 
 Start: process start to the main window mapped (polled with xwininfo every 5 ms; Xvfb only),
 median of --starts runs with the demo devices and without.
-Peers are measured the same way when installed, otherwise "not installed" is printed.
+Peers: start to their mapped window and their memory, measured the same way when installed
+(their daemons must already run), otherwise "not installed" is printed.
 """
 
 import argparse
