@@ -5,7 +5,9 @@
 #include <QKeyEvent>
 #include <QLinearGradient>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QToolTip>
 #include <algorithm>
 #include <array>
@@ -22,6 +24,9 @@ namespace {
 constexpr qreal kBoardPadding = 0.4;  // key units around the keys
 constexpr qreal kCapInset = 0.05;
 constexpr qreal kCapRadius = 0.12;
+// How much of a key's LED colour its sides and its top face show (of 255).
+constexpr int kSkirtLight = 230;
+constexpr int kFaceLight = 64;
 
 bool validPosition(int position) {
   return position >= 0 && position < KeyboardLayout::kPositions;
@@ -81,8 +86,33 @@ bool wordTooWide(const QFont& font, const QRectF& area, const QString& text) {
 
 }  // namespace
 
+// The opaque inside of the plate as a child of its own: it is painted by the picture, takes no
+// input (mouse events and tooltips go to the picture), and being opaque it spares the widgets
+// behind the picture a repaint whenever the keys' colours change.
+class PlateInside : public QWidget {
+ public:
+  explicit PlateInside(KeyboardPicture* picture) : QWidget(picture), picture_(picture) {
+    setObjectName(QStringLiteral("device_key_light_plate"));
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFocusPolicy(Qt::NoFocus);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    QPainter painter(this);
+    painter.translate(-pos());
+    picture_->paintContent(painter, event->region().translated(pos()));
+  }
+
+ private:
+  KeyboardPicture* picture_;
+};
+
 KeyboardPicture::KeyboardPicture(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("device_key_light"));
+  inside_ = new PlateInside(this);
   setFocusPolicy(Qt::StrongFocus);
   setMouseTracking(true);
   setAttribute(Qt::WA_OpaquePaintEvent, false);
@@ -113,6 +143,7 @@ void KeyboardPicture::setLayoutIndex(int index) {
   }
   applySelection(kept);
   updateGeometry();
+  inside_->setGeometry(plateInside());
   update();
 }
 
@@ -134,7 +165,11 @@ void KeyboardPicture::setAllColours(const QList<QColor>& colours) {
   if (changed) {
     // Colours show on the caps only: the plate's area is all that needs drawing again, which
     // also spares the page behind the margins a repaint on every frame of an effect.
-    cache_.boardArea.isEmpty() ? update() : update(cache_.boardArea.toAlignedRect());
+    if (!inside_->isHidden() && !inside_->geometry().isEmpty()) {
+      inside_->update();  // every key lies inside the plate's rim
+    } else {
+      cache_.boardArea.isEmpty() ? update() : update(cache_.boardArea.toAlignedRect());
+    }
   }
 }
 
@@ -278,7 +313,41 @@ void KeyboardPicture::prepareLayers(const Geometry& g, const QFont& font) {
     platepainter.setPen(QPen(palette::color(palette::kBorder), 1));
     platepainter.setBrush(plate);
     platepainter.drawRoundedRect(board.adjusted(0.5, 0.5, -0.5, -0.5), 0.3 * u0, 0.3 * u0);
+    // Every cap unlit: its sides, then its top face.
+    platepainter.setPen(Qt::NoPen);
+    for (std::size_t k = 0; k < count; ++k) {
+      platepainter.setBrush(palette::color(palette::kWindow));
+      platepainter.drawPolygon(cache_.capPolygons[k]);
+      platepainter.setBrush(palette::color(palette::kRaised));
+      platepainter.drawPolygon(cache_.facePolygons[k]);
+    }
     platepainter.end();
+    // The light mask, in the same pixels: a lit cap is its unlit colours with the LED's drawn
+    // over them at these shares.
+    cache_.lightMask = QImage(cache_.board.size(), QImage::Format_ARGB32_Premultiplied);
+    cache_.lightMask.fill(Qt::transparent);
+    cache_.light = QImage();
+    cache_.keyPixels.assign(count, QRect());
+    QPainter maskPainter(&cache_.lightMask);
+    maskPainter.setRenderHint(QPainter::Antialiasing);
+    maskPainter.setCompositionMode(QPainter::CompositionMode_Source);
+    maskPainter.setPen(Qt::NoPen);
+    maskPainter.scale(dpr, dpr);
+    maskPainter.translate(-cache_.boardArea.topLeft());
+    const QRect maskBounds = cache_.lightMask.rect();
+    for (std::size_t k = 0; k < count; ++k) {
+      maskPainter.setBrush(QColor(0, 0, 0, kSkirtLight));
+      maskPainter.drawPolygon(cache_.capPolygons[k]);
+      maskPainter.setBrush(QColor(0, 0, 0, kFaceLight));
+      maskPainter.drawPolygon(cache_.facePolygons[k]);
+      const QRectF bounds =
+          cache_.capPolygons[k].boundingRect().translated(-cache_.boardArea.topLeft());
+      cache_.keyPixels[k] = QRectF(bounds.topLeft() * dpr, bounds.size() * dpr)
+                                .toAlignedRect()
+                                .adjusted(-1, -1, 1, 1) &
+                            maskBounds;
+    }
+    maskPainter.end();
     // Inside its rounded, antialiased rim the plate is opaque: that part is kept without an
     // alpha channel, so a repaint copies it instead of blending it.
     const QSize pixels = cache_.board.size();
@@ -458,21 +527,86 @@ int KeyboardPicture::heightForWidth(int width) const {
   return static_cast<int>(std::ceil(width * board.height() / board.width()));
 }
 
-namespace {
-
-// led drawn over the opaque base with the given alpha (0-255), as one opaque colour.
-QColor mixed(QColor base, QColor led, int alpha) {
-  const auto mix = [alpha](int under, int over) {
-    return (over * alpha + under * (255 - alpha) + 127) / 255;
-  };
-  return QColor(mix(base.red(), led.red()), mix(base.green(), led.green()),
-                mix(base.blue(), led.blue()));
+void KeyboardPicture::paintLight(QPainter& painter, const QRect& exposed) {
+  const qreal dpr = cache_.board.devicePixelRatio();
+  const QPointF at = cache_.boardArea.topLeft();
+  const QRectF exposedOnPlate = QRectF(exposed).translated(-at);
+  const QRect area =
+      QRectF(exposedOnPlate.topLeft() * dpr, exposedOnPlate.size() * dpr).toAlignedRect() &
+      cache_.lightMask.rect();
+  // Each lit key's rectangle in its colour at its brightness, then cut to the caps' shapes
+  // and shares by the mask: one fill per key and two passes over the lit area.
+  QRect lit;
+  for (qsizetype i = 0; i < layout_->keys.size(); ++i) {
+    const QColor& led = colours_[layout_->keys[i].position];
+    const QRect r = cache_.keyPixels[static_cast<std::size_t>(i)] & area;
+    if (led.isValid() && led.alpha() > 0 && !r.isEmpty()) {
+      lit |= r;
+    }
+  }
+  if (lit.isEmpty()) {
+    return;
+  }
+  if (cache_.light.size() != cache_.lightMask.size()) {
+    cache_.light = QImage(cache_.lightMask.size(), QImage::Format_ARGB32_Premultiplied);
+  }
+  QPainter layer(&cache_.light);
+  layer.setCompositionMode(QPainter::CompositionMode_Source);
+  // Every key's rectangle is filled, unlit ones clear; what lies between them is left as it
+  // was, since the mask takes it away.
+  for (qsizetype i = 0; i < layout_->keys.size(); ++i) {
+    const QColor& led = colours_[layout_->keys[i].position];
+    const QRect r = cache_.keyPixels[static_cast<std::size_t>(i)] & lit;
+    if (!r.isEmpty()) {
+      layer.fillRect(r, led.isValid() && led.alpha() > 0 ? led : QColor(Qt::transparent));
+    }
+  }
+  // In bands of a few lines: the toolkit hands larger areas to helper threads, and waking them
+  // costs more than the work at this size.
+  constexpr int kBandLines = 48;
+  layer.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+  for (int y = lit.top(); y <= lit.bottom(); y += kBandLines) {
+    const QRect band(lit.left(), y, lit.width(), std::min(kBandLines, lit.bottom() + 1 - y));
+    layer.drawImage(band.topLeft(), cache_.lightMask, band);
+  }
+  layer.end();
+  for (int y = lit.top(); y <= lit.bottom(); y += kBandLines) {
+    const QRect band(lit.left(), y, lit.width(), std::min(kBandLines, lit.bottom() + 1 - y));
+    painter.drawImage(QRectF(at + QPointF(band.topLeft()) / dpr, QSizeF(band.size()) / dpr),
+                      cache_.light, band);
+  }
 }
 
-}  // namespace
+QRect KeyboardPicture::plateInside() const {
+  if (layout_ == nullptr) {
+    return {};
+  }
+  // As the plate is drawn (prepareLayers): its rounded rim, one pixel more for its edge.
+  const Geometry g = geometry();
+  const QRectF board(g.origin - QPointF(kBoardPadding * g.unit, kBoardPadding * g.unit),
+                     (layout_->size + QSizeF(2 * kBoardPadding, 2 * kBoardPadding)) * g.unit);
+  const int rim = static_cast<int>(std::ceil(0.3 * g.unit)) + 3;
+  const QRect inside = board.toAlignedRect().adjusted(rim, rim, -rim, -rim);
+  return inside.isValid() ? inside : QRect();
+}
 
-void KeyboardPicture::paintEvent(QPaintEvent*) {
+void KeyboardPicture::resizeEvent(QResizeEvent* event) {
+  inside_->setGeometry(plateInside());
+  QWidget::resizeEvent(event);
+}
+
+void KeyboardPicture::paintEvent(QPaintEvent* event) {
+  // The child paints the plate's inside itself.
+  const QRegion region = event->region().subtracted(QRegion(inside_->geometry()));
+  if (region.isEmpty()) {
+    return;
+  }
   QPainter painter(this);
+  painter.setClipRegion(region);
+  paintContent(painter, region);
+}
+
+void KeyboardPicture::paintContent(QPainter& painter, const QRegion& exposed) {
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setRenderHint(QPainter::TextAntialiasing);
   if (layout_ == nullptr) {
@@ -497,26 +631,26 @@ void KeyboardPicture::paintEvent(QPaintEvent*) {
     }
   }
   const bool oneLayer = litLegends == 0 || dimLegends == 0;
+  // The caps come unlit with the plate; the key under the pointer shows a lighter face, and
+  // then every LED's light goes over them.
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(palette::color(palette::kBorder));
+  for (qsizetype i = 0; i < layout_->keys.size(); ++i) {
+    const int p = layout_->keys[i].position;
+    if (p == hoverKey_ || p == pressedKey_) {
+      painter.drawPolygon(cache_.facePolygons[static_cast<std::size_t>(i)]);
+    }
+  }
+  for (const QRect& part : exposed) {
+    paintLight(painter, part);
+  }
+
   for (qsizetype i = 0; i < layout_->keys.size(); ++i) {
     const auto& key = layout_->keys[i];
     const auto k = static_cast<std::size_t>(i);
     const int p = key.position;
     const QColor led = colours_[p];
     const int level = led.isValid() ? led.alpha() : 0;
-
-    // Skirt (the cap's sides, where the LED light spills out) and top face, each filled once
-    // with its plain colour and the LED's light already mixed in: half the fills of drawing
-    // the light as a second, translucent layer, which counts when an effect repaints often.
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(level > 0 ? mixed(palette::color(palette::kWindow), led, level * 9 / 10)
-                               : palette::color(palette::kWindow));
-    painter.drawPolygon(cache_.capPolygons[k]);
-    QColor top = palette::color(palette::kRaised);
-    if (p == hoverKey_ || p == pressedKey_) {
-      top = palette::color(palette::kBorder);
-    }
-    painter.setBrush(level > 0 ? mixed(top, led, level / 4) : top);
-    painter.drawPolygon(cache_.facePolygons[k]);
 
     // Selection, rubber-band preview, edit outlines, focus and marks: few keys at a time.
     const bool selected = selection_.contains(p) || bandPreview_.contains(p);

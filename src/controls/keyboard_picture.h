@@ -10,6 +10,7 @@
 #include <QPainterPath>
 #include <QPixmap>
 #include <QPolygonF>
+#include <QRegion>
 #include <QSet>
 #include <QWidget>
 
@@ -71,6 +72,7 @@ class KeyboardPicture : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
@@ -90,9 +92,12 @@ class KeyboardPicture : public QWidget {
   QString legend(int position) const;
 
   // What a repaint would otherwise work out again for every key: the cap and face outlines
-  // (in key units per layout, and flattened into polygons in pixels per size) and the fitted
-  // legends, drawn once into two layers (lit and unlit text colour) that a repaint copies from.
-  // A preview repaints the drawing many times a second with only the colours changed.
+  // (in key units per layout, and flattened into polygons in pixels per size), the plate with
+  // every cap unlit, the share of an LED's light each pixel shows, and the fitted legends,
+  // drawn once into two layers (lit and unlit text colour) that a repaint copies from. A
+  // preview repaints the drawing many times a second with only the colours changed: it fills
+  // each lit key's rectangle with its colour and lets the light mask cut out the caps, which
+  // costs a few whole-image operations instead of two antialiased outlines per key.
   struct PaintCache {
     const KeyboardLayout* layout = nullptr;
     std::vector<QPainterPath> caps;
@@ -102,11 +107,16 @@ class KeyboardPicture : public QWidget {
     qreal dpr = 0;
     std::vector<QPolygonF> capPolygons;
     std::vector<QPolygonF> facePolygons;
-    QPixmap board;       // the plate under the keys, drawn once per size
+    QPixmap board;       // the plate with every cap unlit, drawn once per size
     QImage boardInside;  // the plate inside its rim of boardRim device pixels when that part
                          // is opaque (null: the plate is blended whole)
     int boardRim = 0;
     QRectF boardArea;
+    // Per pixel of the plate (device pixels), how much of the LED colour shows: 90 % on a
+    // cap's sides, 25 % on its top face, none between the caps.
+    QImage lightMask;
+    QImage light;                  // the lit layer of a repaint (same size)
+    std::vector<QRect> keyPixels;  // per key, its cap's bounds in the mask's pixels
     QFont font;
     bool enabled = true;
     std::array<QString, KeyboardLayout::kPositions> text{};
@@ -119,9 +129,19 @@ class KeyboardPicture : public QWidget {
   };
   void prepareLayers(const Geometry& g, const QFont& font);
   void paintBoard(QPainter& painter) const;
+  // Everything within `exposed` (widget coordinates): the widget's own repaint and, for the
+  // plate's opaque inside, the child that covers it.
+  void paintContent(QPainter& painter, const QRegion& exposed);
+  // The part of the plate that is opaque whatever the colours (inside its rounded rim), where
+  // a child takes the colour changes: a repaint there needs nothing behind the widget drawn.
+  QRect plateInside() const;
+  friend class PlateInside;
+  // The LED colours over the unlit caps, within `exposed` (widget coordinates).
+  void paintLight(QPainter& painter, const QRect& exposed);
 
   const KeyboardLayout* layout_ = nullptr;
   PaintCache cache_;
+  QWidget* inside_ = nullptr;
   int layoutIndex_ = 0;
   std::array<QColor, KeyboardLayout::kPositions> colours_{};
   std::array<QString, KeyboardLayout::kPositions> labels_{};

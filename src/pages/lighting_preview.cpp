@@ -2,6 +2,11 @@
 
 #include <QColor>
 #include <QList>
+#include <QScreen>
+#include <QWidget>
+#include <algorithm>
+#include <chrono>
+#include <cmath>
 
 #include "controls/device_picture.h"
 #include "controls/keyboard_picture.h"
@@ -21,13 +26,32 @@ QColor shown(const lighting::LedColour& c) {
 LightingPreview::LightingPreview(devices::CTarvixUSBDevice* model, devices::LightingDriver* driver,
                                  QWidget* picture, QObject* parent)
     : QObject(parent), model_(model), driver_(driver), picture_(picture) {
-  timer_.setInterval(kFrameMs);
+  timer_.setSingleShot(true);
   timer_.setTimerType(Qt::PreciseTimer);
   connect(&timer_, &QTimer::timeout, this, &LightingPreview::readFrame);
 }
 
+LightingPreview::~LightingPreview() {
+  setShown(false);
+}
+
+void LightingPreview::setShown(bool shown) {
+  if (shown_ == shown || driver_ == nullptr || model_ == nullptr) {
+    return;
+  }
+  shown_ = shown;
+  driver_->showPreview(*model_, shown);
+}
+
+int LightingPreview::screenFrameMs() const {
+  const QScreen* screen = picture_ != nullptr ? picture_->screen() : nullptr;
+  const qreal hz = screen != nullptr ? screen->refreshRate() : 0.0;
+  return hz >= 1.0 ? std::max(1, static_cast<int>(std::ceil(1000.0 / hz))) : kFrameMs;
+}
+
 void LightingPreview::run() {
   running_ = true;
+  setShown(true);
   settling_.start();
   shownVersion_ = 0;  // draw the current frame again: another section may have painted
   readFrame();
@@ -36,6 +60,7 @@ void LightingPreview::run() {
 void LightingPreview::stop() {
   running_ = false;
   timer_.stop();
+  setShown(false);
 }
 
 void LightingPreview::poke() {
@@ -50,6 +75,7 @@ void LightingPreview::readFrame() {
     timer_.stop();
     return;
   }
+  ++reads_;
   const auto id = driver_->idOf(*model_);
   if (id == 0 || !driver_->scheduler().previewOf(id, preview_)) {
     timer_.stop();  // not attached: nothing moves until the device comes (poke)
@@ -69,10 +95,15 @@ void LightingPreview::readFrame() {
     }
     ++framesShown_;
   }
-  if (preview_.moving || (settling_.isValid() && settling_.elapsed() < kSettleMs)) {
-    if (!timer_.isActive()) {
-      timer_.start();
-    }
+  const int frameMs = screenFrameMs();
+  if (preview_.moving) {
+    // Just after the scheduler's pass that changes the colours (a millisecond's margin for its
+    // thread to run it), but not sooner than the screen shows a new frame.
+    const auto untilChange =
+        std::chrono::ceil<std::chrono::milliseconds>(preview_.untilChange).count() + 1;
+    timer_.start(std::max<int>(frameMs, static_cast<int>(std::min<long long>(untilChange, 1000))));
+  } else if (settling_.isValid() && settling_.elapsed() < kSettleMs) {
+    timer_.start(frameMs);
   } else {
     timer_.stop();
   }

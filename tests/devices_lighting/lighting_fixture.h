@@ -42,25 +42,30 @@ inline int framesOf(sim::SimDevice& device) {
   return frames;
 }
 
-// LED frames a headset received (twelve output reports each). Output reports get no reply, so
-// the simulator may still be taking the last ones: the count is read once it stopped moving.
-inline int headsetFramesOf(sim::SimDevice& device) {
+// LED output reports a headset received. They get no reply, so the simulator may still be
+// taking the last ones: the count is read once it stopped moving.
+inline int headsetReportsOf(sim::SimDevice& device) {
   const auto count = [&] {
     return device.withFirmware([](sim::CommandFirmware& f) {
       auto* headset = dynamic_cast<sim::HeadsetFirmware*>(&f);
-      return headset != nullptr ? headset->ledReports() : -12;
+      return headset != nullptr ? headset->ledReports() : -1;
     });
   };
   int last = count();
-  for (int i = 0; i < 200; ++i) {
+  int still = 0;
+  for (int i = 0; i < 200 && still < 5; ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
     const int now = count();
-    if (now == last && now % 12 == 0) {
-      break;
-    }
+    still = now == last ? still + 1 : 0;
     last = now;
   }
-  return last / 12;
+  return last;
+}
+
+// Whole LED frames (twelve reports) a headset received: for frames that go out whole (the first
+// one and every keep-alive).
+inline int headsetFramesOf(sim::SimDevice& device) {
+  return headsetReportsOf(device) / 12;
 }
 
 inline int deviceFrames(sim::SimDevice& device) {

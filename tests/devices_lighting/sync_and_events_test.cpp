@@ -53,9 +53,9 @@ TEST_F(LightingWiring, ApplyToAllGivesEachKindItsModeAndRunsTheCommonEffect) {
       EXPECT_EQ(m->ledColour(i), lighting::packLedColour(common)) << m->kindName() << " " << i;
     }
   }
-  const int headsetFrames = headsetFramesOf(device(0));
+  const int headsetReports = headsetReportsOf(device(0));
   run(500ms);
-  EXPECT_GT(headsetFramesOf(device(0)), headsetFrames);  // the breathing goes on
+  EXPECT_GT(headsetReportsOf(device(0)), headsetReports);  // the breathing goes on
 
   // A read-back takes the headset out; the others stay in.
   ASSERT_EQ(headset.onSyncRequest(), 1);
@@ -141,7 +141,7 @@ TEST(LightingEvents, TheDeviceManagersEventsRegisterAndRemoveTheModels) {
     // The events go on to the next observer.
     EXPECT_FALSE(observer.eventsOf("arrived").empty());
     EXPECT_FALSE(observer.eventsOf("refresh").empty());
-    // Frames reach the headset (the keep-alive alone gives ten a second).
+    // Frames reach the headset (the keep-alive alone gives two a second).
     EXPECT_TRUE(eventually([&] { return headsetFramesOf(headset) >= 2; }));
 
     // Both in synchronised lighting; losing the headset leaves one device shown, so the mouse

@@ -266,6 +266,48 @@ TEST_F(HeadsetFrameTest, TwelveReportsCarryTheScaledChannelsToBothBanks) {
   }
 }
 
+// Each report carries one colour channel of one LED group to one bank: after a whole first
+// frame only the reports whose bytes changed go out, and an unchanged frame (a keep-alive)
+// sends all twelve again.
+TEST_F(HeadsetFrameTest, OnlyChangedReportsFollowAndAnUnchangedFrameGoesWhole) {
+  const auto reportsSent = [&] {
+    std::vector<std::vector<uint8_t>> reports;
+    for (const auto& record : headset_.packetLog()) {
+      if (record.direction == sim::PacketDirection::HostToDevice && record.bytes[0] == 0xFF) {
+        reports.push_back(record.bytes);
+      }
+    }
+    return reports;
+  };
+  const auto settled = [&](std::size_t count) {
+    return eventually([&] { return reportsSent().size() == count; });
+  };
+  for (int32_t i = 0; i < 13; ++i) {
+    model_.setLedColour(i, 0x10U | 0x20U << 8 | 0x30U << 16 | 255U << 24);
+  }
+  ASSERT_EQ(model_.renderLighting(), 1);
+  ASSERT_TRUE(settled(12));
+  headset_.clearPacketLog();
+
+  // LED 9's red: the red reports of LEDs 7-12 in both banks, nothing else.
+  model_.setLedColour(9, 0x90U | 0x20U << 8 | 0x30U << 16 | 255U << 24);
+  ASSERT_EQ(model_.renderLighting(), 1);
+  ASSERT_TRUE(settled(2));
+  const auto changed = reportsSent();
+  EXPECT_EQ((std::vector<uint8_t>{changed[0][1], changed[0][2], changed[1][1], changed[1][2]}),
+            (std::vector<uint8_t>{0x22, 0xAD, 0x44, 0xAD}));
+  EXPECT_EQ(changed[0][4 + 2], (0x90 * 255) >> 8);
+  EXPECT_EQ(changed[0][4], (0x10 * 255) >> 8);
+  const auto channels = headset_.withFirmware(
+      [](sim::CommandFirmware& f) { return dynamic_cast<sim::HeadsetFirmware&>(f).ledChannels(); });
+  EXPECT_EQ(channels[1][0][9], (0x90 * 255) >> 8);
+  EXPECT_EQ(channels[1][0][8], (0x10 * 255) >> 8);
+  headset_.clearPacketLog();
+
+  ASSERT_EQ(model_.renderLighting(), 1);  // nothing changed: a keep-alive
+  ASSERT_TRUE(settled(12));
+}
+
 TEST_F(HeadsetFrameTest, NoReportsWithoutLightingControlOrOnAClosedLink) {
   model_.setHostLighting(0);
   EXPECT_EQ(model_.renderLighting(), 1);

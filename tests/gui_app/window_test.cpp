@@ -36,6 +36,8 @@
 #include "common/data_home.h"
 #include "controls/keyboard_picture.h"
 #include "controls/theme.h"
+#include "core/devices/lighting_driver.h"
+#include "core/devices/lighting_edit.h"
 #include "core/devices/screen_size.h"
 #include "core/profiles/records.h"
 #include "core/sdk/sdk_wire.h"
@@ -582,6 +584,38 @@ TEST_F(WindowTest, TheKeyboardPictureFollowsTheLanguagesKeyLayout) {
     ASSERT_TRUE(language.apply(count - 1));
     EXPECT_EQ(picture->layoutIndex(), shell::Language::kMaxKeyboardLayout);
   }
+}
+
+// An effect the keyboard runs itself is drawn on the host only for the preview on its page:
+// it moves while the window shows the keyboard's lighting, and stands still in the tray.
+TEST_F(WindowTest, TheKeyboardsOwnEffectIsAnimatedOnlyWhileItsPreviewIsShown) {
+  start("keyboard");
+  ASSERT_TRUE(waitShown(1));
+  devices::CTarvixUSBDevice* keyboard = modelOf(DeviceKind::Keyboard);
+  ASSERT_NE(keyboard, nullptr);
+  devices::LightingDriver& driver = session_->runtime().lighting();
+  ASSERT_TRUE(driver.waitRegistered(*keyboard, std::chrono::seconds(5)));
+  profiles::LightInfoRecord wave = keyboard->lightInfo();
+  wave.mode = 1;  // the wave, which the keyboard runs itself
+  wave.speed = 4;
+  ASSERT_EQ(devices::changeLighting(*keyboard, &driver, wave, {}).failed,
+            devices::LightingEditResult::Step::None);
+  const auto version = [&] {
+    lighting::LightingScheduler::LedPreview preview;
+    driver.scheduler().previewOf(driver.idOf(*keyboard), preview);
+    return preview.version;
+  };
+  std::uint64_t before = version();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return version() > before + 3; }, 5000));
+
+  window().hide();
+  QTest::qWait(100);
+  before = version();
+  QTest::qWait(500);  // about 30 steps of the wave at this speed
+  EXPECT_EQ(version(), before);
+
+  window().show();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return version() > before + 3; }, 5000));
 }
 
 TEST_F(WindowTest, SettingsOpenOnceFromTheButtonAndTheTrayWithTheAttachedProducts) {

@@ -57,9 +57,10 @@ TEST(FramePath, SteppingAndRenderingAllocateNothing) {
   s.setSyncParameters(SyncParameters{SyncEffect::Breathing, 4, 4, 1, 1, Rgb{}});
   s.runDue();  // first frames
 
-  const std::array<std::int32_t, 25> spectrum{300, 900, 1500, 2000};
+  std::array<std::int32_t, 25> spectrum{300, 900, 1500, 2000};
   zr::testing::AllocationCounter counter;
   for (int i = 0; i < 200; ++i) {
+    spectrum[0] = 300 + 400 * (i % 5);  // the music moves, so the keyboard's frames change
     s.updateAs<KeyboardAnimation>(keyboard,
                                   [&](KeyboardAnimation& k) { k.audioSpectrum(spectrum); });
     clock.advance(LightingScheduler::kTick);

@@ -36,6 +36,8 @@ std::unique_ptr<MouseAnimation> mouse(const LightSettings& s) {
 }
 
 constexpr FramePolicy kNoKeepAlive{kCableFrameInterval, false, true};
+constexpr Clock::Duration kKeepAlive = kKeepAlivePeriod;
+constexpr unsigned kKeepAlivesPerSecond = static_cast<unsigned>(1s / kKeepAlivePeriod);
 
 TEST(Scheduler, StepsFollowWallTimeAtEverySpeed) {
   for (std::uint8_t speed = 0; speed <= 4; ++speed) {
@@ -95,13 +97,36 @@ TEST(Scheduler, UnchangedFramesRepeatOnlyAsKeepAlive) {
   LightingScheduler s(clock);
   FakeSink sink(clock);
   s.addDevice(mouse(mode(MouseAnimation::kStatic)), &sink, FramePolicy{});
-  EXPECT_EQ(s.runDue(), start + LightingScheduler::kKeepAliveInterval);
+  EXPECT_EQ(s.runDue(), start + kKeepAlive);
   for (int i = 0; i < 100; ++i) {  // one second in 10 ms steps
     clock.advance(10ms);
     s.runDue();
   }
-  EXPECT_EQ(sink.count(), 1U + kKeepAliveFramesPerSecond);
+  EXPECT_EQ(sink.count(), 1U + kKeepAlivesPerSecond);
   EXPECT_EQ(sink.last()[0], (LedColour{10, 20, 30, 255}));
+}
+
+// Each device's own keep-alive period: nothing unchanged goes out again before it is over.
+TEST(Scheduler, AnUnchangedFrameWaitsForItsDevicesKeepAlivePeriod) {
+  for (const auto period : {200ms, 500ms, 1000ms}) {
+    ManualClock clock;
+    const auto start = clock.now();
+    LightingScheduler s(clock);
+    FakeSink sink(clock);
+    FramePolicy policy;
+    policy.keepAlivePeriod = period;
+    s.addDevice(mouse(mode(MouseAnimation::kStatic)), &sink, policy);
+    EXPECT_EQ(s.runDue(), start + period);
+    for (int i = 0; i < 300; ++i) {  // three seconds in 10 ms steps
+      clock.advance(10ms);
+      s.runDue();
+    }
+    const auto times = sink.times();
+    ASSERT_EQ(times.size(), 1U + static_cast<std::size_t>(3s / period)) << period.count();
+    for (std::size_t i = 1; i < times.size(); ++i) {
+      EXPECT_EQ(times[i] - times[i - 1], Clock::Duration(period)) << period.count();
+    }
+  }
 }
 
 std::unique_ptr<PadAnimation> headset(const LightSettings& s) {
@@ -134,17 +159,17 @@ TEST(Scheduler, StillDevicesShareTheKeepAliveWakeUp) {
   s.addDevice(headset(mode(PadAnimation::kStatic)), &headsetSink, FramePolicy{});
   s.runDue();
   const int wakes = runWakes(s, clock, 2s);
-  // One wake per interval for both, not one each; each still gets its ten a second, the
+  // One wake per interval for both, not one each; each still gets its keep-alives, the
   // headset one more where its keep-alive first went early.
-  EXPECT_LE(wakes, 2 * kKeepAliveFramesPerSecond + 1);
-  EXPECT_EQ(mouseSink.count(), 1U + 2 * kKeepAliveFramesPerSecond);
-  EXPECT_GE(headsetSink.count(), 1U + 2 * kKeepAliveFramesPerSecond);
-  EXPECT_LE(headsetSink.count(), 2U + 2 * kKeepAliveFramesPerSecond);
+  EXPECT_LE(wakes, 2 * kKeepAlivesPerSecond + 1);
+  EXPECT_EQ(mouseSink.count(), 1U + 2 * kKeepAlivesPerSecond);
+  EXPECT_GE(headsetSink.count(), 1U + 2 * kKeepAlivesPerSecond);
+  EXPECT_LE(headsetSink.count(), 2U + 2 * kKeepAlivesPerSecond);
   const auto mouseTimes = mouseSink.times();
   const auto headsetTimes = headsetSink.times();
   EXPECT_EQ(mouseTimes.back(), headsetTimes.back());
   for (std::size_t i = 1; i < headsetTimes.size(); ++i) {
-    EXPECT_GE(headsetTimes[i] - headsetTimes[i - 1], LightingScheduler::kKeepAliveInterval / 2);
+    EXPECT_GE(headsetTimes[i] - headsetTimes[i - 1], kKeepAlive / 2);
   }
 }
 
@@ -162,9 +187,9 @@ TEST(Scheduler, ChangingFramesBringNoKeepAliveForward) {
   s.runDue();
   runWakes(s, clock, 2s);
   const auto times = headsetSink.times();
-  ASSERT_EQ(times.size(), 1U + 2 * kKeepAliveFramesPerSecond);
+  ASSERT_EQ(times.size(), 1U + 2 * kKeepAlivesPerSecond);
   for (std::size_t i = 1; i < times.size(); ++i) {
-    EXPECT_EQ(times[i] - times[i - 1], LightingScheduler::kKeepAliveInterval);
+    EXPECT_EQ(times[i] - times[i - 1], kKeepAlive);
   }
 }
 
@@ -344,11 +369,11 @@ TEST(SchedulerThread, SteadyClockRunsAndStopsPromptly) {
 }  // namespace
 }  // namespace zr::lighting
 
-
 namespace zr::lighting {
 namespace {
 
-using namespace std::chrono_literals;// The window's preview: a moving effect reports new colours after each step and says it moves;
+using namespace std::chrono_literals;  // The window's preview: a moving effect reports new colours
+                                       // after each step and says it moves;
 // a still one says it does not, and an unchanged version copies nothing.
 TEST(Scheduler, PreviewFollowsStepsAndTellsStillEffectsApart) {
   ManualClock clock;
@@ -381,6 +406,49 @@ TEST(Scheduler, PreviewFollowsStepsAndTellsStillEffectsApart) {
 
   LightingScheduler::LedPreview unknown;
   EXPECT_FALSE(s.previewOf(id + 100, unknown));
+}
+
+// A device that runs its own effect is animated on the host only for a preview on screen: no
+// steps, no wake-ups and no frames while none is shown, also as part of a synchronised effect.
+TEST(Scheduler, AnEffectOnlyPreviewedStepsOnlyWhileItsPreviewIsShown) {
+  ManualClock clock;
+  LightingScheduler s(clock);
+  FakeSink sink(clock);
+  FramePolicy previewOnly = kNoKeepAlive;
+  previewOnly.previewOnly = true;
+  const auto id = s.addDevice(mouse(mode(MouseAnimation::kColourCycle, 4)), &sink, previewOnly);
+  EXPECT_EQ(s.runDue(), Clock::TimePoint::max());
+  clock.advance(1s);
+  EXPECT_EQ(s.runDue(), Clock::TimePoint::max());
+  EXPECT_EQ(s.stats().passes, 0U);
+  EXPECT_LE(sink.count(), 1U);  // at most the registration's first frame
+
+  ASSERT_TRUE(s.setPreviewShown(id, true));
+  s.runDue();
+  EXPECT_EQ(sink.last()[0], withBrightness(T::wheel(1), 255));  // one pass, no catch-up
+  LightingScheduler::LedPreview preview;
+  ASSERT_TRUE(s.previewOf(id, preview));
+  EXPECT_TRUE(preview.moving);
+  // The next step is 7 ticks after this one (one second is 64 ticks): the preview waits that
+  // long.
+  EXPECT_EQ(preview.untilChange, 7 * kTick);
+  clock.advance(1s);
+  s.runDue();
+  EXPECT_EQ(sink.last()[0], withBrightness(T::wheel(1 + 64 / 7), 255));
+
+  s.setPreviewShown(id, false);
+  const auto passes = s.stats().passes;
+  s.setSyncParameters(SyncParameters{SyncEffect::Spectrum, 4, 4, 1, 0, Rgb{}});
+  s.setSynchronised(id, true);
+  EXPECT_EQ(s.runDue(), Clock::TimePoint::max());  // the common effect needs no step for it
+  clock.advance(1s);
+  s.runDue();
+  EXPECT_EQ(s.stats().passes, passes);
+  EXPECT_EQ(sink.last()[0], withBrightness(T::wheel(1 + 64 / 7), 255));
+  s.setPreviewShown(id, true);  // shown again: the common colour at once
+  clock.advance(kCableFrameInterval);
+  s.runDue();
+  EXPECT_EQ(sink.last()[0], withBrightness(T::wheel(1), 255));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/lighting/lighting_scheduler.h"
 #include "core/protocol/result_codes.h"
 
 namespace zr::devices {
@@ -58,18 +59,37 @@ int32_t CTarvixRI6533Device::renderLighting() {
     return protocol::kResultOk;
   }
   protocol::CommandLink& link = commandLink();
+  std::lock_guard frameLock(frameMutex_);
   if (!link.opened()) {
+    takenValid_.fill(false);  // a headset plugged in again starts from a whole frame
     return protocol::kResultNoReply;
   }
-  std::lock_guard frameLock(frameMutex_);
   withLedBuffers([this](std::span<uint32_t> colours, std::span<LedRecord> /*records*/) {
     colours_.fill(0);
     std::copy_n(colours.begin(), std::min(colours.size(), colours_.size()), colours_.begin());
   });
   buildHeadsetLedFrame(colours_, frame_);
+  // Each report sets one colour channel of one LED group in one bank and stands on its own, so
+  // only the reports that changed need to go (each write waits until the headset took it).
+  // One that has not gone for a keep-alive period goes too, and an unchanged frame (a
+  // keep-alive) sends them all.
+  const lighting::Clock::TimePoint now = worker().clock().now();
+  std::array<bool, kHeadsetLedReportCount> send{};
+  bool anyChanged = false;
+  for (std::size_t r = 0; r < kHeadsetLedReportCount; ++r) {
+    send[r] = !takenValid_[r] || taken_[r] != frame_[r];
+    anyChanged = anyChanged || send[r];
+  }
+  for (std::size_t r = 0; r < kHeadsetLedReportCount; ++r) {
+    send[r] = !anyChanged || send[r] || now - takenAt_[r] >= lighting::kKeepAlivePeriod;
+  }
   const int timeout = link.timeouts().cableWriteMs;
   int32_t result = protocol::kResultOk;
-  for (const HeadsetLedReport& report : frame_) {
+  for (std::size_t r = 0; r < kHeadsetLedReportCount; ++r) {
+    if (!send[r]) {
+      continue;
+    }
+    const HeadsetLedReport& report = frame_[r];
     std::size_t written = 0;
     int ok = 0;
     {
@@ -78,9 +98,13 @@ int32_t CTarvixRI6533Device::renderLighting() {
       // would go to its interrupt-OUT endpoint.
       ok = link.cableDevice().setOutputReport(report, written, timeout);
     }
-    if (ok == 0 || written != report.size()) {
+    takenValid_[r] = ok != 0 && written == report.size();
+    if (!takenValid_[r]) {
       result = protocol::kResultWriteFailed;  // the next reports are still sent
+      continue;
     }
+    taken_[r] = report;
+    takenAt_[r] = now;
   }
   if (result != protocol::kResultOk) {
     reportFailure("LED output report", result);

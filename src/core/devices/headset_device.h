@@ -6,9 +6,11 @@
 // equaliser, voice effect), which the audio pages apply through the audio library.
 //
 //   onAttached       profile load, refresh (the headset is not read at attach)
-//   renderLighting   the twelve LED reports from the LED buffer, only while the link is open;
-//                    a failed report does not stop the others, and the frame then reports
-//                    the failure
+//   renderLighting   the LED reports from the LED buffer, only while the link is open: those
+//                    whose bytes changed since they were last taken, and any not sent for a
+//                    keep-alive period; a frame that changed nothing (a keep-alive) sends all
+//                    twelve. A failed report does not stop the others, is sent again with the
+//                    next frame, and the frame then reports the failure
 
 #include <array>
 #include <memory>
@@ -64,6 +66,10 @@ class CTarvixRI6533Device : public LightBlockDevice {
 
   mutable std::mutex frameMutex_;  // one frame at a time
   HeadsetLedFrame frame_{};
+  // What the headset last took of each report, and when (a report never taken is not valid).
+  HeadsetLedFrame taken_{};
+  std::array<bool, kHeadsetLedReportCount> takenValid_{};
+  std::array<lighting::Clock::TimePoint, kHeadsetLedReportCount> takenAt_{};
   std::array<uint32_t, kHeadsetLedCount> colours_{};
 };
 

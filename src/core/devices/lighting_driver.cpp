@@ -262,6 +262,7 @@ bool LightingDriver::attach(CTarvixUSBDevice& model) {
   entry->id =
       scheduler_.addDevice(std::move(animation), entry->sink.get(), entry->sink->currentPolicy());
   entry->sink->setDeviceId(entry->id);
+  scheduler_.setPreviewShown(entry->id, previewShown(model));
   applyLighting(*entry, now, true);
   if (model.synchronised()) {
     scheduler_.setSynchronised(entry->id, true);
@@ -334,6 +335,7 @@ void LightingDriver::reregister(Entry& e, std::unique_ptr<lighting::LedAnimation
   scheduler_.removeDevice(e.id);  // waits for a frame in progress; the sink stays
   e.id = scheduler_.addDevice(std::move(animation), e.sink.get(), e.sink->currentPolicy());
   e.sink->setDeviceId(e.id);
+  scheduler_.setPreviewShown(e.id, previewShown(*e.model));
   if (e.model->synchronised()) {
     scheduler_.setSynchronised(e.id, true);
   }
@@ -385,6 +387,31 @@ bool LightingDriver::hostDriven(const CTarvixUSBDevice& model) const {
   std::lock_guard lock(mutex_);
   const Entry* e = find(model);
   return e != nullptr && e->hosted;
+}
+
+bool LightingDriver::previewShown(const CTarvixUSBDevice& model) const {
+  return std::any_of(previews_.begin(), previews_.end(),
+                     [&](const auto& p) { return p.first == &model && p.second > 0; });
+}
+
+void LightingDriver::showPreview(const CTarvixUSBDevice& model, bool shown) {
+  std::lock_guard lock(mutex_);
+  auto it = std::find_if(previews_.begin(), previews_.end(),
+                         [&](const auto& p) { return p.first == &model; });
+  if (it == previews_.end()) {
+    if (!shown) {
+      return;
+    }
+    it = previews_.insert(previews_.end(), {&model, 0});
+  }
+  it->second = shown ? it->second + 1 : std::max(0, it->second - 1);
+  const bool any = it->second > 0;
+  if (!any) {
+    previews_.erase(it);
+  }
+  if (const Entry* e = find(model)) {
+    scheduler_.setPreviewShown(e->id, any);
+  }
 }
 
 bool LightingDriver::registered(const CTarvixUSBDevice& model) const {

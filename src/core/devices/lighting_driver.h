@@ -81,6 +81,11 @@ class LightingDriver final : public DeviceObserver {
   // setHostLighting, then the frame policy. Returns setHostLighting's result.
   int32_t setHostLighting(CTarvixUSBDevice& model, int32_t flag);
 
+  // A preview of the model's lighting is shown (true) or no longer shown (false); calls nest.
+  // While none is shown, an animation whose frames reach no device is not stepped. Kept for
+  // a model that is not registered yet.
+  void showPreview(const CTarvixUSBDevice& model, bool shown);
+
   bool registered(const CTarvixUSBDevice& model) const;
   // The scheduler the animations run on (the window's preview and the music feed use it).
   lighting::LightingScheduler& scheduler() { return scheduler_; }
@@ -174,6 +179,8 @@ class LightingDriver final : public DeviceObserver {
   void followShownCount(CTarvixUSBDevice& changed);
   // Swaps the scheduler registration of e to a new animation (lock held).
   void reregister(Entry& e, std::unique_ptr<lighting::LedAnimation> animation);
+  // Whether a preview of the model is shown (lock held).
+  bool previewShown(const CTarvixUSBDevice& model) const;
 
   lighting::LightingScheduler& scheduler_;
   lighting::Clock& clock_;
@@ -183,6 +190,8 @@ class LightingDriver final : public DeviceObserver {
   std::vector<std::unique_ptr<Entry>> entries_;
   // Every model the events have named, registered or not (their entries' shown flags count).
   std::vector<CTarvixUSBDevice*> known_;
+  // The shown previews: each model with the number of its previews on screen.
+  std::vector<std::pair<const CTarvixUSBDevice*, int>> previews_;
 };
 
 }  // namespace zr::devices

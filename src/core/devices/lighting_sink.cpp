@@ -44,6 +44,22 @@ lighting::FramePolicy framePolicyFor(CTarvixUSBDevice& model, DeviceKind kind, b
       policy.keepAlive = false;
       break;
   }
+  // The keyboard and the mouse take frames on the cable only; the keyboard only in its
+  // streamed modes; the pad never.
+  switch (kind) {
+    case DeviceKind::Keyboard:
+      policy.previewOnly = !streams || receiver;
+      break;
+    case DeviceKind::Mouse:
+      policy.previewOnly = receiver;
+      break;
+    case DeviceKind::MousePad:
+      policy.previewOnly = true;
+      break;
+    case DeviceKind::Headset:
+      policy.previewOnly = false;
+      break;
+  }
   return policy;
 }
 

@@ -27,7 +27,10 @@ namespace zr::devices {
 //   keepAlive  only while frames reach the device (an unchanged frame is then repeated at the
 //              keep-alive rate): the keyboard in its music modes on the cable, the mouse on the
 //              cable, the headset; never the mouse pad, whose page only shows the animation;
-//   enabled    while the command link is open and this system controls the lighting.
+//   enabled    while the command link is open and this system controls the lighting;
+//   previewOnly when no frame reaches the device (it runs its own effect): the keyboard outside
+//              its streamed modes or through the receiver, the mouse through the receiver,
+//              the mouse pad; the animation then runs only while a preview of it is shown.
 // streams: whether the model's light mode has the host draw its frames (keyboard modes 29, 30;
 // always true for the other kinds).
 lighting::FramePolicy framePolicyFor(CTarvixUSBDevice& model, DeviceKind kind, bool streams);

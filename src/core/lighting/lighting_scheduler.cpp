@@ -137,6 +137,24 @@ bool LightingScheduler::setFramePolicy(DeviceId id, FramePolicy policy) {
   return true;
 }
 
+bool LightingScheduler::setPreviewShown(DeviceId id, bool shown) {
+  {
+    std::lock_guard lock(mutex_);
+    Device* d = find(id);
+    if (d == nullptr) {
+      return false;
+    }
+    if (d->previewShown == shown) {
+      return true;
+    }
+    d->previewShown = shown;
+    d->dirty = true;
+    changed_ = true;
+  }
+  cv_.notify_all();
+  return true;
+}
+
 bool LightingScheduler::setSynchronised(DeviceId id, bool synchronised) {
   {
     std::lock_guard lock(mutex_);
@@ -217,12 +235,21 @@ bool LightingScheduler::previewOf(DeviceId id, LedPreview& preview) const {
   if (d == nullptr) {
     return false;
   }
+  const Clock::TimePoint now = clock_.now();
+  Clock::TimePoint next = Clock::TimePoint::max();
   if (d->synchronised) {
     preview.moving = d->policy.enabled && syncParameters_ && !syncWasIdle_;
+    if (preview.moving) {
+      next = tickTime(syncLastTick_ + sync_.passesUntilChange());
+    }
   } else {
-    preview.moving =
-        d->policy.enabled && d->animation->passesUntilChange() != LedAnimation::kIdle;
+    const std::uint32_t n = d->animation->passesUntilChange();
+    preview.moving = d->policy.enabled && n != LedAnimation::kIdle;
+    if (preview.moving) {
+      next = tickTime(d->lastTick + n);
+    }
   }
+  preview.untilChange = next > now ? next - now : Clock::Duration::zero();
   if (preview.version != d->version) {
     const auto leds = d->animation->leds();
     preview.leds.assign(leds.begin(), leds.end());
@@ -254,7 +281,7 @@ std::int64_t LightingScheduler::tickMs(std::int64_t tick) {
 void LightingScheduler::runSync(std::int64_t tick) {
   bool anySynchronised = false;
   for (const auto& d : devices_) {
-    anySynchronised = anySynchronised || (d->synchronised && d->policy.enabled);
+    anySynchronised = anySynchronised || (d->synchronised && d->policy.enabled && !unseen(*d));
   }
   if (!anySynchronised || !syncParameters_) {
     syncLastTick_ = tick;
@@ -275,7 +302,9 @@ void LightingScheduler::runSync(std::int64_t tick) {
   }
   syncWasIdle_ = sync_.passesUntilChange() == SyncEffectEngine::kIdle;
   for (auto& d : devices_) {
-    if (d->synchronised && (drew || d->syncFillPending)) {
+    if (d->synchronised && unseen(*d)) {
+      d->syncFillPending = true;  // filled when a preview shows it again
+    } else if (d->synchronised && (drew || d->syncFillPending)) {
       d->animation->fill(sync_.colour());
       d->syncFillPending = false;
       d->dirty = true;
@@ -284,9 +313,13 @@ void LightingScheduler::runSync(std::int64_t tick) {
   }
 }
 
+bool LightingScheduler::steps(const Device& d) {
+  return !d.synchronised && d.policy.enabled && !unseen(d);
+}
+
 void LightingScheduler::runDevice(Device& d, std::int64_t tick) {
   LedAnimation& a = *d.animation;
-  if (d.synchronised || !d.policy.enabled) {
+  if (!steps(d)) {
     d.lastTick = tick;
     d.wasIdle = true;
     return;
@@ -350,7 +383,7 @@ bool LightingScheduler::planFrame(Device& d, Clock::TimePoint now, Clock::TimePo
     return false;
   }
   // The keep-alive's own deadline is planned once every frame of this wake is known.
-  if (keepsAlive(d) && now >= d.lastSentAt + kKeepAliveInterval) {
+  if (keepsAlive(d) && now >= d.lastSentAt + d.policy.keepAlivePeriod) {
     queueFrame(d, now);
     return true;
   }
@@ -370,7 +403,7 @@ Clock::TimePoint LightingScheduler::runDue() {
   }
   for (auto& d : devices_) {
     runDevice(*d, tick);
-    if (!d->synchronised && d->policy.enabled) {
+    if (steps(*d)) {
       const std::uint32_t n = d->animation->passesUntilChange();
       if (n != LedAnimation::kIdle) {
         next = std::min(next, tickTime(d->lastTick + n));
@@ -398,7 +431,7 @@ Clock::TimePoint LightingScheduler::runDue() {
     for (DeviceKind kind : kFanOutOrder) {
       for (auto& d : devices_) {
         if (d->animation->kind() == kind && !d->rendering && keepsAlive(*d) &&
-            now >= d->lastSentAt + kKeepAliveInterval / 2) {
+            now >= d->lastSentAt + d->policy.keepAlivePeriod / 2) {
           queueFrame(*d, now);
         }
       }
@@ -415,7 +448,7 @@ Clock::TimePoint LightingScheduler::runDue() {
   }
   for (const auto& d : devices_) {
     if (keepsAlive(*d)) {
-      next = std::min(next, d->lastSentAt + kKeepAliveInterval);
+      next = std::min(next, d->lastSentAt + d->policy.keepAlivePeriod);
     }
   }
   if (renderList_.empty()) {

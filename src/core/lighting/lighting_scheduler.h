@@ -13,9 +13,12 @@
 //   - it changes its animation only through update() (settings, sequences, audio input, key
 //     presses), which wakes the scheduler;
 //   - renderLighting() is called on the scheduler thread with the LED colours, at most once per
-//     minInterval when the frame changed, and with an unchanged frame kKeepAliveFramesPerSecond
-//     times a second (only when keepAlive is set). A keep-alive at least half due goes out early
+//     minInterval when the frame changed, and with an unchanged frame once per keepAlivePeriod
+//     (only when keepAlive is set; never sooner). A keep-alive at least half due goes out early
 //     with another device's keep-alive, so devices with still effects share one wake-up.
+//   - a device whose frames only feed a preview on screen (previewOnly: the device runs its own
+//     effect) is stepped only while a preview of it is shown (setPreviewShown); otherwise its
+//     animation, and its part of a synchronised effect, wait where they are.
 //   - while a device is synchronised its own animation pauses and the common effect's colour
 //     goes to every LED.
 
@@ -36,10 +39,12 @@
 
 namespace zr::lighting {
 
-// Frames per second at which a frame identical to the last one sent is sent again.
-inline constexpr int kKeepAliveFramesPerSecond = 10;
 inline constexpr std::chrono::microseconds kCableFrameInterval{5000};
 inline constexpr std::chrono::microseconds kReceiverFrameInterval{500000};
+// How long a frame identical to the last one sent waits before it is sent again as a
+// keep-alive: the device links' slowest frame timer (the receiver's), the longest gap between
+// two frames that the devices are known to take.
+inline constexpr std::chrono::microseconds kKeepAlivePeriod{500000};
 
 class LightingSink {
  public:
@@ -54,15 +59,15 @@ struct FramePolicy {
   std::chrono::microseconds minInterval = kCableFrameInterval;
   bool keepAlive = true;
   bool enabled = true;  // false: no frames and no stepping (link closed)
+  std::chrono::microseconds keepAlivePeriod = kKeepAlivePeriod;
+  // The frames reach no device, only a preview: no stepping while no preview is shown.
+  bool previewOnly = false;
 };
 
 class LightingScheduler {
  public:
   using DeviceId = std::uint32_t;
   static constexpr Clock::Duration kTick = std::chrono::microseconds(15625);
-  static constexpr Clock::Duration kKeepAliveInterval =
-      std::chrono::duration_cast<Clock::Duration>(std::chrono::seconds(1)) /
-      kKeepAliveFramesPerSecond;
   // After a longer stall the animations skip ahead instead of running more passes at once.
   static constexpr unsigned kMaxCatchUpPasses = 128;
 
@@ -119,6 +124,8 @@ class LightingScheduler {
   }
 
   bool setFramePolicy(DeviceId id, FramePolicy policy);
+  // Whether a preview of the device is on screen (its previewOnly frames are then stepped).
+  bool setPreviewShown(DeviceId id, bool shown);
   bool setSynchronised(DeviceId id, bool synchronised);
   bool synchronised(DeviceId id) const;
   void clearAllSynchronised();
@@ -137,6 +144,8 @@ class LightingScheduler {
   struct LedPreview {
     std::uint64_t version = 0;
     bool moving = false;
+    // While moving: how long until the colours change next (the effect's own pace).
+    Clock::Duration untilChange{};
     std::vector<LedColour> leds;
   };
   // Brings preview up to date; the colours are copied only when the version moved on (cheap to
@@ -157,6 +166,7 @@ class LightingScheduler {
     FramePolicy policy;
     bool synchronised = false;
     bool syncFillPending = false;
+    bool previewShown = false;
     bool wasIdle = false;
     std::int64_t lastTick = 0;
     std::vector<LedColour> sent;
@@ -180,6 +190,9 @@ class LightingScheduler {
   void queueFrame(Device& d, Clock::TimePoint now);
   // Whether d repeats its unchanged frame as a keep-alive now.
   static bool keepsAlive(const Device& d);
+  // Whether d's animation steps now (enabled, not synchronised, and not a preview nobody sees).
+  static bool steps(const Device& d);
+  static bool unseen(const Device& d) { return d.policy.previewOnly && !d.previewShown; }
   void run(std::stop_token stop);
 
   Clock& clock_;
