@@ -355,9 +355,10 @@ ZRCTL_COMMAND("rules", "rules list|add|remove|pause|resume|run ...",
               "    selected before comes back (unless you chose another meanwhile). A program is\n"
               "    named by its file name (name), its full path (path) or its Steam app id\n"
               "    (steam). add takes KIND=PROFILE for each kind (a profile name or its number\n"
-              "    in 'zrctl profile list'); remove takes the number 'rules list' shows or the\n"
-              "    program. run follows the rules without the window, until SECONDS have passed\n"
-              "    or until interrupted with Ctrl-C; only one copy (the window or run) acts.\n"
+              "    in 'zrctl profile list') and --title TITLE for the name shown; remove takes\n"
+              "    the number 'rules list' shows or the program. run follows the rules without\n"
+              "    the window, until SECONDS have passed or until interrupted with Ctrl-C;\n"
+              "    only one copy (the window or run) acts.\n"
               "    The rules are kept in $XDG_CONFIG_HOME/ZR Keyboard/rules.json.\n",
               runRules);
 

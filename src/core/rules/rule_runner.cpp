@@ -131,11 +131,12 @@ void RuleRunner::loadRules() {
   if (load.set == engine_.rules()) {
     return;
   }
+  const bool sameRules = load.set.rules == engine_.rules().rules;
   engine_.setRules(load.set);
   if (!load.set.active()) {
     engine_.releaseAll();
     watcher_.clear();
-  } else {
+  } else if (!sameRules) {
     watcher_.forgetSeen();  // every process is matched against the new rules
   }
 }
