@@ -65,7 +65,16 @@ void RuleFollower::tryToFollow() {
   }
   auto lock = std::make_unique<rules::RunnerLock>("the window", options_.lockFolder);
   if (!lock->held()) {
-    const QString holder = fromStd(lock->holder().empty() ? lock->error() : lock->holder());
+    if (!lock->error().empty()) {
+      // No usable run-time folder: nobody can hold the lock; said once, tried again later.
+      if (retry_.isActive()) {
+        return;
+      }
+      qWarning("rules: %s", lock->error().c_str());
+      retry_.start();
+      return;
+    }
+    const QString holder = fromStd(lock->holder());
     if (holder != elsewhere_) {
       elsewhere_ = holder;
       emit followedElsewhereChanged(elsewhere_);
