@@ -109,6 +109,18 @@ AppSession::AppSession(SessionOptions options, QObject* parent)
   // Notifications go over the session bus: only where the bus services run.
   ruleOptions.notifications = ruleOptions.notifications && options_.busServices;
   rules_ = std::make_unique<RuleFollower>(runtime_->manager(), ruleOptions);
+  // A game's event lighting takes precedence over a rule's profile while it shows.
+  connect(gameEvents_.get(), &GameEvents::eventLightingShown, rules_.get(),
+          [this](devices::CTarvixUSBDevice* model) {
+            if (const auto kind = model->kind()) {
+              rules_->setEventLighting(*kind, true);
+            }
+          });
+  connect(gameEvents_.get(), &GameEvents::eventLightingEnded, rules_.get(), [this] {
+    for (DeviceKind kind : kAllDeviceKinds) {
+      rules_->setEventLighting(kind, false);
+    }
+  });
   connect(rules_.get(), &RuleFollower::holderChanged, window_.get(),
           [this](int kind, const QString& program) {
             window_->setRuleHolder(static_cast<DeviceKind>(kind), program);

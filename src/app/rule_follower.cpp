@@ -84,7 +84,12 @@ void RuleFollower::tryToFollow() {
   }
   retry_.stop();
   lock_ = std::move(lock);
-  port_ = std::make_unique<rules::ProfileListPort>(rules::applyThroughManager(manager_));
+  port_ = std::make_unique<rules::ProfileListPort>(
+      rules::applyThroughManager(manager_), [this](DeviceKind kind) {
+        return eventLighting_[static_cast<std::size_t>(kind)].load()
+                   ? std::string("a game's event lighting shows; the profile follows when it ends")
+                   : std::string();
+      });
   runner_ = std::make_unique<rules::RuleRunner>(*port_, this, options_.runner);
   std::string error;
   if (!runner_->start(&error)) {
@@ -114,6 +119,13 @@ void RuleFollower::stop() {
 void RuleFollower::reload() {
   if (runner_) {
     runner_->reload();
+  }
+}
+
+void RuleFollower::setEventLighting(DeviceKind kind, bool showing) {
+  const bool was = eventLighting_[static_cast<std::size_t>(kind)].exchange(showing);
+  if (was && !showing && runner_) {
+    runner_->reconsider();
   }
 }
 
@@ -162,6 +174,10 @@ void RuleFollower::takeEvent(const rules::RuleEvent& event) {
       }
       break;
     case Type::Note:
+      if (eventLighting_[static_cast<std::size_t>(event.kind)].load()) {
+        ++waits_;  // waiting for the event lighting is no fault
+        return;
+      }
       qWarning("rules: %s", event.text.c_str());
       return;
   }

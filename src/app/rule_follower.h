@@ -14,6 +14,8 @@
 #include <QObject>
 #include <QString>
 #include <QTimer>
+#include <array>
+#include <atomic>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -63,6 +65,11 @@ class RuleFollower : public QObject, public rules::RuleObserver {
   const QString& followedElsewhere() const { return elsewhere_; }
   // The program whose rule holds the kind now (empty: none).
   QString holder(DeviceKind kind) const;
+  // A game's event lighting shows on the kind's device: a rule's profile waits until it ends
+  // (the event takes precedence), then follows.
+  void setEventLighting(DeviceKind kind, bool showing);
+  // Selections that waited for a device so far (tests).
+  int waits() const { return waits_; }
   // Notifications shown so far (tests).
   int notificationsShown() const;
 
@@ -86,6 +93,8 @@ class RuleFollower : public QObject, public rules::RuleObserver {
   QString elsewhere_;
   std::map<DeviceKind, QString> holders_;
   QStringList pendingLines_;
+  std::array<std::atomic<bool>, 4> eventLighting_{};
+  int waits_ = 0;
   shell::RuleNotification* notification_ = nullptr;
   bool started_ = false;
 };

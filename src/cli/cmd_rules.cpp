@@ -309,15 +309,16 @@ int run(Invocation& call) {
   rules::ProfileListPort port(rules::applyThroughManager(manager));
   rules::RuleRunner runner(port, &printer, {});
   manager.start();
+  // Said before the runner starts: from then on its thread writes the output (the printer).
+  const RuleSet set = rules::loadRuleFile(rules::ruleFilePath()).set;
+  call.out << "following " << set.rules.size() << (set.rules.size() == 1 ? " rule" : " rules")
+           << (set.paused ? " (paused)" : "") << "; Ctrl-C ends\n"
+           << std::flush;
   std::string error;
   if (!runner.start(&error)) {
     manager.stop();
     return refusal(call, kCommand, error);
   }
-  const RuleSet set = rules::loadRuleFile(rules::ruleFilePath()).set;
-  call.out << "following " << set.rules.size() << (set.rules.size() == 1 ? " rule" : " rules")
-           << (set.paused ? " (paused)" : "") << "; Ctrl-C ends\n"
-           << std::flush;
   interrupts.wait(seconds);
   runner.stop();  // every kind a rule holds returns to its profile before
   manager.stop();

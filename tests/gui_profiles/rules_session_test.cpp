@@ -11,6 +11,7 @@
 #include <optional>
 #include <random>
 
+#include "app/game_events.h"
 #include "core/profiles/json_file.h"
 #include "core/profiles/profile_list.h"
 #include "core/protocol/packet.h"
@@ -46,38 +47,48 @@ class RulesInTheWindow : public DemoSessionTest {
     }
     return n;
   }
+
+  // Two keyboard profiles, the second lighting mode 5, and a rule that selects it while a
+  // program of a fresh name runs. Sets name_, game_ and workMode_.
+  void prepareRule() {
+    const fs::path folder = home_.kindFolder("keyboard");
+    {
+      fs::create_directories(folder);
+      profiles::ProfileList list(DeviceKind::Keyboard, folder,
+                                 *profiles::defaultProfilePath(DeviceKind::Keyboard));
+      ASSERT_TRUE(list.Load());
+      ASSERT_TRUE(list.Create());
+      game_ = list.Entries().at(1).uuid;
+      profiles::CJsonFile json;
+      workMode_ = json.Read(list.ProfilePathAt(0))["Device"][0]["LightInfo"]["SelectItem"].asInt();
+      ASSERT_NE(workMode_, 5);
+      Json::Value document = json.Read(list.ProfilePathAt(1));
+      document["Device"][0]["LightInfo"]["SelectItem"] = 5;
+      ASSERT_TRUE(json.Write(list.ProfilePathAt(1), document));
+    }
+    std::random_device random;
+    name_ = "zrgame-" + std::to_string(random() % 1000000);
+    ASSERT_TRUE(
+        rules::changeRuleFile(rules::ruleFilePath(), [&](rules::RuleSet& set, std::string*) {
+          rules::Rule rule;
+          rule.id = "kart";
+          rule.program = name_;
+          rule.profiles[DeviceKind::Keyboard] = game_;
+          set.rules.push_back(rule);
+          return true;
+        }));
+  }
+
+  std::string name_;
+  std::string game_;
+  int workMode_ = -1;
 };
 
 TEST_F(RulesInTheWindow, AProgramSwitchesTheKeyboardThePageSaysSoAndItsEndSwitchesBack) {
-  // Two keyboard profiles; the second lights mode 5.
-  const fs::path folder = home_.kindFolder("keyboard");
-  std::string game;
-  int workMode = -1;
-  {
-    fs::create_directories(folder);
-    profiles::ProfileList list(DeviceKind::Keyboard, folder,
-                               *profiles::defaultProfilePath(DeviceKind::Keyboard));
-    ASSERT_TRUE(list.Load());
-    ASSERT_TRUE(list.Create());
-    game = list.Entries().at(1).uuid;
-    profiles::CJsonFile json;
-    workMode = json.Read(list.ProfilePathAt(0))["Device"][0]["LightInfo"]["SelectItem"].asInt();
-    ASSERT_NE(workMode, 5);
-    Json::Value document = json.Read(list.ProfilePathAt(1));
-    document["Device"][0]["LightInfo"]["SelectItem"] = 5;
-    ASSERT_TRUE(json.Write(list.ProfilePathAt(1), document));
-  }
-  std::random_device random;
-  const std::string name = "zrgame-" + std::to_string(random() % 1000000);
-  ASSERT_TRUE(rules::changeRuleFile(rules::ruleFilePath(), [&](rules::RuleSet& set, std::string*) {
-    rules::Rule rule;
-    rule.id = "kart";
-    rule.program = name;
-    rule.profiles[DeviceKind::Keyboard] = game;
-    set.rules.push_back(rule);
-    return true;
-  }));
-
+  prepareRule();
+  const std::string& name = name_;
+  const std::string& game = game_;
+  const int workMode = workMode_;
   ruleOptions_.runner.interval = 50ms;
   start("keyboard");
   app::DevicePage* page = openPage(DeviceKind::Keyboard);
@@ -124,6 +135,34 @@ TEST_F(RulesInTheWindow, AProgramSwitchesTheKeyboardThePageSaysSoAndItsEndSwitch
       5000));
   EXPECT_TRUE(QTest::qWaitFor([&] { return !control->applyPending(); }, 5000));
   EXPECT_EQ(settingsWrites(), writesBefore + 2);
+}
+
+// A game's event lighting shows on the keyboard when the program starts: the rule waits until
+// the event's lighting ends, then selects its profile.
+TEST_F(RulesInTheWindow, AGamesEventLightingKeepsTheKeyboardUntilItEnds) {
+  prepareRule();
+  ruleOptions_.runner.interval = 50ms;
+  start("keyboard");
+  app::DevicePage* page = openPage(DeviceKind::Keyboard);
+  ASSERT_NE(page, nullptr);
+  ASSERT_EQ(window().currentDevice(), modelOf(DeviceKind::Keyboard));
+  session().gameEvents().setRestoreDelay(60000);  // ended below, when the test says so
+  session().gameEvents().handle(QStringLiteral("Game_Start"), 0, 3);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return keyboardMode() == 3; }, 5000));
+
+  rules::testing::ChildProcess child(home_.temp().path(), name_);
+  ASSERT_TRUE(child.started());
+  // The rule tried and waited; nothing changed meanwhile.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return session().rules().waits() > 0; }, 5000));
+  EXPECT_EQ(keyboardMode(), 3);
+  EXPECT_NE(modelOf(DeviceKind::Keyboard)->profileId(), game_);
+
+  // The event's lighting ends: the rule's profile follows.
+  // (A new interval restarts the running restore timer.)
+  session().gameEvents().setRestoreDelay(1);
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] { return keyboardMode() == 5 && modelOf(DeviceKind::Keyboard)->profileId() == game_; },
+      5000));
 }
 
 }  // namespace

@@ -19,7 +19,11 @@ class MemoryPort : public ProfilePort {
   bool profileExists(DeviceKind kind, const std::string& uuid) override {
     return existing.count({kind, uuid}) != 0;
   }
-  bool selectProfile(DeviceKind kind, const std::string& uuid, std::string*) override {
+  bool selectProfile(DeviceKind kind, const std::string& uuid, std::string* error) override {
+    if (busy) {
+      *error = "busy";
+      return false;
+    }
     selected[kind] = uuid;
     selections.push_back(std::string(commandWord(kind)) + "=" + uuid);
     return true;
@@ -31,6 +35,7 @@ class MemoryPort : public ProfilePort {
       {DeviceKind::Keyboard, "kb-b"},    {DeviceKind::Mouse, "ms-work"},
       {DeviceKind::Mouse, "ms-a"},       {DeviceKind::Keyboard, "kb-mine"}};
   std::vector<std::string> selections;
+  bool busy = false;
 };
 
 class Events : public RuleObserver {
@@ -156,6 +161,25 @@ TEST_F(Engine, ChangedRulesTakeEffectAndPausingReleasesEverything) {
   engine_.started(process(20, "beta", 200));
   engine_.releaseAll();
   EXPECT_EQ(port_.selected[DeviceKind::Keyboard], "kb-work");
+}
+
+TEST_F(Engine, ARefusedSelectionWaitsForRetryBothWays) {
+  port_.busy = true;  // say, a game's event lighting shows
+  engine_.started(process(10, "alpha", 100));
+  EXPECT_EQ(port_.selected[DeviceKind::Keyboard], "kb-work");
+  EXPECT_FALSE(engine_.holding(DeviceKind::Keyboard));
+  port_.busy = false;
+  engine_.retry();
+  EXPECT_EQ(port_.selected[DeviceKind::Keyboard], "kb-a");
+
+  port_.busy = true;
+  engine_.ended(10);
+  EXPECT_EQ(port_.selected[DeviceKind::Keyboard], "kb-a");  // the hold waits too
+  EXPECT_TRUE(engine_.holding(DeviceKind::Keyboard));
+  port_.busy = false;
+  engine_.retry();
+  EXPECT_EQ(port_.selected[DeviceKind::Keyboard], "kb-work");
+  EXPECT_FALSE(engine_.holding(DeviceKind::Keyboard));
 }
 
 }  // namespace

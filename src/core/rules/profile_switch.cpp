@@ -33,7 +33,8 @@ std::optional<profiles::ProfileList> loadList(DeviceKind kind, std::string* erro
 
 }  // namespace
 
-ProfileListPort::ProfileListPort(DeviceApply apply) : apply_(std::move(apply)) {}
+ProfileListPort::ProfileListPort(DeviceApply apply, DeviceBusy busy)
+    : apply_(std::move(apply)), busy_(std::move(busy)) {}
 
 std::optional<std::string> ProfileListPort::selectedProfile(DeviceKind kind) {
   const auto list = loadList(kind, nullptr);
@@ -57,6 +58,16 @@ bool ProfileListPort::profileExists(DeviceKind kind, const std::string& uuid) {
 }
 
 bool ProfileListPort::selectProfile(DeviceKind kind, const std::string& uuid, std::string* error) {
+  if (busy_) {
+    // Refused before the list changes, so nothing (the page following the list included)
+    // touches the device meanwhile.
+    if (std::string why = busy_(kind); !why.empty()) {
+      if (error != nullptr) {
+        *error = std::move(why);
+      }
+      return false;
+    }
+  }
   auto list = loadList(kind, error);
   if (!list) {
     return false;

@@ -25,10 +25,13 @@ class DeviceManager;
 namespace zr::rules {
 
 using DeviceApply = std::function<void(DeviceKind kind, const std::string& uuid)>;
+// A reason why the kind's device cannot take another profile now (empty: it can). The window
+// gives one while a game's event lighting shows: the event keeps the device until it ends.
+using DeviceBusy = std::function<std::string(DeviceKind kind)>;
 
 class ProfileListPort : public ProfilePort {
  public:
-  explicit ProfileListPort(DeviceApply apply = {});
+  explicit ProfileListPort(DeviceApply apply = {}, DeviceBusy busy = {});
 
   std::optional<std::string> selectedProfile(DeviceKind kind) override;
   bool profileExists(DeviceKind kind, const std::string& uuid) override;
@@ -36,6 +39,7 @@ class ProfileListPort : public ProfilePort {
 
  private:
   DeviceApply apply_;
+  DeviceBusy busy_;
 };
 
 // Posts the profile onto the model's worker (see above). Returns at once.

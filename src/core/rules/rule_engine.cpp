@@ -145,13 +145,13 @@ void RuleEngine::release(DeviceKind kind, KindState& state) {
     tell({RuleEvent::Type::Returned, kind, program, state.before, {}});  // nothing to change
   } else if (!userChose && !state.before.empty() && port_.profileExists(kind, state.before)) {
     std::string error;
-    if (port_.selectProfile(kind, state.before, &error)) {
-      tell({RuleEvent::Type::Returned, kind, program, state.before, {}});
-    } else {
+    if (!port_.selectProfile(kind, state.before, &error)) {
       tell({RuleEvent::Type::Note, kind, program, state.before,
             "the " + std::string(commandWord(kind)) + " profile before " + program +
                 " could not be selected again: " + error});
+      return;  // still held: tried again at the next change (or retry())
     }
+    tell({RuleEvent::Type::Returned, kind, program, state.before, {}});
   } else {
     tell({RuleEvent::Type::Kept, kind, program, now.value_or(std::string()), {}});
   }

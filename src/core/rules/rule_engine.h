@@ -12,6 +12,9 @@
 //     any more it is selected again - unless the user selected another profile meanwhile (what
 //     is selected is no longer what the rule selected), which then stays;
 //   - releaseAll() (rules paused, runner stopped) ends every hold the same way.
+// A selection the port refuses (the device is busy, the list cannot be written) is noted and
+// tried again at the next change or retry(); a hold whose profile before could not be selected
+// again stays until it can.
 // A user's own choice while a rule holds is left alone until another rule takes the kind.
 //
 // The engine does no I/O of its own: profiles are read and selected through a ProfilePort, and
@@ -84,6 +87,9 @@ class RuleEngine {
   void ended(pid_t pid);
   // Every running process is forgotten and every hold ends (paused, stopping).
   void releaseAll();
+  // Decides every kind again: a selection the port refused before (the device was busy) is
+  // tried once more.
+  void retry() { resolve(); }
 
   struct Hold {
     std::string ruleId;

@@ -96,6 +96,11 @@ void RuleRunner::reload() {
   wake();
 }
 
+void RuleRunner::reconsider() {
+  retryWanted_ = true;
+  wake();
+}
+
 std::optional<RuleEngine::Hold> RuleRunner::holding(DeviceKind kind) const {
   std::lock_guard lock(mutex_);
   const auto it = holds_.find(kind);
@@ -167,6 +172,9 @@ void RuleRunner::run() {
       break;
     }
     const bool active = engine_.rules().active();
+    if (retryWanted_.exchange(false) && active) {
+      engine_.retry();
+    }
     if (active) {
       const ProcessWatcher::Changes changes = watcher_.scan(
           [this](const ProcessFacts& p) { return engine_.matchingRule(p) != nullptr; },

@@ -54,6 +54,8 @@ class RuleRunner {
 
   // Reads the rule file again now (a front end that changed it need not wait for the watch).
   void reload();
+  // Tries refused selections again now (the device the port called busy is free again).
+  void reconsider();
 
   std::optional<RuleEngine::Hold> holding(DeviceKind kind) const;
   RuleSet rules() const;
@@ -83,6 +85,7 @@ class RuleRunner {
   int notifyFd_ = -1;  // inotify on the rule file's folder
   std::atomic<bool> stopping_{false};
   std::atomic<bool> reloadWanted_{true};
+  std::atomic<bool> retryWanted_{false};
   std::atomic<std::size_t> scans_{0};
   std::atomic<std::size_t> reads_{0};
   std::atomic<std::size_t> wakeUps_{0};
