@@ -65,10 +65,12 @@ void DesktopPrograms::read(const QStringList& folders) {
       DesktopProgram entry;
       QString exec;
       bool inEntry = false;
+      bool sawEntry = false;
       const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
       for (const QString& line : lines) {
         if (line.startsWith(QLatin1Char('['))) {
           inEntry = line.trimmed() == QLatin1String("[Desktop Entry]");
+          sawEntry = sawEntry || inEntry;
           continue;
         }
         if (!inEntry) {
@@ -81,6 +83,9 @@ void DesktopPrograms::read(const QStringList& folders) {
         } else if (line.startsWith(QLatin1String("Exec="))) {
           exec = line.mid(5).trimmed();
         }
+      }
+      if (!sawEntry) {
+        continue;  // not a desktop entry
       }
       for (const QString& key : {programOfExec(exec), info.completeBaseName()}) {
         // The first folder (the user's own) wins.

@@ -172,8 +172,8 @@ void RuleRunner::run() {
       break;
     }
     const bool active = engine_.rules().active();
-    if (retryWanted_.exchange(false) && active) {
-      engine_.retry();
+    if (retryWanted_.exchange(false)) {
+      engine_.retry();  // paused too: a hold whose return was refused ends now
     }
     if (active) {
       const ProcessWatcher::Changes changes = watcher_.scan(
