@@ -105,6 +105,32 @@ AppSession::AppSession(SessionOptions options, QObject* parent)
                                qtTrId("sdk_server_refused_text").arg(detail), false);
       },
       Qt::QueuedConnection);
+  RuleFollowerOptions ruleOptions = options_.rules;
+  // Notifications go over the session bus: only where the bus services run.
+  ruleOptions.notifications = ruleOptions.notifications && options_.busServices;
+  rules_ = std::make_unique<RuleFollower>(runtime_->manager(), ruleOptions);
+  // A game's event lighting takes precedence over a rule's profile while it shows.
+  connect(gameEvents_.get(), &GameEvents::eventLightingShown, rules_.get(),
+          [this](devices::CTarvixUSBDevice* model) {
+            if (const auto kind = model->kind()) {
+              rules_->setEventLighting(*kind, true);
+            }
+          });
+  connect(gameEvents_.get(), &GameEvents::eventLightingEnded, rules_.get(), [this] {
+    for (DeviceKind kind : kAllDeviceKinds) {
+      rules_->setEventLighting(kind, false);
+    }
+  });
+  connect(rules_.get(), &RuleFollower::holderChanged, window_.get(),
+          [this](int kind, const QString& program) {
+            window_->setRuleHolder(static_cast<DeviceKind>(kind), program);
+          });
+  connect(rules_.get(), &RuleFollower::followedElsewhereChanged, this, [this](const QString& who) {
+    if (auto* settings = qobject_cast<shell::SettingsWindow*>(
+            childWindows_->window(QStringLiteral("settings")))) {
+      settings->setRulesFollowedElsewhere(who);
+    }
+  });
   sleep_ = std::make_unique<shell::SleepWatcher>();
   connect(sleep_.get(), &shell::SleepWatcher::aboutToSleep, hostLighting_.get(),
           &HostLighting::suspend);
@@ -136,12 +162,18 @@ void AppSession::start() {
   hostLighting_->announce();
   runtime_->start();
   sdk_->restore();
+  rules_->start();
 }
 
 void AppSession::stop() {
   // The server drives the devices through the runtime: it ends first.
   if (sdk_) {
     sdk_->shutdown();
+  }
+  // The rules hand profiles to the models' workers: they end (and give the profiles before
+  // back) while the devices still run.
+  if (rules_) {
+    rules_->stop();
   }
   if (runtime_) {
     runtime_->stop();
@@ -166,6 +198,8 @@ void AppSession::openSettings() {
     settings->setSdkSwitch(sdk_->serving());
     connect(settings, &shell::SettingsWindow::sdkSwitchToggled, this,
             [this, settings](bool on) { settings->setSdkSwitch(sdk_->setOn(on)); });
+    settings->setRulesFollowedElsewhere(rules_->followedElsewhere());
+    connect(settings, &shell::SettingsWindow::rulesChanged, rules_.get(), &RuleFollower::reload);
     return settings;
   });
 }

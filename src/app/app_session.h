@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "app/device_runtime.h"
+#include "app/rule_follower.h"
 #include "core/sdk/sdk_server.h"
 
 namespace zr::shell {
@@ -49,6 +50,9 @@ struct SessionOptions {
   shell::Language* language = nullptr;
   // Where the SDK server listens when its switch is on (tests pick a free port).
   sdk::ServerOptions sdk;
+  // The rules that make profiles follow the programs the user runs (tests give their own
+  // process tree, scan interval and lock folder).
+  RuleFollowerOptions rules;
 };
 
 class AppSession : public QObject {
@@ -73,6 +77,7 @@ class AppSession : public QObject {
   shell::DbusService& dbus() { return *dbus_; }
   SdkSwitch& sdkSwitch() { return *sdk_; }
   ScreenSizeFollower& screenSize() { return *screenSize_; }
+  RuleFollower& rules() { return *rules_; }
 
   shell::Language& language() { return *language_; }
 
@@ -99,6 +104,7 @@ class AppSession : public QObject {
   std::unique_ptr<SdkSwitch> sdk_;
   std::unique_ptr<ScreenSizeFollower> screenSize_;
   std::unique_ptr<shell::SleepWatcher> sleep_;
+  std::unique_ptr<RuleFollower> rules_;
 };
 
 }  // namespace zr::app

@@ -158,6 +158,18 @@ void DevicePage::setHeaderControl(QWidget* control) {
   headerControls_->addWidget(control, 0, Qt::AlignVCenter);
 }
 
+void DevicePage::setRuleHolder(const QString& program) {
+  ruleHolder_ = program;
+  if (ruleText_ == nullptr) {
+    ruleText_ = new QLabel(this);
+    ruleText_->setObjectName(QStringLiteral("device_profile_rule_text"));
+    ruleText_->setProperty("role", QStringLiteral("dim"));
+    ruleText_->setTextFormat(Qt::PlainText);
+    headerControls_->insertWidget(0, ruleText_, 0, Qt::AlignVCenter);
+  }
+  retranslate();
+}
+
 QStringList DevicePage::sectionNames() const {
   QStringList names;
   for (int i = 0; i < sections_->count(); ++i) {
@@ -232,6 +244,12 @@ void DevicePage::changeEvent(QEvent* event) {
 
 void DevicePage::retranslate() {
   title_->setText(deviceName(kind_, 0));
+  if (ruleText_ != nullptr) {
+    //% "by rule: %1"
+    ruleText_->setText(ruleHolder_.isEmpty() ? QString()
+                                             : qtTrId("device_profile_rule_text").arg(ruleHolder_));
+    ruleText_->setVisible(!ruleHolder_.isEmpty());
+  }
   for (std::size_t i = 0; i < sectionTitles_.size(); ++i) {
     sectionTabs_->setTabText(static_cast<int>(i), sectionTitles_[i]());
   }

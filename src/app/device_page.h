@@ -39,6 +39,10 @@ class DevicePage : public QWidget {
   int addSection(pages::DeviceSection* section);
   // Puts a control at the right of the header (the profile control).
   void setHeaderControl(QWidget* control);
+  // "by rule: <program>" beside the profile while a rule holds the device's profile ("device_
+  // profile_rule_text"); an empty program hides it.
+  void setRuleHolder(const QString& program);
+  const QString& ruleHolder() const { return ruleHolder_; }
   // The sections' object names in tab order, and selecting one by name (false if none).
   QStringList sectionNames() const;
   bool selectSection(const QString& objectName);
@@ -72,6 +76,8 @@ class DevicePage : public QWidget {
   bool hasSummary_ = false;
   QLabel* title_;
   QLabel* subtitle_;
+  QLabel* ruleText_ = nullptr;
+  QString ruleHolder_;
   QHBoxLayout* headerControls_;
   QWidget* picture_;
   QTabBar* sectionTabs_;

@@ -50,6 +50,7 @@ void GameEvents::handle(const QString& /*name*/, int wParam, int lParam) {
     apply(model, [wParam, lParam](const profiles::LightInfoRecord& r) {
       return gameEventRecord(r, wParam, lParam);
     });
+    emit eventLightingShown(model);
   }
   restore_.start();
 }
@@ -60,6 +61,7 @@ void GameEvents::restore() {
       return std::optional<profiles::LightInfoRecord>(restoredRecord(r));
     });
   }
+  emit eventLightingEnded();
 }
 
 void GameEvents::apply(

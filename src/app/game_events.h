@@ -48,6 +48,9 @@ class GameEvents : public QObject {
  signals:
   // The device work of an event (or of the restore) finished; result of writeSettings.
   void applied(zr::devices::CTarvixUSBDevice* model, int result);
+  // An event's lighting went to the model (it shows until the restore), and the restore began.
+  void eventLightingShown(zr::devices::CTarvixUSBDevice* model);
+  void eventLightingEnded();
 
  private:
   void restore();

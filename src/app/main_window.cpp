@@ -207,6 +207,9 @@ void MainWindow::buildProduct(devices::CTarvixUSBDevice* model) {
   if (auto* keyboard = qobject_cast<controls::KeyboardPicture*>(p.page->picture())) {
     keyboard->setLayoutIndex(keyboardLayout_);
   }
+  if (const auto held = ruleHolders_.find(*kind); held != ruleHolders_.end()) {
+    p.page->setRuleHolder(held->second);
+  }
   const int pageIndex = pages_->addWidget(p.page);
   p.entry = new CDeviceOptionUI(model, *kind, 0, this);
   p.entry->setPageIndex(pageIndex);
@@ -547,6 +550,15 @@ void MainWindow::requestExit() {
     close();
     QApplication::quit();
   });
+}
+
+void MainWindow::setRuleHolder(DeviceKind kind, const QString& program) {
+  ruleHolders_[kind] = program;
+  for (const Product& p : products_) {
+    if (p.kind == kind) {
+      p.page->setRuleHolder(program);
+    }
+  }
 }
 
 void MainWindow::setKeyboardLayout(int index) {

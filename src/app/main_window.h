@@ -14,6 +14,7 @@
 #include <QStackedWidget>
 #include <QToolButton>
 #include <functional>
+#include <map>
 #include <vector>
 
 #include "app/selector_state.h"
@@ -106,6 +107,9 @@ class MainWindow : public QMainWindow {
   ChildWindows* childWindows() const { return childWindows_; }
   // "Apply to all" and the selector's synchronisation marks act through this.
   pages::SyncLightingAction& syncAction();
+  // The program whose rule holds the profile of the kind's devices (empty: none); their pages
+  // show it, also pages built later.
+  void setRuleHolder(DeviceKind kind, const QString& program);
 
  Q_SIGNALS:
   void skinRequested();
@@ -187,6 +191,7 @@ class MainWindow : public QMainWindow {
   QToolButton* skinButton_ = nullptr;
   QToolButton* settingsButton_ = nullptr;
   int keyboardLayout_ = 0;
+  std::map<DeviceKind, QString> ruleHolders_;
   bool sdkInControl_ = false;
   QString sdkClient_;
   QWidget* root_ = nullptr;

@@ -189,7 +189,7 @@ void CDeviceProfileUI::followList() {
     shell::showMessageText(
         this, qtTrId("profile_deleted_elsewhere_text").arg(shownName, currentName), false);
   } else if (list_->CurrentUuid() != shownUuid) {
-    applyToDevice();  // another program selected another profile
+    applyToDevice(true);  // another program selected another profile
   } else if (currentName != shownName) {
     //% "The profile \"%1\" was renamed to \"%2\" by another program."
     shell::showMessageText(
@@ -289,16 +289,19 @@ void CDeviceProfileUI::applySelection() {
   applyToDevice();
 }
 
-void CDeviceProfileUI::applyToDevice() {
+void CDeviceProfileUI::applyToDevice(bool unlessTaken) {
   if (context_.model == nullptr || context_.edits == nullptr) {
     return;
   }
   const std::string uuid = list_->CurrentUuid();
   ++applying_;
   const bool posted = context_.edits->edit<ApplyReport>(
-      [uuid](devices::CTarvixUSBDevice& m) {
-        m.setProfileId(uuid);
+      [uuid, unlessTaken](devices::CTarvixUSBDevice& m) {
         ApplyReport done;
+        if (unlessTaken && m.profileId() == uuid) {
+          return done;  // written (or loaded) already by whoever selected it
+        }
+        m.setProfileId(uuid);
         if (!m.commandLink().opened()) {
           // Not attached: the profile is taken when the device comes (its start-up loads it).
           done.outcome.status = devices::ApplyStatus::Done;

@@ -108,8 +108,10 @@ class CDeviceProfileUI : public QWidget {
   // Reads the list again after another program changed the folder, and follows it.
   void followList();
   void watchFolder();
-  // Writes the selected profile to the device on the model's worker.
-  void applyToDevice();
+  // Writes the selected profile to the device on the model's worker. unlessTaken: nothing is
+  // written when the model has that profile already (a rule that selected it in the list also
+  // gave it to the model, and the page only follows).
+  void applyToDevice(bool unlessTaken = false);
   // Selects the profile a create, copy or import added and applies it; false (after showing
   // why) when nothing was added.
   bool selectAdded(const profiles::ProfileResult& added);

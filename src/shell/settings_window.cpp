@@ -21,6 +21,7 @@
 #include "core/util/log.h"
 #include "shell/dialog_frame.h"
 #include "shell/dialog_style.h"
+#include "shell/games_section.h"
 #include "shell/language.h"
 #include "shell/shell_palette.h"
 #include "shell/update_check_relay.h"
@@ -200,6 +201,22 @@ void SettingsWindow::buildLayout() {
   layout->addLayout(sdkRow);
   layout->addSpacing(8);
 
+  // Games: profiles that follow the programs the user runs.
+  gamesHeading_ = sectionHeading(panel);
+  gamesHeading_->setObjectName(QStringLiteral("setwnd_games_heading"));
+  layout->addWidget(gamesHeading_);
+  auto* gamesRow = new QHBoxLayout;
+  gamesRow->setContentsMargins(0, 0, 8, 0);
+  gamesLabel_ = new QLabel(panel);
+  gamesButton_ = new QPushButton(panel);
+  gamesButton_->setObjectName(QStringLiteral("games_open_btn"));
+  gamesButton_->setAutoDefault(false);
+  gamesLabel_->setBuddy(gamesButton_);
+  gamesRow->addWidget(gamesLabel_, 1);
+  gamesRow->addWidget(gamesButton_);
+  layout->addLayout(gamesRow);
+  layout->addSpacing(8);
+
   // Updates: the status line, then the list or the confirmation page.
   updatesHeading_ = sectionHeading(panel);
   layout->addWidget(updatesHeading_);
@@ -307,6 +324,16 @@ void SettingsWindow::buildLayout() {
   confirmLayout->addLayout(confirmButtons);
   pages_->addWidget(confirmPage);
 
+  // Page 2: the games.
+  games_ = new GamesSection(pages_);
+  pages_->addWidget(games_);
+  connect(gamesButton_, &QPushButton::clicked, this, &SettingsWindow::showGames);
+  connect(games_, &GamesSection::backRequested, this, [this] {
+    pages_->setCurrentIndex(0);
+    refreshButtons();
+  });
+  connect(games_, &GamesSection::rulesChanged, this, &SettingsWindow::rulesChanged);
+
   // Bottom buttons.
   auto* buttons = new QHBoxLayout;
   buttons->setContentsMargins(0, 8, 8, 0);
@@ -355,6 +382,16 @@ void SettingsWindow::buildLayout() {
 
   setTabOrder(languageCombo_, checkButton_);
   languageCombo_->setFocus();
+}
+
+void SettingsWindow::showGames() {
+  games_->reload();
+  pages_->setCurrentIndex(2);
+  refreshButtons();
+}
+
+void SettingsWindow::setRulesFollowedElsewhere(const QString& holder) {
+  games_->setFollowedElsewhere(holder);
 }
 
 void SettingsWindow::setModelEntries(std::vector<hid::ModelEntry> entries) {
@@ -660,6 +697,12 @@ void SettingsWindow::retranslate() {
   for (int i = 0; i < languageCombo_->count() && i < static_cast<int>(languages.size()); ++i) {
     languageCombo_->setItemText(i, qtTrId(languages[static_cast<std::size_t>(i)].textKey.c_str()));
   }
+  //% "GAMES"
+  gamesHeading_->setText(qtTrId("setwnd_games_heading_text"));
+  //% "Profiles that follow the programs you run"
+  gamesLabel_->setText(qtTrId("setwnd_games_text"));
+  //% "Games…"
+  gamesButton_->setText(qtTrId("games_open_btn_text"));
   //% "UPDATES AND VERSIONS"
   updatesHeading_->setText(qtTrId("setwnd_updates_heading_text"));
   //% "Check again"

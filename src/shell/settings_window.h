@@ -13,6 +13,8 @@
 //   - Ticked items are confirmed on a second page ("update_fw_and_ap", then "update_OK_btn"):
 //     the application's download page opens in the browser; firmware is left to the desktop's
 //     firmware service. Nothing is ever downloaded or run by this window.
+//   - Games ("setwnd_games_heading"): "games_open_btn" shows the rules that make profiles follow
+//     the programs the user runs (GamesSection, in place of the update list; its "Back" returns).
 //   - Closing ("closebtn", "laterbtn", Escape, the window manager) stops a running check first;
 //     it is refused only while an update transfer runs. Closing never quits the program.
 //
@@ -45,6 +47,7 @@ class CircleProgress;
 
 namespace zr::shell {
 
+class GamesSection;
 class Language;
 class StatusMark;
 class UpdateCheckRelay;
@@ -79,6 +82,12 @@ class SettingsWindow : public QDialog {
   void setSdkSwitch(bool on);
   bool sdkSwitch() const;
 
+  // The games page, and showing it.
+  GamesSection& games() { return *games_; }
+  void showGames();
+  // Who follows the rules when it is not this program (empty: this program does).
+  void setRulesFollowedElsewhere(const QString& holder);
+
   // Refuses while a transfer runs; otherwise ends a running check, then closes.
   void done(int result) override;
 
@@ -87,6 +96,8 @@ class SettingsWindow : public QDialog {
   void sdkSwitchToggled(bool on);
   // A check ended (all its reports have been applied).
   void checkFinished();
+  // The games page changed the rule file.
+  void rulesChanged();
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -120,6 +131,10 @@ class SettingsWindow : public QDialog {
   QComboBox* languageCombo_ = nullptr;
   QLabel* sdkLabel_ = nullptr;
   QCheckBox* sdkSwitch_ = nullptr;
+  QLabel* gamesHeading_ = nullptr;
+  QLabel* gamesLabel_ = nullptr;
+  QPushButton* gamesButton_ = nullptr;
+  GamesSection* games_ = nullptr;
   QLabel* updatesHeading_ = nullptr;
   controls::CircleProgress* ring_ = nullptr;
   StatusMark* mark_ = nullptr;

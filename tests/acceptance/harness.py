@@ -172,3 +172,22 @@ def light_info(home, kind):
         return document["Device"][0]["LightInfo"]
     except (TypeError, KeyError, IndexError):
         return None
+
+
+def selected_index(home, kind):
+    """The position of the selected profile in a kind's list file (None while unreadable)."""
+    import json
+    try:
+        with open(os.path.join(home.user_folder(kind), "ProfileList.ini"), encoding="utf-8") as f:
+            return json.load(f)["profileselect"]
+    except (OSError, ValueError, KeyError):
+        return None
+
+
+def start_program_named(home, name):
+    """A long sleep started under the given name (a link of that name in home); stop() ends it."""
+    sleep = shutil.which("sleep")
+    link = os.path.join(home.root, name)
+    if not os.path.lexists(link):
+        os.symlink(sleep, link)
+    return Background([link, "600"], home.env, cwd=home.root)

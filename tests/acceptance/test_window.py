@@ -109,6 +109,24 @@ class DemoWindowTest(harness.HomeTest):
                    "the bus name " + SERVICE)
         self.assertTrue(self.demo.program.running(), self.demo.stderr())
 
+    def test_rules_are_followed_by_the_window_and_zrctl_run_is_refused(self):
+        home = self.home
+        self.assertEqual(harness.zrctl(home, "profile", "create", "keyboard").returncode, 0)
+        # Written while the window runs: it reads the rule file when it changes.
+        added = harness.zrctl(home, "rules", "add", "name", "zrkart", "keyboard=profile2")
+        self.assertEqual(added.returncode, 0, added.stderr)
+        refused = harness.zrctl(home, "rules", "run", "--for", "1")
+        self.assertEqual(refused.returncode, 1)
+        self.assertIn("already followed by the window (pid", refused.stderr)
+
+        game = harness.start_program_named(home, "zrkart")
+        self.addCleanup(game.stop)
+        wait_until(lambda: harness.selected_index(home, "keyboard") == 1,
+                   "the rule's profile to be selected", seconds=10)
+        game.stop()
+        wait_until(lambda: harness.selected_index(home, "keyboard") == 0,
+                   "the previous profile to come back", seconds=10)
+
     def test_device_table_over_the_bus(self):
         # The README's example, word for word.
         result = harness.run(["gdbus", "call", "--session", "--dest", SERVICE, "--object-path",

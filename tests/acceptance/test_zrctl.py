@@ -4,6 +4,7 @@ exit status and the files it leaves in the user data folder."""
 import json
 import os
 import re
+import subprocess
 
 import harness
 from harness import zrctl
@@ -76,6 +77,39 @@ class ZrctlTest(harness.HomeTest):
         self.assertIn("macro_1", names.stdout)
         macro_files = [n for n in os.listdir(home.user_folder("keyboard")) if n.endswith(".mac")]
         self.assertEqual(len(macro_files), 1)
+
+    def test_rules_run_switches_profiles_while_a_program_runs_and_back_after(self):
+        home = self.home
+        self.assertEqual(zrctl(home, "profile", "create", "keyboard").returncode, 0)
+        added = zrctl(home, "rules", "add", "name", "zrkart", "keyboard=profile2")
+        self.assertEqual(added.returncode, 0, added.stderr)
+        log_path = os.path.join(home.root, "rules-run.log")
+        with open(log_path, "w") as log:
+            runner = harness.Background([harness.ZRCTL, "--simulate=keyboard", "rules", "run"],
+                                        home.env, cwd=home.root, stdout=log,
+                                        stderr=subprocess.STDOUT)
+        self.addCleanup(runner.stop)
+
+        def log_text():
+            with open(log_path, encoding="utf-8") as f:
+                return f.read()
+        harness.wait_until(lambda: "following 1 rule" in log_text(), "rules run to start")
+        # A second runner is refused while this one acts.
+        second = zrctl(home, "--simulate=keyboard", "rules", "run", "--for", "1")
+        self.assertEqual(second.returncode, 1)
+        self.assertIn("already followed by zrctl rules run (pid", second.stderr)
+
+        game = harness.start_program_named(home, "zrkart")
+        self.addCleanup(game.stop)
+        harness.wait_until(lambda: harness.selected_index(home, "keyboard") == 1,
+                           "the rule's profile to be selected", seconds=10)
+        game.stop()
+        harness.wait_until(lambda: harness.selected_index(home, "keyboard") == 0,
+                           "the previous profile to come back", seconds=10)
+        runner.stop()
+        self.assertEqual(runner.process.returncode, 0, log_text())
+        self.assertIn('keyboard: "profile2" for zrkart', log_text())
+        self.assertIn('keyboard: "profile1" again (zrkart ended)', log_text())
 
     def test_failures_say_why_and_exit_non_zero(self):
         missing = zrctl(self.home, "--simulate=pad", "lighting", "keyboard", "--mode", "5")

@@ -20,6 +20,7 @@
 #include "app/main_window.h"
 #include "common/data_home.h"
 #include "shell/dbus_service.h"
+#include "shell/rule_notification.h"
 
 namespace zr::app {
 namespace {
@@ -33,6 +34,25 @@ class NoticeListener : public QObject {
   QList<int> states;
  public Q_SLOTS:
   void notice(int state) { states.append(state); }
+};
+
+// Stands in for the desktop's notification service.
+class NotificationService : public QObject {
+  Q_OBJECT
+  Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
+ public:
+  QStringList summaries;
+  QStringList bodies;
+  QList<uint> replaced;
+ public Q_SLOTS:
+  uint Notify(const QString& /*app*/, uint replacesId, const QString& /*icon*/,
+              const QString& summary, const QString& body, const QStringList& /*actions*/,
+              const QVariantMap& /*hints*/, int /*timeout*/) {
+    summaries << summary;
+    bodies << body;
+    replaced << replacesId;
+    return 77;
+  }
 };
 
 TEST(BusServices, RunOnAPrivateBus) {
@@ -54,7 +74,7 @@ TEST(BusServices, RunOnAPrivateBus) {
   ASSERT_TRUE(child.waitForFinished(60000));
   const QByteArray output = child.readAll();
   EXPECT_EQ(child.exitCode(), 0) << output.constData();
-  EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.constData();
+  EXPECT_TRUE(output.contains("[  PASSED  ] 2 tests")) << output.constData();
   EXPECT_FALSE(output.contains("SKIPPED")) << output.constData();
 }
 
@@ -112,6 +132,29 @@ TEST(OnPrivateBus, TheServiceAnswersAndSuspendIsFollowed) {
   ASSERT_TRUE(prepareForSleep(false));
   EXPECT_TRUE(QTest::qWaitFor([&] { return session.hostLighting().handlingEvents(); }, 5000));
   session.stop();
+}
+
+TEST(OnPrivateBus, ARuleNotificationReachesTheServiceAndTheNextReplacesIt) {
+  if (!qEnvironmentVariableIsSet(kOnPrivateBus)) {
+    GTEST_SKIP() << "runs under dbus-run-session from BusServices.RunOnAPrivateBus";
+  }
+  QDBusConnection desktop =
+      QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("desktop"));
+  ASSERT_TRUE(desktop.isConnected());
+  NotificationService service;
+  ASSERT_TRUE(desktop.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &service,
+                                     QDBusConnection::ExportAllSlots));
+  ASSERT_TRUE(desktop.registerService(QStringLiteral("org.freedesktop.Notifications")));
+
+  shell::RuleNotification notification;
+  notification.show(QStringLiteral("Profiles switched"), QStringLiteral("Keyboard: Game"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return service.summaries.size() == 1; }, 5000));
+  // The id the service gave comes back with the answer; the next bubble replaces that one.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return notification.shownId() == 77; }, 5000));
+  notification.show(QStringLiteral("Profiles switched"), QStringLiteral("Keyboard: Work"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return service.summaries.size() == 2; }, 5000));
+  EXPECT_EQ(service.bodies, (QStringList{"Keyboard: Game", "Keyboard: Work"}));
+  EXPECT_EQ(service.replaced, (QList<uint>{0, 77}));
 }
 
 }  // namespace

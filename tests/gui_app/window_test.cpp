@@ -79,6 +79,7 @@ class WindowTest : public ::testing::Test {
     // The SDK server on any free port, its single-server lock in the test's own folder.
     options.sdk.port = sdkPort_;
     options.sdk.lockFolder = sdkLocks_.path().toStdString();
+    options.rules.lockFolder = sdkLocks_.path().toStdString();
     options.language = language_;
     session_ = std::make_unique<AppSession>(std::move(options));
     if (beforeStart) {

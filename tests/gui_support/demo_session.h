@@ -44,6 +44,9 @@ class DemoSessionTest : public ::testing::Test {
     options.demo = true;
     options.busServices = false;
     options.sdk.lockFolder = sdkLocks_.path().toStdString();
+    // The rules' one-runner lock too, and the test's choice of scan interval.
+    options.rules = ruleOptions_;
+    options.rules.lockFolder = sdkLocks_.path().toStdString();
     options.skinRecordPath = sdkLocks_.filePath(QStringLiteral("main.ini"));
     session_ = std::make_unique<app::AppSession>(std::move(options));
     if (beforeStart) {
@@ -105,6 +108,7 @@ class DemoSessionTest : public ::testing::Test {
 
   DataHome home_;
   QTemporaryDir sdkLocks_;
+  app::RuleFollowerOptions ruleOptions_;
   std::unique_ptr<app::AppSession> session_;
 };
 

@@ -2725,5 +2725,113 @@
         <source>The profile &quot;%1&quot; was exported to %2.</source>
         <translation>The profile "%1" was exported to %2.</translation>
     </message>
+    <message id="games_match_name_text">
+        <source>program %1</source>
+        <translation>program %1</translation>
+    </message>
+    <message id="games_match_path_text">
+        <source>file %1</source>
+        <translation>file %1</translation>
+    </message>
+    <message id="games_match_steam_text">
+        <source>Steam game %1</source>
+        <translation>Steam game %1</translation>
+    </message>
+    <message id="games_no_change_text">
+        <source>No change</source>
+        <translation>No change</translation>
+    </message>
+    <message id="games_deleted_profile_text">
+        <source>(deleted profile)</source>
+        <translation>(deleted profile)</translation>
+    </message>
+    <message id="games_rule_gone_text">
+        <source>The rule was removed meanwhile.</source>
+        <translation>The rule was removed meanwhile.</translation>
+    </message>
+    <message id="games_too_many_text">
+        <source>There are already %1 rules.</source>
+        <translation>There are already %1 rules.</translation>
+    </message>
+    <message id="games_save_failed_text">
+        <source>The rules could not be saved: %1</source>
+        <translation>The rules could not be saved: %1</translation>
+    </message>
+    <message id="games_intro_text">
+        <source>While a program named here runs, each device takes the profile chosen for it; when the program ends, the profile before comes back.</source>
+        <translation>While a program named here runs, each device takes the profile chosen for it; when the program ends, the profile before comes back.</translation>
+    </message>
+    <message id="games_pause_text">
+        <source>Pause all rules</source>
+        <translation>Pause all rules</translation>
+    </message>
+    <message id="games_notify_text">
+        <source>Notify when a rule switches profiles</source>
+        <translation>Notify when a rule switches profiles</translation>
+    </message>
+    <message id="games_add_running_text">
+        <source>Add a running program…</source>
+        <translation>Add a running program…</translation>
+    </message>
+    <message id="games_browse_text">
+        <source>Choose a program file…</source>
+        <translation>Choose a program file…</translation>
+    </message>
+    <message id="games_remove_text">
+        <source>Remove</source>
+        <translation>Remove</translation>
+    </message>
+    <message id="games_running_choose_text">
+        <source>Add this program</source>
+        <translation>Add this program</translation>
+    </message>
+    <message id="games_kind_keyboard_text">
+        <source>Keyboard</source>
+        <translation>Keyboard</translation>
+    </message>
+    <message id="games_kind_mouse_text">
+        <source>Mouse</source>
+        <translation>Mouse</translation>
+    </message>
+    <message id="games_kind_pad_text">
+        <source>Mouse pad</source>
+        <translation>Mouse pad</translation>
+    </message>
+    <message id="games_kind_headset_text">
+        <source>Headset</source>
+        <translation>Headset</translation>
+    </message>
+    <message id="games_followed_elsewhere_text">
+        <source>The rules are followed by %1 now; this window leaves them to it.</source>
+        <translation>The rules are followed by %1 now; this window leaves them to it.</translation>
+    </message>
+    <message id="setwnd_games_heading_text">
+        <source>GAMES</source>
+        <translation>GAMES</translation>
+    </message>
+    <message id="setwnd_games_text">
+        <source>Profiles that follow the programs you run</source>
+        <translation>Profiles that follow the programs you run</translation>
+    </message>
+    <message id="games_open_btn_text">
+        <source>Games…</source>
+        <translation>Games…</translation>
+    </message>
+    <message id="device_profile_rule_text">
+        <source>by rule: %1</source>
+        <translation>by rule: %1</translation>
+    </message>
+    <message id="games_switched_line_text">
+        <source>%1: %2 for %3</source>
+        <translation>%1: %2 for %3</translation>
+    </message>
+    <message id="games_returned_line_text">
+        <source>%1: %2 again (%3 ended)</source>
+        <translation>%1: %2 again (%3 ended)</translation>
+    </message>
+    <message id="games_notification_title_text">
+        <source>Profiles switched by a rule</source>
+        <translation>Profiles switched by a rule</translation>
+    </message>
 </context>
 </TS>

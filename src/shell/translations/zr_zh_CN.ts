@@ -2724,5 +2724,113 @@
         <source>The profile &quot;%1&quot; was exported to %2.</source>
         <translation>配置文件“%1”已导出到 %2。</translation>
     </message>
+    <message id="games_match_name_text">
+        <source>program %1</source>
+        <translation>程序 %1</translation>
+    </message>
+    <message id="games_match_path_text">
+        <source>file %1</source>
+        <translation>文件 %1</translation>
+    </message>
+    <message id="games_match_steam_text">
+        <source>Steam game %1</source>
+        <translation>Steam 游戏 %1</translation>
+    </message>
+    <message id="games_no_change_text">
+        <source>No change</source>
+        <translation>不更改</translation>
+    </message>
+    <message id="games_deleted_profile_text">
+        <source>(deleted profile)</source>
+        <translation>（已删除的配置文件）</translation>
+    </message>
+    <message id="games_rule_gone_text">
+        <source>The rule was removed meanwhile.</source>
+        <translation>该规则已被删除。</translation>
+    </message>
+    <message id="games_too_many_text">
+        <source>There are already %1 rules.</source>
+        <translation>已有 %1 条规则。</translation>
+    </message>
+    <message id="games_save_failed_text">
+        <source>The rules could not be saved: %1</source>
+        <translation>无法保存规则：%1</translation>
+    </message>
+    <message id="games_intro_text">
+        <source>While a program named here runs, each device takes the profile chosen for it; when the program ends, the profile before comes back.</source>
+        <translation>此处列出的程序运行时，各设备使用为其选择的配置文件；程序结束后，恢复之前的配置文件。</translation>
+    </message>
+    <message id="games_pause_text">
+        <source>Pause all rules</source>
+        <translation>暂停所有规则</translation>
+    </message>
+    <message id="games_notify_text">
+        <source>Notify when a rule switches profiles</source>
+        <translation>规则切换配置文件时发出通知</translation>
+    </message>
+    <message id="games_add_running_text">
+        <source>Add a running program…</source>
+        <translation>添加正在运行的程序…</translation>
+    </message>
+    <message id="games_browse_text">
+        <source>Choose a program file…</source>
+        <translation>选择程序文件…</translation>
+    </message>
+    <message id="games_remove_text">
+        <source>Remove</source>
+        <translation>删除</translation>
+    </message>
+    <message id="games_running_choose_text">
+        <source>Add this program</source>
+        <translation>添加此程序</translation>
+    </message>
+    <message id="games_kind_keyboard_text">
+        <source>Keyboard</source>
+        <translation>键盘</translation>
+    </message>
+    <message id="games_kind_mouse_text">
+        <source>Mouse</source>
+        <translation>鼠标</translation>
+    </message>
+    <message id="games_kind_pad_text">
+        <source>Mouse pad</source>
+        <translation>鼠标垫</translation>
+    </message>
+    <message id="games_kind_headset_text">
+        <source>Headset</source>
+        <translation>耳机</translation>
+    </message>
+    <message id="games_followed_elsewhere_text">
+        <source>The rules are followed by %1 now; this window leaves them to it.</source>
+        <translation>规则现由 %1 执行；此窗口不再处理。</translation>
+    </message>
+    <message id="setwnd_games_heading_text">
+        <source>GAMES</source>
+        <translation>游戏</translation>
+    </message>
+    <message id="setwnd_games_text">
+        <source>Profiles that follow the programs you run</source>
+        <translation>随所运行程序切换的配置文件</translation>
+    </message>
+    <message id="games_open_btn_text">
+        <source>Games…</source>
+        <translation>游戏…</translation>
+    </message>
+    <message id="device_profile_rule_text">
+        <source>by rule: %1</source>
+        <translation>按规则：%1</translation>
+    </message>
+    <message id="games_switched_line_text">
+        <source>%1: %2 for %3</source>
+        <translation>%1：%2（%3）</translation>
+    </message>
+    <message id="games_returned_line_text">
+        <source>%1: %2 again (%3 ended)</source>
+        <translation>%1：恢复 %2（%3 已结束）</translation>
+    </message>
+    <message id="games_notification_title_text">
+        <source>Profiles switched by a rule</source>
+        <translation>规则已切换配置文件</translation>
+    </message>
 </context>
 </TS>
