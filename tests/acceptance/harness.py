@@ -21,7 +21,7 @@ README = os.environ.get("ZR_README", "")
 WORK = os.environ.get("ZR_ACCEPTANCE_WORK", tempfile.gettempdir())
 
 # Every wait ends as soon as its condition holds; the bound only stops a broken run.
-WAIT_SECONDS = 30
+WAIT_SECONDS = 90  # a loaded two-core machine can take long to map the first window
 
 
 def wait_until(condition, what, seconds=WAIT_SECONDS):
