@@ -376,7 +376,7 @@ void CDeviceProfileUI::report(const profiles::ProfileResult& result) {
 }
 
 QString CDeviceProfileUI::fileFilter() {
-  //% "Profile files (*.json)"
+  //% "Profile Files(*.json)"
   return qtTrId("profile_file_filter_text") + QStringLiteral(";;") +
          //% "All files (*)"
          qtTrId("all_files_filter_text");
