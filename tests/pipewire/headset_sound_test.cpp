@@ -1,0 +1,275 @@
+// The headset's equaliser on a private PipeWire server: the filter's sound, its live changes,
+// the default output it takes and gives back, and what it leaves behind.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <complex>
+#include <numbers>
+#include <thread>
+
+#include "common/eventually.h"
+#include "common/scoped_env.h"
+#include "pipewire/private_pipewire.h"
+#include "platform/pipewire/default_output.h"
+#include "platform/pipewire/equaliser_graph.h"
+#include "platform/pipewire/pipewire_headset_sound.h"
+
+namespace zr::platform::pipewire {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::eventually;
+
+constexpr const char* kHeadset = "zr_test_headset";
+
+// The response in dB at hz of a peaking biquad (the standard audio-EQ design) at f0 with q.
+double peakingResponse(double hz, double f0, double q, double gainDb) {
+  const double a = std::pow(10.0, gainDb / 40.0);
+  const double w0 = 2 * std::numbers::pi * f0 / 48000.0;
+  const double alpha = std::sin(w0) / (2 * q);
+  const double b0 = 1 + alpha * a;
+  const double b1 = -2 * std::cos(w0);
+  const double b2 = 1 - alpha * a;
+  const double a0 = 1 + alpha / a;
+  const double a1 = -2 * std::cos(w0);
+  const double a2 = 1 - alpha / a;
+  const std::complex<double> z = std::polar(1.0, -2 * std::numbers::pi * hz / 48000.0);
+  const std::complex<double> h = (b0 + b1 * z + b2 * z * z) / (a0 + a1 * z + a2 * z * z);
+  return 20 * std::log10(std::abs(h));
+}
+
+class HeadsetSoundTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!testing::PrivatePipewireServer::available()) {
+      GTEST_SKIP() << "the pipewire program is not installed";
+    }
+    const std::string failure = server_.start();
+    ASSERT_TRUE(failure.empty()) << failure;
+    runtime_.emplace("PIPEWIRE_RUNTIME_DIR", server_.runtimeDir());
+    graph_ = std::make_unique<testing::TestGraph>();
+    ASSERT_TRUE(graph_->connected());
+    ASSERT_TRUE(graph_->createHeadsetSink(kHeadset));
+    ASSERT_TRUE(graph_->setMetadata(std::string(kConfiguredSinkKey), valueNamingNode(kHeadset)));
+  }
+
+  void TearDown() override {
+    sound_.reset();
+    graph_.reset();
+    runtime_.reset();
+    server_.stop();
+  }
+
+  void startSound(std::optional<audio::BandGains> gains = audio::BandGains{}) {
+    SoundOptions options;
+    options.retry = 100ms;
+    sound_ = PipewireHeadsetSound::start(options, gains);
+    ASSERT_NE(sound_, nullptr);
+    ASSERT_TRUE(sound_->waitSettled(2s));
+    ASSERT_TRUE(eventually([&] { return sound_->state().equaliserApplied; }, 3s))
+        << "headset found: " << sound_->state().headsetOutput << ", " << sound_->state().failure
+        << "; nodes: " << nodeNames();
+  }
+
+  std::string nodeNames() {
+    std::string out;
+    for (const testing::NodeView& n : graph_->nodes()) {
+      out += n.name + " ";
+    }
+    return out;
+  }
+
+  std::optional<std::string> configuredSink() {
+    const auto value = graph_->metadata(std::string(kConfiguredSinkKey));
+    return value ? nodeNameInValue(*value) : std::nullopt;
+  }
+
+  bool filterNodesGone() {
+    for (const testing::NodeView& n : graph_->nodes()) {
+      if (n.name.starts_with("zr_headset")) {
+        return false;
+      }
+    }
+    return true;
+  }
+
+  // Plays into the filter and records the headset's monitor.
+  void startSignalPath(double hz) {
+    player_ = std::make_unique<testing::TonePlayer>("zr_test_player", hz);
+    recorder_ = std::make_unique<testing::Recorder>("zr_test_recorder");
+    ASSERT_TRUE(player_->started() && recorder_->started());
+    ASSERT_TRUE(eventually([&] { return graph_->configurePorts("zr_test_player", false); }));
+    ASSERT_TRUE(eventually([&] { return graph_->configurePorts("zr_test_recorder", true); }));
+    ASSERT_TRUE(graph_->link("zr_test_player", "zr_headset"));
+    ASSERT_TRUE(graph_->link(kHeadset, "zr_test_recorder", true));
+  }
+
+  // The level at hz of what the headset plays from now on (0.2 s, after 0.1 s for what was
+  // on its way).
+  double levelNow(double hz) {
+    EXPECT_TRUE(sound_->flush(2s));
+    recorder_->clear();
+    EXPECT_TRUE(eventually([&] { return recorder_->frames() >= 14400; }, 5s));
+    std::vector<float> samples = recorder_->left();
+    if (samples.size() < 14400) {
+      return -200.0;
+    }
+    samples.erase(samples.begin(), samples.begin() + 4800);
+    return testing::levelAt(samples, hz);
+  }
+
+  testing::PrivatePipewireServer server_;
+  std::optional<testing::ScopedEnv> runtime_;
+  std::unique_ptr<testing::TestGraph> graph_;
+  std::unique_ptr<PipewireHeadsetSound> sound_;
+  std::unique_ptr<testing::TonePlayer> player_;
+  std::unique_ptr<testing::Recorder> recorder_;
+};
+
+TEST_F(HeadsetSoundTest, TheFilterShapesWhatTheHeadsetPlaysByTheBandGains) {
+  startSound();
+  startSignalPath(1000);
+  struct Case {
+    double hz;
+    int band;
+    float gain;
+  };
+  const Case cases[] = {{1000, 5, 6.0F}, {1000, 5, -9.0F}, {100, 2, -10.0F}, {100, 2, 8.0F}};
+  for (const Case& c : cases) {
+    player_->setPitch(c.hz);
+    sound_->setEqualiser(audio::BandGains{});
+    const double flat = levelNow(c.hz);
+    ASSERT_GT(flat, -30.0) << "no tone reached the headset at " << c.hz << " Hz";
+    audio::BandGains gains{};
+    gains[static_cast<std::size_t>(c.band)] = c.gain;
+    sound_->setEqualiser(gains);
+    const double expected = peakingResponse(
+        c.hz, audio::kBandFrequencies[static_cast<std::size_t>(c.band)], kPeakingQ, c.gain);
+    ASSERT_GT(std::fabs(expected), 3.0);  // the case moves the level
+    EXPECT_NEAR(levelNow(c.hz) - flat, expected, 1.0)
+        << c.hz << " Hz with band " << c.band << " at " << c.gain << " dB";
+  }
+  // Off passes the sound unchanged, whatever the gains were.
+  player_->setPitch(1000);
+  sound_->setEqualiser(audio::BandGains{});
+  const double flat = levelNow(1000);
+  audio::BandGains loud{};
+  loud.fill(12.0F);
+  sound_->setEqualiser(loud);
+  EXPECT_GT(levelNow(1000) - flat, 6.0);
+  sound_->setEqualiser(std::nullopt);
+  EXPECT_NEAR(levelNow(1000) - flat, 0.0, 0.5);
+  EXPECT_FALSE(sound_->state().equaliserOn);
+}
+
+TEST_F(HeadsetSoundTest, AGainChangeWhilePlayingLeavesNoGap) {
+  startSound();
+  startSignalPath(1000);
+  ASSERT_TRUE(eventually([&] { return recorder_->frames() >= 4800; }, 3s));
+  recorder_->clear();
+  audio::BandGains gains{};
+  for (int step = 0; step < 6; ++step) {
+    gains[5] = step % 2 == 0 ? 9.0F : -9.0F;
+    sound_->setEqualiser(gains);
+    ASSERT_TRUE(sound_->flush(2s));
+    std::this_thread::sleep_for(30ms);
+  }
+  ASSERT_TRUE(eventually([&] { return recorder_->frames() >= 9600; }, 3s));
+  std::vector<float> samples = recorder_->left();
+  // Every quantum of sound arrived: no silence longer than a few samples of the sine's own.
+  EXPECT_LT(testing::longestSilence(samples), 256U);
+}
+
+TEST_F(HeadsetSoundTest, TheFilterIsTheDefaultWhileTheHeadsetIsAndLeavesNothingAtTheEnd) {
+  startSound();
+  EXPECT_TRUE(eventually([&] { return configuredSink() == "zr_headset"; }));
+  EXPECT_EQ(sound_->state().defaultOutput, "ZR Headset");
+  const std::optional<testing::NodeView> output = graph_->node("zr_headset.output");
+  ASSERT_TRUE(output.has_value());
+  EXPECT_EQ(output->props.at("target.object"), kHeadset);
+
+  sound_.reset();
+  EXPECT_TRUE(filterNodesGone());
+  EXPECT_EQ(configuredSink(), kHeadset);
+}
+
+TEST_F(HeadsetSoundTest, AnotherDefaultIsLeftAloneAndTheUsersLaterChoiceIsKept) {
+  ASSERT_TRUE(graph_->setMetadata(std::string(kConfiguredSinkKey), valueNamingNode("speakers")));
+  startSound();
+  EXPECT_EQ(configuredSink(), "speakers");  // the headset is not the default: nothing taken
+
+  ASSERT_TRUE(graph_->setMetadata(std::string(kConfiguredSinkKey), valueNamingNode(kHeadset)));
+  EXPECT_TRUE(eventually([&] { return configuredSink() == "zr_headset"; }));
+  // The user picks another output while the filter is the default: it stays theirs.
+  ASSERT_TRUE(graph_->setMetadata(std::string(kConfiguredSinkKey), valueNamingNode("hdmi")));
+  ASSERT_TRUE(sound_->flush(2s));
+  sound_.reset();
+  EXPECT_EQ(configuredSink(), "hdmi");
+}
+
+TEST_F(HeadsetSoundTest, TheFilterFollowsTheHeadsetAwayAndBack) {
+  startSound();
+  ASSERT_TRUE(eventually([&] { return configuredSink() == "zr_headset"; }));
+  const std::optional<testing::NodeView> headset = graph_->node(kHeadset);
+  ASSERT_TRUE(headset.has_value());
+  graph_->destroy(headset->id);
+  EXPECT_TRUE(eventually([&] { return !sound_->state().headsetOutput; }));
+  EXPECT_TRUE(eventually([&] { return filterNodesGone(); }));
+  EXPECT_EQ(configuredSink(), kHeadset);  // the user's choice, for when the headset is back
+
+  ASSERT_TRUE(graph_->createHeadsetSink(kHeadset));
+  EXPECT_TRUE(eventually([&] { return sound_->state().equaliserApplied; }, 3s));
+  EXPECT_TRUE(eventually([&] { return configuredSink() == "zr_headset"; }));
+}
+
+TEST_F(HeadsetSoundTest, AFilterLeftByAKilledCopyIsRemovedAndOneOfALiveCopyIsUsed) {
+  // A process that has ended stands for the killed copy.
+  const pid_t gone = ::fork();
+  if (gone == 0) {
+    ::_exit(0);
+  }
+  ASSERT_GT(gone, 0);
+  ::waitpid(gone, nullptr, 0);
+  ASSERT_TRUE(graph_->createLeftover("zr_headset", gone));
+  startSound();
+  int filters = 0;
+  for (const testing::NodeView& n : graph_->nodes()) {
+    filters += n.name == "zr_headset" ? 1 : 0;
+  }
+  EXPECT_EQ(filters, 1);
+  EXPECT_EQ(graph_->node("zr_headset")->props.at("zr.owner.pid"), std::to_string(::getpid()));
+
+  // A second copy (zrctl eq) changes the running filter's gains and makes nothing.
+  SoundOptions control;
+  control.role = FilterRole::Control;
+  auto second = PipewireHeadsetSound::start(control, std::nullopt);
+  ASSERT_NE(second, nullptr);
+  ASSERT_TRUE(second->waitSettled(2s));
+  ASSERT_TRUE(eventually([&] { return second->state().equaliserApplied; }));
+  audio::BandGains gains{};
+  gains[3] = 7.0F;
+  second->setEqualiser(gains);
+  ASSERT_TRUE(second->flush(2s));
+  EXPECT_TRUE(eventually([&] {
+    const std::optional<audio::BandGains> now = sound_->gains(1s);
+    return now && (*now)[3] == 7.0F;
+  }));
+  second.reset();
+  EXPECT_TRUE(graph_->node("zr_headset").has_value());
+}
+
+TEST_F(HeadsetSoundTest, TheServerRestartingIsFollowed) {
+  startSound();
+  graph_.reset();
+  ASSERT_TRUE(server_.restart().empty());
+  graph_ = std::make_unique<testing::TestGraph>();
+  ASSERT_TRUE(graph_->createHeadsetSink(kHeadset));
+  EXPECT_TRUE(eventually([&] { return sound_->state().equaliserApplied; }, 4s))
+      << sound_->state().server << sound_->state().headsetOutput << " " << nodeNames();
+}
+
+}  // namespace
+}  // namespace zr::platform::pipewire
