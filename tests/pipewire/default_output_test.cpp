@@ -74,5 +74,15 @@ TEST(DefaultOutputKeeper, TheUsersNewChoiceIsKeptAndTheHeadsetLeavingGivesBack) 
   EXPECT_EQ(nodeNameInValue(*gone->value), kHeadset);
 }
 
+TEST(DefaultOutputKeeper, ADefaultLeftOnTheFilterByAKilledCopyGoesBackToTheHeadset) {
+  DefaultOutputKeeper keeper;
+  const auto take = keeper.update(view(kFilter, kFilter));
+  ASSERT_TRUE(take);
+  EXPECT_EQ(nodeNameInValue(*take->value), kFilter);
+  const auto back = keeper.release();
+  ASSERT_TRUE(back);
+  EXPECT_EQ(nodeNameInValue(*back->value), kHeadset);
+}
+
 }  // namespace
 }  // namespace zr::platform::pipewire

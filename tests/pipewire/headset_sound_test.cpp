@@ -2,14 +2,19 @@
 // the default output it takes and gives back, and what it leaves behind.
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cmath>
 #include <complex>
 #include <numbers>
+#include <sstream>
 #include <thread>
 
+#include "cli/command_registry.h"
+#include "common/data_home.h"
 #include "common/eventually.h"
 #include "common/scoped_env.h"
 #include "pipewire/private_pipewire.h"
@@ -269,6 +274,54 @@ TEST_F(HeadsetSoundTest, TheServerRestartingIsFollowed) {
   ASSERT_TRUE(graph_->createHeadsetSink(kHeadset));
   EXPECT_TRUE(eventually([&] { return sound_->state().equaliserApplied; }, 4s))
       << sound_->state().server << sound_->state().headsetOutput << " " << nodeNames();
+}
+
+extern "C" char** environ;
+
+TEST_F(HeadsetSoundTest, ZrctlKeepsTheFilterAliveChangesItAndAKilledCopyLeavesNothingBehind) {
+  testing::DataHome home;
+  std::ostringstream out;
+  std::ostringstream err;
+  // No program keeps the filter alive yet: zrctl eq says so.
+  EXPECT_EQ(cli::runZrctl({"eq", "headset", "show"}, out, err), cli::kExitFailed);
+  EXPECT_NE(err.str().find("zrctl audio run"), std::string::npos) << err.str();
+
+  std::vector<std::string> args = {ZR_ZRCTL_PATH, "--simulate=headset", "audio", "run", "--for",
+                                   "30"};
+  std::vector<char*> argv;
+  for (auto& a : args) {
+    argv.push_back(a.data());
+  }
+  argv.push_back(nullptr);
+  pid_t copy = -1;
+  ASSERT_EQ(posix_spawn(&copy, ZR_ZRCTL_PATH, nullptr, nullptr, argv.data(), environ), 0);
+  const bool running = eventually([&] { return graph_->node("zr_headset").has_value(); }, 10s);
+  if (!running) {
+    ::kill(copy, SIGKILL);
+    ::waitpid(copy, nullptr, 0);
+  }
+  ASSERT_TRUE(running);
+  EXPECT_TRUE(eventually([&] { return configuredSink() == "zr_headset"; }));
+
+  out.str("");
+  err.str("");
+  ASSERT_EQ(cli::runZrctl({"eq", "headset", "band", "6", "5"}, out, err), cli::kExitOk)
+      << err.str();
+  EXPECT_NE(out.str().find("band  6   1 kHz   +5.0 dB"), std::string::npos) << out.str();
+  out.str("");
+  ASSERT_EQ(cli::runZrctl({"eq", "headset", "show"}, out, err), cli::kExitOk) << err.str();
+  EXPECT_NE(out.str().find("band  6   1 kHz   +5.0 dB"), std::string::npos) << out.str();
+  EXPECT_EQ(cli::runZrctl({"eq", "headset", "band", "11", "5"}, out, err), cli::kExitUsage);
+
+  // Killed: the server removes its nodes; the default it held is left on the filter's name.
+  ::kill(copy, SIGKILL);
+  ::waitpid(copy, nullptr, 0);
+  EXPECT_TRUE(eventually([&] { return filterNodesGone(); }, 3s));
+  EXPECT_EQ(configuredSink(), "zr_headset");
+  // The next copy takes that default over and gives the headset back at its end.
+  startSound();
+  sound_.reset();
+  EXPECT_EQ(configuredSink(), kHeadset);
 }
 
 }  // namespace

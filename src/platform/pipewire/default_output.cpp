@@ -103,13 +103,17 @@ std::optional<ConfiguredWrite> DefaultOutputKeeper::update(const DefaultOutputVi
     return std::nullopt;
   }
   const std::optional<std::string> inUse = view.current ? view.current : configuredName;
-  if (inUse != view.headsetNode) {
+  // A copy that was killed while holding the default left the filter's name configured: the
+  // headset was the default then, and is what goes back at the end.
+  const bool leftByKilledCopy = configuredName == view.filterNode;
+  if (inUse != view.headsetNode && !leftByKilledCopy) {
     return std::nullopt;
   }
   holding_ = true;
-  awaitingEcho_ = true;
+  awaitingEcho_ = !leftByKilledCopy;
   filterNode_ = view.filterNode;
-  previous_ = view.configured;
+  previous_ = leftByKilledCopy ? std::optional<std::string>(valueNamingNode(view.headsetNode))
+                               : view.configured;
   return ConfiguredWrite{valueNamingNode(view.filterNode)};
 }
 

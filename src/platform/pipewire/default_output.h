@@ -6,7 +6,8 @@
 //
 // DefaultOutputKeeper decides when the filter becomes the default (the headset is the default
 // output and the filter plays into it) and when the user's own choice is put back (the headset
-// or the filter went away, or the program ends). A choice the user makes while the filter is
+// or the filter went away, or the program ends); a default left on the filter by a killed copy
+// is taken over and goes back to the headset. A choice the user makes while the filter is
 // the default is theirs: it is never overwritten, not even at the end.
 
 #include <optional>
