@@ -648,9 +648,15 @@ TonePlayer::TonePlayer(const std::string& nodeName, double hz, float amplitude)
       if (b->requested != 0 && b->requested < frames) {
         frames = static_cast<uint32_t>(b->requested);
       }
-      const double step = 2 * std::numbers::pi * self->pitch->load() / 48000.0;
+      // 0 Hz is silence (the sine starts again from zero at the next pitch).
+      const double pitchHz = self->pitch->load();
+      if (pitchHz <= 0) {
+        self->phase = 0;
+      }
+      const double step = 2 * std::numbers::pi * pitchHz / 48000.0;
       for (uint32_t i = 0; i < frames; ++i) {
-        const auto v = static_cast<float>(self->amplitude * std::sin(self->phase));
+        const auto v =
+            pitchHz > 0 ? static_cast<float>(self->amplitude * std::sin(self->phase)) : 0.0F;
         out[2 * i] = out[2 * i + 1] = v;
         self->phase = std::fmod(self->phase + step, 2 * std::numbers::pi);
       }
