@@ -111,6 +111,9 @@ struct PipewireHeadsetSound::Impl {
   int infoSync = -1;
   bool synced = false;
   bool connectionLost = false;
+  // The adapter is ending: what the server still announces changes nothing (no filter is
+  // loaded again, the default is not taken again).
+  bool closing = false;
   std::map<uint32_t, Global> globals;
   std::map<uint32_t, std::unique_ptr<Bound>> bound;
   pw_metadata* metadata = nullptr;
@@ -706,6 +709,9 @@ struct PipewireHeadsetSound::Impl {
   }
 
   void reconcile() {
+    if (closing) {
+      return;
+    }
     if (core == nullptr || !synced) {
       publish();
       return;
@@ -878,6 +884,7 @@ PipewireHeadsetSound::~PipewireHeadsetSound() {
   Impl& d = *impl_;
   setListener({});
   pw_thread_loop_lock(d.loop);
+  d.closing = true;
   if (d.core != nullptr) {
     // Put the user's default back and unload the filter; then wait (bounded) until the server
     // has taken the change, so nothing is left pointing at the filter.
