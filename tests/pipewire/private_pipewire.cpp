@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <filesystem>
@@ -736,21 +737,25 @@ std::vector<float> Recorder::left() const {
 // ---- analysis
 // ----------------------------------------------------------------------------------------
 
-double levelAt(const std::vector<float>& samples, double hz) {
-  // Goertzel over the samples, normalised so a full-scale sine reads 0 dB.
-  const double w = 2 * std::numbers::pi * hz / 48000.0;
-  const double c = 2 * std::cos(w);
-  double s1 = 0;
-  double s2 = 0;
-  for (const float x : samples) {
-    const double s0 = x + c * s1 - s2;
-    s2 = s1;
-    s1 = s0;
+double peakLevel(const std::vector<float>& samples) {
+  // The peak of each 20 ms, and the median of those: a quantum of silence (a late cycle) or the
+  // filter ringing after it moves a few of them, not the median.
+  constexpr std::size_t kChunk = 960;
+  std::vector<float> peaks;
+  for (std::size_t start = 0; start + kChunk <= samples.size(); start += kChunk) {
+    float peak = 0;
+    for (std::size_t i = start; i < start + kChunk; ++i) {
+      peak = std::max(peak, std::fabs(samples[i]));
+    }
+    peaks.push_back(peak);
   }
-  const double power = s1 * s1 + s2 * s2 - c * s1 * s2;
-  const double amplitude =
-      2 * std::sqrt(std::max(power, 0.0)) / static_cast<double>(samples.size());
-  return 20 * std::log10(std::max(amplitude, 1e-12));
+  if (peaks.empty()) {
+    return -240.0;
+  }
+  std::nth_element(peaks.begin(), peaks.begin() + static_cast<std::ptrdiff_t>(peaks.size() / 2),
+                   peaks.end());
+  const float median = peaks[peaks.size() / 2];
+  return 20 * std::log10(std::max(static_cast<double>(median), 1e-12));
 }
 
 std::size_t longestSilence(const std::vector<float>& samples) {

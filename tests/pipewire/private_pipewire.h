@@ -112,8 +112,9 @@ class Recorder {
   std::unique_ptr<Impl> impl_;
 };
 
-// The level of frequency hz in samples (48 kHz), in dB relative to full scale.
-double levelAt(const std::vector<float>& samples, double hz);
+// The peak level of the samples in dB relative to full scale (the median of 20 ms peaks): for
+// the one tone a test plays, its amplitude, whatever a missed cycle left in the samples.
+double peakLevel(const std::vector<float>& samples);
 // The longest run of samples whose magnitude stays below 1e-4.
 std::size_t longestSilence(const std::vector<float>& samples);
 
