@@ -7,6 +7,7 @@
 #include "platform/alsa/alsa_headset_audio.h"
 #include "platform/linux/hidraw_transport.h"
 #include "platform/linux/udev_arrival_monitor.h"
+#include "platform/pipewire/headset_sound_opener.h"
 
 namespace zr::app {
 
@@ -48,12 +49,18 @@ audio::HeadsetAudio* DeviceRuntime::headsetAudio(devices::CTarvixUSBDevice* mode
   if (!audio) {
     sim::SimTransport* simulator = simulator_;
     audio = std::make_unique<audio::HeadsetAudio>(
-        *headset, [simulator](const std::string& hidPath) -> std::unique_ptr<audio::AudioConfig> {
+        *headset,
+        [simulator](const std::string& hidPath) -> std::unique_ptr<audio::AudioConfig> {
           if (simulator != nullptr) {
             return simulator->audio().open(hidPath);
           }
           return platform::openHeadsetAudio(hidPath);
-        });
+        },
+        // The equaliser is shaped on the host for a real headset only: the simulated one has
+        // no output on this system.
+        simulator != nullptr
+            ? audio::HeadsetAudio::HostOpener{}
+            : audio::HeadsetAudio::HostOpener{&platform::pipewire::openHeadsetSound});
   }
   return audio.get();
 }

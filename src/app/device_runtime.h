@@ -77,7 +77,8 @@ class DeviceRuntime {
   // Problems found in the device table's extension file (for a one-time notice).
   const std::vector<std::string>& tableMessages() const { return tableMessages_; }
   // The audio operations of a headset model (made on first use, on the GUI thread): its own
-  // sound card through ALSA, or the simulator's card in demo mode. Null for other models.
+  // sound card through ALSA, or the simulator's card in demo mode, with the equaliser shaped on
+  // the host through PipeWire where a server runs. Null for other models.
   audio::HeadsetAudio* headsetAudio(devices::CTarvixUSBDevice* model);
 
  private:

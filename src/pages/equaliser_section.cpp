@@ -7,6 +7,7 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
+#include "pages/host_sound_note.h"
 #include "shell/message_window.h"
 
 namespace zr::pages {
@@ -161,14 +162,7 @@ void EqualiserSection::setPresetChecked(int preset) {
 void EqualiserSection::showState() {
   const audio::HeadsetAudioState& s = link_->state();
   const bool usable = s.cardFound && s.processing && link_->ready();
-  if (!s.cardFound) {
-    //% "No sound card of this headset was found on this system, so its audio settings are
-    // unavailable. Connect the headset by USB to change them."
-    hint_->setText(qtTrId("hs_audio_no_card"));
-  } else {
-    //% "The equaliser is stored in the profile but not applied to the sound on this system."
-    hint_->setText(qtTrId("hs_eq_stored_only"));
-  }
+  hint_->setText(equaliserNote(s));
   for (QAbstractButton* button : presets_->buttons()) {
     button->setEnabled(usable);
   }

@@ -5,7 +5,22 @@
 namespace zr::pages {
 
 HeadsetAudioLink::HeadsetAudioLink(ModelEdits* edits, audio::HeadsetAudio* audio, QObject* parent)
-    : QObject(parent), edits_(edits), audio_(audio) {}
+    : QObject(parent), edits_(edits), audio_(audio) {
+  if (audio_ != nullptr) {
+    // Called on the sound server's thread: the read is queued to this object's thread (a queued
+    // call to an object deleted meanwhile is dropped; the destructor stops further calls).
+    audio_->setHostListener([this] {
+      QMetaObject::invokeMethod(
+          this, [this] { readState(); }, Qt::QueuedConnection);
+    });
+  }
+}
+
+HeadsetAudioLink::~HeadsetAudioLink() {
+  if (audio_ != nullptr) {
+    audio_->setHostListener({});
+  }
+}
 
 HeadsetAudioLink::Reading HeadsetAudioLink::readingOf(devices::CTarvixUSBDevice& model,
                                                       audio::HeadsetAudio& audio) {

@@ -8,6 +8,9 @@
 // is never published: it is read again behind the edits, so a band moved just after a preset
 // was chosen stays on the page.
 //
+// What the host's sound server does with the equaliser changes on its own (the server or the
+// headset's output comes or goes): the state is read again then.
+//
 // Without audio operations (null) or without a sound card, state().cardFound is false and the
 // sections keep their audio controls disabled with a hint. Until the headset's start-up has run
 // (it loads the profile anew) ready() is false and the controls stay disabled too: a band moved
@@ -25,6 +28,9 @@ class HeadsetAudioLink : public QObject {
   Q_OBJECT
  public:
   HeadsetAudioLink(ModelEdits* edits, audio::HeadsetAudio* audio, QObject* parent = nullptr);
+  ~HeadsetAudioLink() override;
+  HeadsetAudioLink(const HeadsetAudioLink&) = delete;
+  HeadsetAudioLink& operator=(const HeadsetAudioLink&) = delete;
 
   const audio::HeadsetAudioState& state() const { return state_; }
   // Whether the headset's start-up has run, so that changes made now are kept.

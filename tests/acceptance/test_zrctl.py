@@ -123,6 +123,19 @@ class ZrctlTest(harness.HomeTest):
         self.assertNotEqual(unknown.returncode, 0)
         self.assertTrue(unknown.stderr.strip())
 
+    def test_the_headset_equaliser_on_the_host_needs_a_pipewire_server(self):
+        for name in ("PIPEWIRE_RUNTIME_DIR", "PIPEWIRE_REMOTE"):
+            self.home.env.pop(name, None)  # only the home's own (empty) runtime folder
+        shown = zrctl(self.home, "eq", "headset", "show")
+        self.assertEqual(shown.returncode, 1)
+        self.assertIn("no PipeWire sound server runs here", shown.stderr)
+        run = zrctl(self.home, "--simulate=headset", "audio", "run", "--for", "1")
+        self.assertEqual(run.returncode, 1, run.stdout)
+        self.assertIn("the equaliser is stored only", run.stderr)
+        wrong = zrctl(self.home, "eq", "headset", "band", "11", "3")
+        self.assertEqual(wrong.returncode, 2)
+        self.assertIn("B is a band from 1 (31 Hz) to 10 (16 kHz)", wrong.stderr)
+
     def test_the_receiver_connection_and_power_status(self):
         listing = zrctl(self.home, "--simulate=mouse@receiver:level=15:charging", "list")
         self.assertEqual(listing.returncode, 0, listing.stderr)

@@ -236,3 +236,78 @@ TEST_F(HeadsetAudioTest, AnUnreadableAudioSectionFallsBackToDefaultsAndIsKeptAsi
 
 }  // namespace
 }  // namespace zr::audio
+
+namespace zr::audio {
+namespace {
+
+// Records what the host adapter was asked to play.
+class RecordingHostSound : public HostSound {
+ public:
+  explicit RecordingHostSound(std::vector<std::optional<BandGains>>& asked) : asked_(asked) {}
+  void setEqualiser(std::optional<BandGains> gains) override { asked_.push_back(gains); }
+  HostSoundState state() const override {
+    HostSoundState s;
+    s.server = true;
+    s.equaliserApplied = true;
+    return s;
+  }
+  void setListener(std::function<void()>) override {}
+
+ private:
+  std::vector<std::optional<BandGains>>& asked_;
+};
+
+class HeadsetAudioHostTest : public HeadsetAudioTest {
+ protected:
+  static BandGains gainsOf(const BandValues& v) {
+    BandGains g{};
+    for (std::size_t k = 0; k < g.size(); ++k) {
+      g[k] = static_cast<float>(v[k]);
+    }
+    return g;
+  }
+  std::vector<std::optional<BandGains>> asked_;
+  int opened_ = 0;
+  HeadsetAudio hosted_{model_, [this](const std::string& path) { return sim().open(path); },
+                       [this](const std::string&, std::optional<BandGains> gains) {
+                         ++opened_;
+                         asked_.push_back(gains);
+                         return std::make_unique<RecordingHostSound>(asked_);
+                       }};
+};
+
+TEST_F(HeadsetAudioHostTest, EveryEqualiserChangeReachesTheHostWithItsGainsInDecibels) {
+  ASSERT_EQ(hosted_.attach(), 1);
+  ASSERT_EQ(hosted_.choosePreset(3, -1), 1);
+  ASSERT_EQ(hosted_.setBand(4, 25), 1);  // clamped to the page's range
+  BandGains moved = gainsOf(presetBands(3));
+  moved[4] = static_cast<float>(kBandMax);
+  ASSERT_EQ(hosted_.switchEqualiserOff(), 1);
+  EXPECT_EQ(hosted_.state().settings.eqType, kPresetNone);
+  ASSERT_EQ(hosted_.attach(), 1);  // the same adapter is told again, not made anew
+  EXPECT_EQ(opened_, 1);
+  ASSERT_EQ(asked_.size(), 5U);
+  EXPECT_EQ(asked_[1], gainsOf(presetBands(3)));
+  EXPECT_EQ(asked_[2], moved);
+  EXPECT_EQ(asked_[3], std::nullopt);
+  EXPECT_EQ(asked_[4], std::nullopt);
+  EXPECT_TRUE(hosted_.state().hostShaping);
+  EXPECT_TRUE(hosted_.state().host.equaliserApplied);
+  // A refused band changes nothing on the host either.
+  EXPECT_EQ(hosted_.setBand(kBandCount, 3), 0);
+  EXPECT_EQ(asked_.size(), 5U);
+}
+
+TEST_F(HeadsetAudioHostTest, WithoutASoundCardNoHostAdapterIsMade) {
+  HeadsetAudio none{model_, [](const std::string&) { return nullptr; },
+                    [this](const std::string&, std::optional<BandGains>) {
+                      ++opened_;
+                      return std::make_unique<RecordingHostSound>(asked_);
+                    }};
+  EXPECT_EQ(none.attach(), 0);
+  EXPECT_EQ(opened_, 0);
+  EXPECT_FALSE(none.state().hostShaping);
+}
+
+}  // namespace
+}  // namespace zr::audio

@@ -81,10 +81,54 @@ void removeArrayElement(Json::Value& section, const char* key, std::size_t index
 
 }  // namespace
 
-HeadsetAudio::HeadsetAudio(devices::CTarvixRI6533Device& model, ConfigOpener opener)
-    : model_(model), opener_(std::move(opener)) {}
+HeadsetAudio::HeadsetAudio(devices::CTarvixRI6533Device& model, ConfigOpener opener,
+                           HostOpener hostOpener)
+    : model_(model), opener_(std::move(opener)), hostOpener_(std::move(hostOpener)) {}
 
-HeadsetAudio::~HeadsetAudio() = default;
+HeadsetAudio::~HeadsetAudio() {
+  // The host adapter ends first (its listener refers to this object).
+  host_.reset();
+}
+
+void HeadsetAudio::setHostListener(std::function<void()> listener) {
+  std::lock_guard lock(listenerMutex_);
+  hostListener_ = std::move(listener);
+}
+
+std::optional<BandGains> HeadsetAudio::hostGains() {
+  return model_.withAudioState([](HeadsetAudioSettings& s, Bands& bands, Names&,
+                                  profiles::CRi6533Profiledata&) -> std::optional<BandGains> {
+    if (s.eqType < kPresetFirst || s.eqType > kPresetCustom) {
+      return std::nullopt;
+    }
+    // A band's value is its gain in dB, as the page shows it.
+    const Bands values = clampedBands(bands);
+    BandGains gains{};
+    for (std::size_t k = 0; k < gains.size(); ++k) {
+      gains[k] = static_cast<float>(values[k]);
+    }
+    return gains;
+  });
+}
+
+void HeadsetAudio::shapeOnHost() {
+  if (host_) {
+    host_->setEqualiser(hostGains());
+  }
+}
+
+int32_t HeadsetAudio::switchEqualiserOff() {
+  std::lock_guard lock(mutex_);
+  if (!card_ || !card_->support.processing) {
+    return 0;
+  }
+  write(card_->playback, property::kEqualiser, int32_t{0});
+  model_.withAudioState(
+      [](HeadsetAudioSettings& s, auto&, auto&, auto&) { s.eqType = kPresetNone; });
+  storeAndSave(true);
+  shapeOnHost();
+  return 1;
+}
 
 std::optional<std::string> HeadsetAudio::read(const AudioDeviceRecord& device,
                                               std::string_view name,
@@ -141,6 +185,19 @@ int32_t HeadsetAudio::attach() {
   probe();
   restoreProcessing();
   readBack();
+  if (!host_ && hostOpener_) {
+    host_ = hostOpener_(path, hostGains());
+    if (host_) {
+      host_->setListener([this] {
+        std::lock_guard listenerLock(listenerMutex_);
+        if (hostListener_) {
+          hostListener_();
+        }
+      });
+    }
+  } else {
+    shapeOnHost();  // the profile may have been loaded anew
+  }
   return 1;
 }
 
@@ -291,6 +348,10 @@ HeadsetAudioState HeadsetAudio::state() {
   if (card_) {
     out.cardName = std::to_string(card_->recording.identifier);
   }
+  out.hostShaping = host_ != nullptr;
+  if (host_) {
+    out.host = host_->state();
+  }
   return out;
 }
 
@@ -394,6 +455,7 @@ int32_t HeadsetAudio::setBand(int band, int value) {
         s.customEqSelectIndex = -1;  // the curve is no saved entry's any more
         profile.SetAudioSettings(s);
       });
+  shapeOnHost();
   return 1;
 }
 
@@ -415,6 +477,7 @@ int32_t HeadsetAudio::choosePreset(int preset, int selectedCustom) {
         profile.SetEqPreset(preset, values);
       });
   storeAndSave(true);
+  shapeOnHost();
   return 1;
 }
 
@@ -439,6 +502,7 @@ int32_t HeadsetAudio::chooseCustomEqualiser(int index) {
     bands = *values;
   });
   storeAndSave(true);
+  shapeOnHost();
   return 1;
 }
 
@@ -519,6 +583,7 @@ int32_t HeadsetAudio::deleteCustomEqualiser(int index) {
     applyEqualiser(shown);
   }
   storeAndSave(true);
+  shapeOnHost();
   return 1;
 }
 

@@ -13,6 +13,10 @@
 // Operations return 1 when done, 0 when refused or not applied; saveCustomEqualiser returns
 // 1 saved, 0 the name exists, -1 refused (no name and no selection, or the list is full).
 //
+// The equaliser is also shaped on the host (HostSound) where the system can do it: the host
+// adapter is made at the first attach() that finds the card, and every equaliser change goes to
+// it as well ("no equaliser" switches it off).
+//
 // Threads: meant for the model's worker (the calls do mixer I/O and save the profile); every
 // call is serialised, so tests may call from any thread.
 
@@ -27,6 +31,7 @@
 
 #include "core/audio/audio_config.h"
 #include "core/audio/audio_properties.h"
+#include "core/audio/host_sound.h"
 #include "core/profiles/records.h"
 
 namespace zr::devices {
@@ -48,6 +53,8 @@ struct HeadsetAudioState {
   profiles::HeadsetAudioSettings settings;
   std::vector<int> bands;
   std::vector<std::string> customNames;
+  bool hostShaping = false;  // a host adapter exists (the system has a sound server for it)
+  HostSoundState host;
 };
 
 inline constexpr int32_t kCustomSaved = 1;
@@ -60,7 +67,13 @@ class HeadsetAudio {
   // given path; null when the headset has no card on this system.
   using ConfigOpener = std::function<std::unique_ptr<AudioConfig>(const std::string& hidPath)>;
 
-  HeadsetAudio(devices::CTarvixRI6533Device& model, ConfigOpener opener);
+  // Starts the host adapter for the HID device at the given path with the equaliser's gains
+  // (nullopt: off); null where the system cannot shape the sound.
+  using HostOpener = std::function<std::unique_ptr<HostSound>(const std::string& hidPath,
+                                                              std::optional<BandGains> gains)>;
+
+  HeadsetAudio(devices::CTarvixRI6533Device& model, ConfigOpener opener,
+               HostOpener hostOpener = {});
   ~HeadsetAudio();
   HeadsetAudio(const HeadsetAudio&) = delete;
   HeadsetAudio& operator=(const HeadsetAudio&) = delete;
@@ -86,6 +99,11 @@ class HeadsetAudio {
   // Removes entry `index` (its name and its bands together). The equaliser shown afterwards is
   // the one applied: entry 0 of the rest, or preset 1 when none is left.
   int32_t deleteCustomEqualiser(int index);
+  // No equaliser (preset 0): the sound passes unchanged; the bands stay as they are.
+  int32_t switchEqualiserOff();
+  // Called (on the host adapter's thread) when what state().host says changes; empty: nobody.
+  // When this returns, the previous listener is not running and is not called again.
+  void setHostListener(std::function<void()> listener);
 
  private:
   struct Card {
@@ -106,11 +124,18 @@ class HeadsetAudio {
   // Moves unreadable audio sections of the profile aside and clamps what the model took.
   void repairProfile();
   void storeAndSave(bool save);
+  // The equaliser the profile says is in effect, to the host adapter.
+  void shapeOnHost();
+  std::optional<BandGains> hostGains();
 
   devices::CTarvixRI6533Device& model_;
   ConfigOpener opener_;
   std::mutex mutex_;
   std::optional<Card> card_;
+  HostOpener hostOpener_;
+  std::unique_ptr<HostSound> host_;
+  std::mutex listenerMutex_;
+  std::function<void()> hostListener_;
 };
 
 }  // namespace zr::audio

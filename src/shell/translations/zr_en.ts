@@ -1468,14 +1468,44 @@
         <translation>Bands (Hz)</translation>
     </message>
     <message id="hs_audio_no_card">
-        <source>No sound card of this headset was found on this system, so its audio settings are
-</source>
-        <translation>No sound card of this headset was found on this system, so its audio settings are
-</translation>
+        <source>No sound card of this headset was found on this system, so its audio settings are unavailable. Connect the headset by USB to change them.</source>
+        <translation>No sound card of this headset was found on this system, so its audio settings are unavailable. Connect the headset by USB to change them.</translation>
     </message>
     <message id="hs_eq_stored_only">
         <source>The equaliser is stored in the profile but not applied to the sound on this system.</source>
         <translation>The equaliser is stored in the profile but not applied to the sound on this system.</translation>
+    </message>
+    <message id="hs_eq_stored_no_pipewire">
+        <source>Stored only: no PipeWire sound server runs here, so the equaliser is kept in the profile but not applied to the sound.</source>
+        <translation>Stored only: no PipeWire sound server runs here, so the equaliser is kept in the profile but not applied to the sound.</translation>
+    </message>
+    <message id="hs_eq_no_default_output">
+        <source>none</source>
+        <translation>none</translation>
+    </message>
+    <message id="hs_eq_stored_server_gone">
+        <source>Stored only: the PipeWire sound server stopped. The equaliser is applied again when it is back.</source>
+        <translation>Stored only: the PipeWire sound server stopped. The equaliser is applied again when it is back.</translation>
+    </message>
+    <message id="hs_eq_stored_no_output">
+        <source>Stored only: PipeWire does not list the headset's output now.</source>
+        <translation>Stored only: PipeWire does not list the headset's output now.</translation>
+    </message>
+    <message id="hs_eq_stored_failed">
+        <source>Stored only: the equaliser filter could not start (%1).</source>
+        <translation>Stored only: the equaliser filter could not start (%1).</translation>
+    </message>
+    <message id="hs_eq_starting">
+        <source>Starting the equaliser on %1…</source>
+        <translation>Starting the equaliser on %1…</translation>
+    </message>
+    <message id="hs_eq_off_on_host">
+        <source>The equaliser is off: %1 plays the sound unchanged. Default output: %2.</source>
+        <translation>The equaliser is off: %1 plays the sound unchanged. Default output: %2.</translation>
+    </message>
+    <message id="hs_eq_applied">
+        <source>Applied to %1. Default output: %2.</source>
+        <translation>Applied to %1. Default output: %2.</translation>
     </message>
     <message id="hs_eq_list_full">
         <source>No more than 20 equalisers can be kept. Delete one to save another.</source>

@@ -1468,13 +1468,44 @@
         <translation>频段 (Hz)</translation>
     </message>
     <message id="hs_audio_no_card">
-        <source>No sound card of this headset was found on this system, so its audio settings are
-</source>
+        <source>No sound card of this headset was found on this system, so its audio settings are unavailable. Connect the headset by USB to change them.</source>
         <translation>在此系统上未找到该耳机的声卡，因此无法使用其音频设置。请通过 USB 连接耳机后再更改。</translation>
     </message>
     <message id="hs_eq_stored_only">
         <source>The equaliser is stored in the profile but not applied to the sound on this system.</source>
         <translation>均衡器设置保存在配置文件中，但在此系统上不会作用于声音。</translation>
+    </message>
+    <message id="hs_eq_stored_no_pipewire">
+        <source>Stored only: no PipeWire sound server runs here, so the equaliser is kept in the profile but not applied to the sound.</source>
+        <translation>仅保存：此处没有运行 PipeWire 声音服务器，均衡器保存在配置文件中，但不会作用于声音。</translation>
+    </message>
+    <message id="hs_eq_no_default_output">
+        <source>none</source>
+        <translation>无</translation>
+    </message>
+    <message id="hs_eq_stored_server_gone">
+        <source>Stored only: the PipeWire sound server stopped. The equaliser is applied again when it is back.</source>
+        <translation>仅保存：PipeWire 声音服务器已停止。服务器恢复后将重新应用均衡器。</translation>
+    </message>
+    <message id="hs_eq_stored_no_output">
+        <source>Stored only: PipeWire does not list the headset's output now.</source>
+        <translation>仅保存：PipeWire 当前未列出耳机的输出设备。</translation>
+    </message>
+    <message id="hs_eq_stored_failed">
+        <source>Stored only: the equaliser filter could not start (%1).</source>
+        <translation>仅保存：均衡器滤波器无法启动（%1）。</translation>
+    </message>
+    <message id="hs_eq_starting">
+        <source>Starting the equaliser on %1…</source>
+        <translation>正在 %1 上启动均衡器…</translation>
+    </message>
+    <message id="hs_eq_off_on_host">
+        <source>The equaliser is off: %1 plays the sound unchanged. Default output: %2.</source>
+        <translation>均衡器已关闭：%1 原样播放声音。默认输出：%2。</translation>
+    </message>
+    <message id="hs_eq_applied">
+        <source>Applied to %1. Default output: %2.</source>
+        <translation>已应用到 %1。默认输出：%2。</translation>
     </message>
     <message id="hs_eq_list_full">
         <source>No more than 20 equalisers can be kept. Delete one to save another.</source>
