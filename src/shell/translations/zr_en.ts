@@ -1339,10 +1339,6 @@
         <source>Music style</source>
         <translation>Music style</translation>
     </message>
-    <message id="light_custom_hint_text">
-        <source>Select keys on the drawing (drag to select several), then pick their colour.</source>
-        <translation>Select keys on the drawing (drag to select several), then pick their colour.</translation>
-    </message>
     <message id="light_multicolour_text">
         <source>Multicolour</source>
         <translation>Multicolour</translation>
@@ -2724,6 +2720,26 @@
     <message id="profile_exported_text">
         <source>The profile &quot;%1&quot; was exported to %2.</source>
         <translation>The profile "%1" was exported to %2.</translation>
+    </message>
+    <message id="key_paint_title_text">
+        <source>Paint keys</source>
+        <translation>Paint keys</translation>
+    </message>
+    <message id="key_paint_brush_text">
+        <source>Brush</source>
+        <translation>Brush</translation>
+    </message>
+    <message id="key_paint_eraser_text">
+        <source>Eraser</source>
+        <translation>Eraser</translation>
+    </message>
+    <message id="key_paint_eraser_tip">
+        <source>Puts the keys you paint out</source>
+        <translation>Puts the keys you paint out</translation>
+    </message>
+    <message id="key_paint_hint_text">
+        <source>Click or drag over keys to paint them. Ctrl-click gathers keys; a colour or the eraser then paints them all. On the drawing, the arrow keys and Space do the same.</source>
+        <translation>Click or drag over keys to paint them. Ctrl-click gathers keys; a colour or the eraser then paints them all. On the drawing, the arrow keys and Space do the same.</translation>
     </message>
 </context>
 </TS>

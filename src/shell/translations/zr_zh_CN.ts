@@ -1339,10 +1339,6 @@
         <source>Music style</source>
         <translation>音乐样式</translation>
     </message>
-    <message id="light_custom_hint_text">
-        <source>Select keys on the drawing (drag to select several), then pick their colour.</source>
-        <translation>在键盘图上选择按键（拖动可多选），然后选择颜色。</translation>
-    </message>
     <message id="light_multicolour_text">
         <source>Multicolour</source>
         <translation>多彩</translation>
@@ -2723,6 +2719,26 @@
     <message id="profile_exported_text">
         <source>The profile &quot;%1&quot; was exported to %2.</source>
         <translation>配置文件“%1”已导出到 %2。</translation>
+    </message>
+    <message id="key_paint_title_text">
+        <source>Paint keys</source>
+        <translation>绘制按键</translation>
+    </message>
+    <message id="key_paint_brush_text">
+        <source>Brush</source>
+        <translation>画笔</translation>
+    </message>
+    <message id="key_paint_eraser_text">
+        <source>Eraser</source>
+        <translation>橡皮擦</translation>
+    </message>
+    <message id="key_paint_eraser_tip">
+        <source>Puts the keys you paint out</source>
+        <translation>将绘制的按键熄灭</translation>
+    </message>
+    <message id="key_paint_hint_text">
+        <source>Click or drag over keys to paint them. Ctrl-click gathers keys; a colour or the eraser then paints them all. On the drawing, the arrow keys and Space do the same.</source>
+        <translation>单击或拖过按键即可为其着色。按住 Ctrl 单击可选中多个按键，随后选择颜色或橡皮擦即可一起设置。在键盘图上，方向键和空格键的作用相同。</translation>
     </message>
 </context>
 </TS>
