@@ -39,55 +39,6 @@ KeyPaintPanel::KeyPaintPanel(QWidget* parent) : QWidget(parent) {
   title_->setProperty("role", QStringLiteral("field_name"));
   v->addWidget(title_);
 
-  // Brush or eraser, and the colour the brush holds.
-  auto* tools = new QHBoxLayout;
-  tools->setSpacing(6);
-  brushTool_ = new QToolButton(this);
-  brushTool_->setObjectName(QStringLiteral("key_paint_brush"));
-  eraserTool_ = new QToolButton(this);
-  eraserTool_->setObjectName(QStringLiteral("key_paint_eraser"));
-  auto* group = new QButtonGroup(this);
-  for (QToolButton* tool : {brushTool_, eraserTool_}) {
-    tool->setCheckable(true);
-    tool->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    group->addButton(tool);
-  }
-  brushTool_->setChecked(true);
-  current_ = new QLabel(this);
-  current_->setObjectName(QStringLiteral("key_paint_current"));
-  current_->setFixedSize(40, 24);
-  tools->addWidget(brushTool_);
-  tools->addWidget(current_);
-  tools->addSpacing(8);
-  tools->addWidget(eraserTool_);
-  tools->addStretch(1);
-  v->addLayout(tools);
-  connect(brushTool_, &QToolButton::clicked, this, [this] {
-    erasing_ = false;
-    showBrush();
-  });
-  connect(eraserTool_, &QToolButton::clicked, this, [this] {
-    erasing_ = true;
-    showBrush();
-    emit eraserChosen();
-  });
-
-  auto* swatches = new QHBoxLayout;
-  swatches->setSpacing(6);
-  for (int i = 0; i < kSwatches; ++i) {
-    auto* b = new QToolButton(this);
-    b->setObjectName(QStringLiteral("key_paint_swatch_%1").arg(i));
-    b->setFixedSize(24, 24);
-    const QColor colour = kSwatchColours[static_cast<std::size_t>(i)];
-    b->setStyleSheet(swatchStyle(colour));
-    b->setToolTip(colour.name().toUpper());
-    connect(b, &QToolButton::clicked, this, [this, colour] { choose(colour); });
-    swatches->addWidget(b);
-    swatches_[static_cast<std::size_t>(i)] = b;
-  }
-  swatches->addStretch(1);
-  v->addLayout(swatches);
-
   auto* edits = new QHBoxLayout;
   edits->setSpacing(8);
   const char* names[] = {"key_paint_edit_R", "key_paint_edit_G", "key_paint_edit_B"};
@@ -103,21 +54,60 @@ KeyPaintPanel::KeyPaintPanel(QWidget* parent) : QWidget(parent) {
     edits->addWidget(edit);
     edits_[static_cast<std::size_t>(i)] = edit;
   }
-  more_ = new QPushButton(this);
-  more_->setObjectName(QStringLiteral("key_paint_more"));
-  connect(more_, &QPushButton::clicked, this,
-          [this] { ColourWindow::open(this, brush_, [this](QColor c) { choose(c); }); });
-  edits->addSpacing(8);
-  edits->addWidget(more_);
   edits->addStretch(1);
   v->addLayout(edits);
 
-  hint_ = new QLabel(this);
-  hint_->setObjectName(QStringLiteral("key_paint_hint"));
-  hint_->setProperty("role", QStringLiteral("hint"));
-  hint_->setWordWrap(true);
-  v->addWidget(hint_);
+  // The swatches, and the brush's colour, which opens the colour window for any other.
+  auto* swatches = new QHBoxLayout;
+  swatches->setSpacing(6);
+  for (int i = 0; i < kSwatches; ++i) {
+    auto* b = new QToolButton(this);
+    b->setObjectName(QStringLiteral("key_paint_swatch_%1").arg(i));
+    b->setFixedSize(24, 24);
+    const QColor colour = kSwatchColours[static_cast<std::size_t>(i)];
+    b->setStyleSheet(swatchStyle(colour));
+    b->setToolTip(colour.name().toUpper());
+    connect(b, &QToolButton::clicked, this, [this, colour] { choose(colour); });
+    swatches->addWidget(b);
+    swatches_[static_cast<std::size_t>(i)] = b;
+  }
+  more_ = new QToolButton(this);
+  more_->setObjectName(QStringLiteral("key_paint_more"));
+  more_->setFixedSize(40, 24);
+  connect(more_, &QToolButton::clicked, this,
+          [this] { ColourWindow::open(this, brush_, [this](QColor c) { choose(c); }); });
+  swatches->addSpacing(8);
+  swatches->addWidget(more_);
+  swatches->addStretch(1);
+  v->addLayout(swatches);
+
+  // Brush or eraser.
+  auto* tools = new QHBoxLayout;
+  tools->setSpacing(6);
+  brushTool_ = new QToolButton(this);
+  brushTool_->setObjectName(QStringLiteral("key_paint_brush"));
+  eraserTool_ = new QToolButton(this);
+  eraserTool_->setObjectName(QStringLiteral("key_paint_eraser"));
+  auto* group = new QButtonGroup(this);
+  for (QToolButton* tool : {brushTool_, eraserTool_}) {
+    tool->setCheckable(true);
+    tool->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    group->addButton(tool);
+    tools->addWidget(tool);
+  }
+  brushTool_->setChecked(true);
+  tools->addStretch(1);
+  v->addLayout(tools);
   v->addStretch(1);
+  connect(brushTool_, &QToolButton::clicked, this, [this] {
+    erasing_ = false;
+    showBrush();
+  });
+  connect(eraserTool_, &QToolButton::clicked, this, [this] {
+    erasing_ = true;
+    showBrush();
+    emit eraserChosen();
+  });
 
   showBrush();
   retranslate();
@@ -147,9 +137,7 @@ void KeyPaintPanel::showBrush() {
   edits_[0]->setText(QString::number(brush_.red()));
   edits_[1]->setText(QString::number(brush_.green()));
   edits_[2]->setText(QString::number(brush_.blue()));
-  current_->setStyleSheet(
-      QStringLiteral("QLabel { background: %1; border: 1px solid #2e3340; border-radius: 4px; }")
-          .arg(brush_.name()));
+  more_->setStyleSheet(swatchStyle(brush_));
   (erasing_ ? eraserTool_ : brushTool_)->setChecked(true);
 }
 
@@ -177,10 +165,7 @@ void KeyPaintPanel::retranslate() {
   //% "Puts the keys you paint out"
   eraserTool_->setToolTip(qtTrId("key_paint_eraser_tip"));
   //% "More colours…"
-  more_->setText(qtTrId("light_more_colours_text"));
-  //% "Click or drag over keys to paint them. Ctrl-click gathers keys; a colour or the eraser "
-  //% "then paints them all. On the drawing, the arrow keys and Space do the same."
-  hint_->setText(qtTrId("key_paint_hint_text"));
+  more_->setToolTip(qtTrId("light_more_colours_text"));
 }
 
 void KeyPaintPanel::changeEvent(QEvent* event) {

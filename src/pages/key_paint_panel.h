@@ -1,6 +1,6 @@
 #pragma once
 // KeyPaintPanel ("key_paint_panel"): the lighting page's brush for the keyboard's custom
-// colours. The user picks the colour a key takes — a swatch, the R/G/B fields, or the colour
+// colours. The user picks the colour a key takes — the R/G/B fields, a swatch, or the colour
 // window for any other — or the eraser, which puts keys out; the drawing then paints with it
 // (a click, a drag, Space on the key cursor). The panel only holds the choice: the page does
 // the painting, and paints the keys gathered with Ctrl when the user chooses a colour or the
@@ -12,7 +12,6 @@
 
 class QLabel;
 class QLineEdit;
-class QPushButton;
 class QToolButton;
 
 namespace zr::pages {
@@ -52,11 +51,10 @@ class KeyPaintPanel : public QWidget {
   QLabel* title_;
   QToolButton* brushTool_;
   QToolButton* eraserTool_;
-  QLabel* current_;
   std::array<QToolButton*, kSwatches> swatches_{};
   std::array<QLineEdit*, 3> edits_{};
-  QPushButton* more_;
-  QLabel* hint_;
+  // Shows the brush's colour; opens the colour window.
+  QToolButton* more_;
 };
 
 }  // namespace zr::pages

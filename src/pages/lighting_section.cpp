@@ -229,8 +229,13 @@ QWidget* LightingSection::buildModeColumn() {
 
   customGroups_ = new QComboBox(column);
   customGroups_->setObjectName(QStringLiteral("light_combo_custommodeSelect"));
+  customHint_ = new QLabel(column);
+  customHint_->setObjectName(QStringLiteral("key_paint_hint"));
+  customHint_->setProperty("role", QStringLiteral("hint"));
+  customHint_->setWordWrap(true);
   customRow_ = row(column, "lightcustom_layout", labels_[1], customGroups_);
   v->addWidget(customRow_);
+  v->addWidget(customHint_);
   connect(customGroups_, &QComboBox::activated, this, [this](int index) {
     change([index](profiles::LightInfoRecord& r) {
       r.customGroup = static_cast<std::uint8_t>(index);
@@ -501,6 +506,9 @@ void LightingSection::retranslate() {
   labels_[6]->setText(qtTrId("light_colour_text"));
   //% "Music style"
   labels_[7]->setText(qtTrId("light_audio_mode_text"));
+  //% "Click or drag over keys to paint them. Ctrl-click gathers keys; a colour or the eraser "
+  //% "then paints them all. On the drawing, the arrow keys and Space do the same."
+  customHint_->setText(qtTrId("key_paint_hint_text"));
   //% "Multicolour"
   multiColour_->setText(qtTrId("light_multicolour_text"));
   //% "Apply to all devices"
@@ -563,6 +571,7 @@ void LightingSection::applyStates() {
   directionRow_->setEnabled(s.direction);
   directionRow_->setVisible(s.directionShown);
   customRow_->setVisible(s.customShown);
+  customHint_->setVisible(s.customShown);
   zzccRow_->setVisible(s.zzccShown);
   colourColumn_->setEnabled(s.colourLayoutEnabled);
   // The keyboard's custom colours are painted with the paint panel's brush.

@@ -121,6 +121,7 @@ class LightingSection : public DeviceSection {
   QComboBox* modes_;
   QWidget* customRow_;
   QComboBox* customGroups_;
+  QLabel* customHint_;
   QWidget* zzccRow_;
   QComboBox* zzcc_;
   QWidget* brightnessRow_;
