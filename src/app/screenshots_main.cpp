@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QToolButton>
 #include <cstdio>
 
 #include "app/app_session.h"
@@ -24,8 +25,10 @@
 #include "app/device_sections.h"
 #include "app/main_window.h"
 #include "app/tray_controller.h"
+#include "controls/keyboard_picture.h"
 #include "pages/colour_window.h"
 #include "pages/key_assignment_section.h"
+#include "pages/lighting_section.h"
 #include "pages/music_window.h"
 #include "pages/profile_control.h"
 #include "shell/language.h"
@@ -187,6 +190,56 @@ int main(int argc, char** argv) {
     page->findChild<QPushButton*>(QStringLiteral("mouse_performance_option_0"))->click();
     page->selectSection(page->sectionNames().front());
     settle();
+  }
+  // The keyboard's lighting tab in the custom colours (a few keys painted, two more gathered
+  // with Ctrl, the paint panel beside) and in the music mode; then back to its effect.
+  {
+    zr::devices::CTarvixUSBDevice* model = models[1];
+    zr::app::DevicePage* page = window.pageFor(model);
+    auto* lighting = page->findChild<zr::pages::LightingSection*>(QStringLiteral("brimo_light"));
+    auto* picture = qobject_cast<zr::controls::KeyboardPicture*>(page->picture());
+    if (lighting != nullptr && picture != nullptr &&
+        page->selectSection(QStringLiteral("brimo_light"))) {
+      window.entryFor(model)->selectButton()->click();
+      auto* modes = lighting->findChild<QComboBox*>(QStringLiteral("light_combo_modeSelect"));
+      const int effect = modes->currentIndex();
+      const auto chooseMode = [&](int mode) {
+        int finished = 0;
+        const auto done = QObject::connect(lighting, &zr::pages::LightingSection::changeFinished,
+                                           [&](int) { ++finished; });
+        emit modes->activated(mode);
+        waitFor([&] { return finished > 0; }, 3000);
+        QObject::disconnect(done);
+        settle();
+      };
+      const auto paint = [&](const char* swatch, const QList<int>& keys) {
+        int finished = 0;
+        const auto done = QObject::connect(lighting, &zr::pages::LightingSection::changeFinished,
+                                           [&](int) { ++finished; });
+        picture->setSelection(keys);
+        lighting->findChild<QToolButton*>(QString::fromLatin1(swatch))->click();
+        waitFor([&] { return finished > 0; }, 3000);
+        QObject::disconnect(done);
+      };
+      chooseMode(21);
+      QList<int> all;
+      for (const auto& key : picture->layout()->keys) {
+        all.append(key.position);
+      }
+      paint("key_paint_eraser", all);
+      paint("key_paint_swatch_5", all.mid(0, 16));
+      paint("key_paint_swatch_4", all.mid(16, 30));
+      paint("key_paint_swatch_0", all.mid(46, 14));
+      picture->setSelection(all.mid(70, 2));
+      settle();
+      failures += save(&window, prefix + QStringLiteral("main-keyboard-light-custom.png")) ? 0 : 1;
+      picture->clearSelection();
+      chooseMode(29);
+      failures += save(&window, prefix + QStringLiteral("main-keyboard-light-music.png")) ? 0 : 1;
+      chooseMode(effect);
+      page->selectSection(page->sectionNames().front());
+      settle();
+    }
   }
   // The key page of the keyboard and the mouse while a key is edited: one key given another
   // function (its label and mark on the drawing), then the busiest tab on another key.

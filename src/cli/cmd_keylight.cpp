@@ -11,6 +11,7 @@
 #include "cli/command_registry.h"
 #include "cli/device_session.h"
 #include "cli/model_session.h"
+#include "core/devices/key_paint.h"
 #include "core/devices/keyboard_device.h"
 #include "core/devices/keyboard_key_maps.h"
 #include "core/lighting/led_colour.h"
@@ -160,34 +161,32 @@ int runKeylight(Invocation& call) {
     call.out << "wrote the per-key light map to the keyboard\n";
     return kExitOk;
   }
-  // setKeyLight paints with the lighting record's colour, as the page's colour choice does;
-  // the profile's own lighting colour is given back afterwards.
-  profiles::LightInfoRecord painting = light;
-  painting.red = static_cast<uint8_t>(*request.colour >> 16 & 0xFF);
-  painting.green = static_cast<uint8_t>(*request.colour >> 8 & 0xFF);
-  painting.blue = static_cast<uint8_t>(*request.colour & 0xFF);
-  keyboard->setLightingRecord(painting);
-  int32_t written = protocol::kResultOk;
+  // The same edit as the window's painting: written first, saved only when the keyboard took it.
+  const auto colour = *request.colour;
+  std::vector<devices::KeyPaint> keys;
   for (int32_t position : request.positions) {
-    written = keyboard->setKeyLight(position);
-    if (written != protocol::kResultOk) {
+    keys.push_back(devices::KeyPaint{position, static_cast<uint8_t>(colour >> 16 & 0xFF),
+                                     static_cast<uint8_t>(colour >> 8 & 0xFF),
+                                     static_cast<uint8_t>(colour & 0xFF)});
+  }
+  const devices::KeyPaintResult painted = devices::paintKeyColours(*keyboard, nullptr, keys);
+  switch (painted.failed) {
+    case devices::KeyPaintResult::Step::None:
       break;
-    }
-  }
-  keyboard->setLightingRecord(light);
-  if (keyboard->saveProfile() != protocol::kResultOk) {
-    return session->failed(call.err, "the profile could not be saved");
-  }
-  if (written != protocol::kResultOk) {
-    return session->failed(call.err,
-                           "the colours were saved in the profile but the per-key light map "
-                           "was not written");
+    case devices::KeyPaintResult::Step::Check:
+    case devices::KeyPaintResult::Step::Write:
+      return session->failed(call.err,
+                             "the per-key light map was not written; nothing was changed");
+    case devices::KeyPaintResult::Step::Save:
+      return session->failed(call.err,
+                             "the colours were written to the keyboard but the profile could not "
+                             "be saved");
   }
   call.out << "keys";
   for (int32_t position : request.positions) {
     call.out << " " << position;
   }
-  call.out << " now " << hexColour(painting.red, painting.green, painting.blue)
+  call.out << " now " << hexColour(keys.front().red, keys.front().green, keys.front().blue)
            << "; saved and written to the keyboard\n";
   return kExitOk;
 }

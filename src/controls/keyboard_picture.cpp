@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QHelpEvent>
 #include <QKeyEvent>
+#include <QLineF>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -717,9 +718,64 @@ void KeyboardPicture::paintContent(QPainter& painter, const QRegion& exposed) {
   }
 }
 
+void KeyboardPicture::setPainting(bool painting) {
+  if (painting_ == painting) {
+    return;
+  }
+  endStroke();
+  painting_ = painting;
+}
+
+void KeyboardPicture::paintKey(int position) {
+  if (position < 0 || strokeKeys_.contains(position)) {
+    return;
+  }
+  strokeKeys_.insert(position);
+  emit keyPainted(position);
+}
+
+void KeyboardPicture::strokeTo(QPointF point) {
+  const Geometry g = geometry();
+  const QPointF from = strokePoint_;
+  strokePoint_ = point;
+  if (g.unit <= 0) {
+    return;
+  }
+  // Samples a fifth of a key apart: no key is narrower than that.
+  const qreal step = std::max<qreal>(1.0, g.unit / 5);
+  const qreal length = QLineF(from, point).length();
+  const int samples = static_cast<int>(std::ceil(length / step));
+  for (int i = 1; i <= samples; ++i) {
+    paintKey(keyAt(from + (point - from) * (static_cast<qreal>(i) / samples)));
+  }
+  paintKey(keyAt(point));
+}
+
+void KeyboardPicture::endStroke() {
+  const bool painted = !strokeKeys_.isEmpty();
+  stroking_ = false;
+  strokeKeys_.clear();
+  if (painted) {
+    emit strokeFinished();
+  }
+}
+
 void KeyboardPicture::mousePressEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) {
     QWidget::mousePressEvent(event);
+    return;
+  }
+  if (painting_ && !event->modifiers().testFlag(Qt::ControlModifier)) {
+    applySelection({});
+    endStroke();
+    stroking_ = true;
+    strokePoint_ = event->position();
+    pressedKey_ = keyAt(event->position());
+    if (pressedKey_ >= 0) {
+      focusKey_ = pressedKey_;
+    }
+    paintKey(pressedKey_);
+    update();
     return;
   }
   band_.press(event->position().toPoint());
@@ -728,6 +784,15 @@ void KeyboardPicture::mousePressEvent(QMouseEvent* event) {
 }
 
 void KeyboardPicture::mouseMoveEvent(QMouseEvent* event) {
+  if (stroking_) {
+    strokeTo(event->position());
+    const int under = keyAt(event->position());
+    if (under != pressedKey_) {
+      pressedKey_ = under;
+      update();
+    }
+    return;
+  }
   if (band_.move(event->position().toPoint())) {
     QSet<int> preview;
     const QRectF band(band_.rect());
@@ -749,6 +814,13 @@ void KeyboardPicture::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void KeyboardPicture::mouseReleaseEvent(QMouseEvent* event) {
+  if (stroking_ && event->button() == Qt::LeftButton) {
+    strokeTo(event->position());
+    endStroke();
+    pressedKey_ = -1;
+    update();
+    return;
+  }
   if (event->button() != Qt::LeftButton || !band_.pressed()) {
     QWidget::mouseReleaseEvent(event);
     return;
@@ -842,7 +914,12 @@ void KeyboardPicture::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_Space:
     case Qt::Key_Return:
     case Qt::Key_Enter:
-      if (focusKey_ >= 0) {
+      if (focusKey_ >= 0 && painting_ && !ctrl) {
+        applySelection({});
+        endStroke();
+        paintKey(focusKey_);
+        endStroke();
+      } else if (focusKey_ >= 0) {
         QSet<int> next = ctrl ? selection_ : QSet<int>{};
         if (ctrl && next.contains(focusKey_)) {
           next.remove(focusKey_);

@@ -1,6 +1,8 @@
 #pragma once
 // The keyboard drawn from its layout file: one cap per key position, lit in its LED colour,
 // with the marks of the key page and a selection made by click, ctrl-click or rubber band.
+// While painting (the lighting page's custom colours) a click or a drag paints keys instead
+// and only Ctrl gathers a selection. Arrow keys move a key cursor; Space acts on its key.
 // Keys are painted, not child widgets, so the picture stays sharp and cheap at any scale.
 
 #include <QColor>
@@ -53,6 +55,15 @@ class KeyboardPicture : public QWidget {
   QString keyLabel(int position) const;
   void setKeyToolTip(int position, const QString& tip);
 
+  // Painting: a press on a key and a drag over keys paint them (keyPainted once per key a
+  // stroke enters, strokeFinished when the button is let go); Ctrl-click and Ctrl-drag add to
+  // the selection; Space paints the cursor's key (a stroke of one), Ctrl+Space adds it to the
+  // selection. A plain click or Space ends the selection. Turning it off ends a stroke.
+  void setPainting(bool painting);
+  bool painting() const { return painting_; }
+  // The key cursor moved by the arrow keys (-1: none yet).
+  int cursorKey() const { return focusKey_; }
+
   QList<int> selection() const;
   void setSelection(const QList<int>& positions);
   void clearSelection();
@@ -69,6 +80,8 @@ class KeyboardPicture : public QWidget {
  signals:
   void keyClicked(int position);
   void selectionChanged(QList<int> positions);
+  void keyPainted(int position);
+  void strokeFinished();
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -89,6 +102,11 @@ class KeyboardPicture : public QWidget {
   Geometry geometry() const;
   void applySelection(QSet<int> selection);
   void moveFocusKey(int dx, int dy);
+  // Paints the keys under the line from the last stroke point to point (a fast drag skips
+  // no key between two mouse events).
+  void strokeTo(QPointF point);
+  void paintKey(int position);
+  void endStroke();
   QString legend(int position) const;
 
   // What a repaint would otherwise work out again for every key: the cap and face outlines
@@ -158,6 +176,10 @@ class KeyboardPicture : public QWidget {
   int pressedKey_ = -1;
   int hoverKey_ = -1;
   int focusKey_ = -1;
+  bool painting_ = false;
+  bool stroking_ = false;
+  QPointF strokePoint_;
+  QSet<int> strokeKeys_;
 };
 
 }  // namespace zr::controls

@@ -5,6 +5,9 @@
 // value, if any. At most one drain task is queued at a time, so a fast drag never floods the
 // worker's queue.
 //
+// With a merge function a new value is folded into the pending one instead of replacing it
+// (strokes of painted keys: a later stroke must not drop an earlier one that has not gone yet).
+//
 // Plain C++ (no Qt), safe from any thread: submit() from the GUI thread, the sends on the
 // worker. The coalescer must outlive the tasks it posted (stop the worker first).
 
@@ -18,13 +21,21 @@ namespace zr::pages {
 template <typename T>
 class DragCoalescer {
  public:
-  // post hands a task to the worker (false when it has stopped); send runs there per value.
-  DragCoalescer(std::function<bool(std::function<void()>)> post, std::function<void(const T&)> send)
-      : post_(std::move(post)), send_(std::move(send)) {}
+  using Merge = std::function<void(T& pending, T next)>;
+
+  // post hands a task to the worker (false when it has stopped); send runs there per value;
+  // merge (optional) folds a value into the one still pending.
+  DragCoalescer(std::function<bool(std::function<void()>)> post, std::function<void(const T&)> send,
+                Merge merge = {})
+      : post_(std::move(post)), send_(std::move(send)), merge_(std::move(merge)) {}
 
   void submit(T value) {
     std::unique_lock lock(mutex_);
-    pending_ = std::move(value);
+    if (pending_ && merge_) {
+      merge_(*pending_, std::move(value));
+    } else {
+      pending_ = std::move(value);
+    }
     if (draining_) {
       return;
     }
@@ -62,6 +73,7 @@ class DragCoalescer {
 
   std::function<bool(std::function<void()>)> post_;
   std::function<void(const T&)> send_;
+  Merge merge_;
   mutable std::mutex mutex_;
   std::optional<T> pending_;
   bool draining_ = false;

@@ -3,7 +3,6 @@
 #include "core/devices/keyboard_device.h"
 #include "core/devices/lighting_driver.h"
 #include "core/devices/lighting_edit.h"
-#include "core/lighting/led_colour.h"
 #include "core/protocol/result_codes.h"
 
 namespace zr::pages {
@@ -47,31 +46,12 @@ int32_t applyAudioChange(devices::CTarvixUSBDevice& model, devices::LightingDriv
 }
 
 int32_t applyKeyColours(devices::CTarvixUSBDevice& model, devices::LightingDriver* driver,
-                        std::span<const int> positions, std::uint8_t red, std::uint8_t green,
-                        std::uint8_t blue) {
+                        std::span<const devices::KeyPaint> keys) {
   auto* keyboard = dynamic_cast<devices::CTarvixKeyboardDevice*>(&model);
-  if (keyboard == nullptr || positions.empty()) {
+  if (keyboard == nullptr) {
     return protocol::kResultInvalidArgument;
   }
-  endSynchronised(model, driver);
-  profiles::LightInfoRecord record = model.lightInfo();
-  record.red = red;
-  record.green = green;
-  record.blue = blue;
-  record.multiColor = 0;
-  model.setLightingRecord(record);
-  // All but the last key are painted directly; the last one goes through setKeyLight, which
-  // stores every key's colour in the profile and writes the light map once.
-  const uint32_t word = lighting::packLedColour(lighting::LedColour{red, green, blue, 0xFF});
-  for (std::size_t i = 0; i + 1 < positions.size(); ++i) {
-    model.setLedColour(positions[i], word);
-  }
-  const int32_t written = keyboard->setKeyLight(positions.back());
-  if (written == protocol::kResultOk) {
-    model.saveProfile();
-  }
-  follow(model, driver);
-  return written;
+  return devices::paintKeyColours(*keyboard, driver, keys).result;
 }
 
 }  // namespace zr::pages

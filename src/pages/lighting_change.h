@@ -8,6 +8,7 @@
 #include <functional>
 #include <span>
 
+#include "core/devices/key_paint.h"
 #include "core/profiles/records.h"
 
 namespace zr::devices {
@@ -28,10 +29,10 @@ int32_t applyLightChange(devices::CTarvixUSBDevice& model, devices::LightingDriv
 int32_t applyAudioChange(devices::CTarvixUSBDevice& model, devices::LightingDriver* driver,
                          const std::function<void(profiles::AudioLightRecord&)>& edit);
 
-// Custom mode: the keys at positions take colour (stored in the profile's custom group and
-// written to the keyboard once). Returns 1, or the failing result.
+// Custom mode: the keys take their colours (black puts a key out), stored in the profile's
+// custom group and written to the keyboard once (devices::paintKeyColours). Returns 1, or the
+// failing result.
 int32_t applyKeyColours(devices::CTarvixUSBDevice& model, devices::LightingDriver* driver,
-                        std::span<const int> positions, std::uint8_t red, std::uint8_t green,
-                        std::uint8_t blue);
+                        std::span<const devices::KeyPaint> keys);
 
 }  // namespace zr::pages

@@ -28,6 +28,7 @@
 #include "core/protocol/result_codes.h"
 #include "pages/colour_window.h"
 #include "pages/device_events_bridge.h"
+#include "pages/key_paint_panel.h"
 #include "pages/lighting_control_states.h"
 #include "pages/lighting_mode_names.h"
 #include "pages/lighting_preview.h"
@@ -110,6 +111,10 @@ LightingSection::LightingSection(const PageContext& context, QWidget* parent)
   colourTabs_->setObjectName(QStringLiteral("light_color_tablayout"));
   colourTabs_->addWidget(buildColourColumn());
   colourTabs_->addWidget(buildMusicColumn());
+  if (context.kind == DeviceKind::Keyboard) {
+    paintPanel_ = new KeyPaintPanel(colourTabs_);
+    colourTabs_->addWidget(paintPanel_);
+  }
   layout->addWidget(colourTabs_, 1);
   if (context.kind != DeviceKind::Keyboard) {
     layout->setStretch(0, 0);
@@ -150,12 +155,27 @@ LightingSection::LightingSection(const PageContext& context, QWidget* parent)
   sliderChange(brightness_, brightnessDrag_, &profiles::LightInfoRecord::brightness);
   sliderChange(speed_, speedDrag_, &profiles::LightInfoRecord::speed);
 
-  if (auto* keyboard = qobject_cast<controls::KeyboardPicture*>(context.picture)) {
-    connect(keyboard, &controls::KeyboardPicture::selectionChanged, this, [this](QList<int> keys) {
-      if (record_.mode == kCustomMode && isVisible() && !keys.isEmpty()) {
-        ColourWindow::open(this, recordColour(record_), [this](QColor c) { keysChosen(c); });
-      }
-    });
+  auto* keyboard = qobject_cast<controls::KeyboardPicture*>(context.picture);
+  if (keyboard != nullptr && paintPanel_ != nullptr) {
+    // A stroke's keys go out as one edit; strokes waiting behind a write go out together, the
+    // later colour of a key winning.
+    paintSend_ = this->context().edits->stream<std::vector<devices::KeyPaint>, int>(
+        [driver = this->context().lighting](devices::CTarvixUSBDevice& m,
+                                            const std::vector<devices::KeyPaint>& keys) {
+          return applyKeyColours(m, driver, keys);
+        },
+        this, [this](int result) { finished(result); },
+        [](std::vector<devices::KeyPaint>& pending, std::vector<devices::KeyPaint> next) {
+          pending.insert(pending.end(), next.begin(), next.end());
+        });
+    connect(keyboard, &controls::KeyboardPicture::keyPainted, this, &LightingSection::keyPainted);
+    connect(keyboard, &controls::KeyboardPicture::strokeFinished, this,
+            &LightingSection::sendStroke);
+    // A colour or the eraser chosen while keys are gathered paints them.
+    connect(paintPanel_, &KeyPaintPanel::colourChosen, this,
+            [this, keyboard](QColor colour) { paintKeys(keyboard->selection(), colour); });
+    connect(paintPanel_, &KeyPaintPanel::eraserChosen, this,
+            [this, keyboard] { paintKeys(keyboard->selection(), paintPanel_->paintColour()); });
   }
   if (context.events != nullptr) {
     connect(context.events, &DeviceEventsBridge::modelRefreshed, this,
@@ -210,6 +230,7 @@ QWidget* LightingSection::buildModeColumn() {
   customGroups_ = new QComboBox(column);
   customGroups_->setObjectName(QStringLiteral("light_combo_custommodeSelect"));
   customHint_ = new QLabel(column);
+  customHint_->setObjectName(QStringLiteral("key_paint_hint"));
   customHint_->setProperty("role", QStringLiteral("hint"));
   customHint_->setWordWrap(true);
   customRow_ = row(column, "lightcustom_layout", labels_[1], customGroups_);
@@ -485,8 +506,9 @@ void LightingSection::retranslate() {
   labels_[6]->setText(qtTrId("light_colour_text"));
   //% "Music style"
   labels_[7]->setText(qtTrId("light_audio_mode_text"));
-  //% "Select keys on the drawing (drag to select several), then pick their colour."
-  customHint_->setText(qtTrId("light_custom_hint_text"));
+  //% "Click or drag over keys to paint them. Ctrl-click gathers keys; a colour or the eraser "
+  //% "then paints them all. On the drawing, the arrow keys and Space do the same."
+  customHint_->setText(qtTrId("key_paint_hint_text"));
   //% "Multicolour"
   multiColour_->setText(qtTrId("light_multicolour_text"));
   //% "Apply to all devices"
@@ -552,7 +574,9 @@ void LightingSection::applyStates() {
   customHint_->setVisible(s.customShown);
   zzccRow_->setVisible(s.zzccShown);
   colourColumn_->setEnabled(s.colourLayoutEnabled);
-  colourTabs_->setCurrentIndex(s.colourTab);
+  // The keyboard's custom colours are painted with the paint panel's brush.
+  const bool painting = paintPanel_ != nullptr && record_.mode == kCustomMode;
+  colourTabs_->setCurrentIndex(painting ? colourTabs_->indexOf(paintPanel_) : s.colourTab);
   applyAll_->setVisible(s.applyToAllShown);
   switch (s.directionTexts) {
     case DirectionTexts::RightLeft:
@@ -581,6 +605,19 @@ void LightingSection::applyStates() {
       keyboard->clearSelection();
     }
   }
+  followPainting(isVisible());
+}
+
+void LightingSection::followPainting(bool shown) {
+  auto* keyboard = qobject_cast<controls::KeyboardPicture*>(context().picture);
+  if (keyboard == nullptr || paintPanel_ == nullptr) {
+    return;
+  }
+  const bool painting = record_.mode == kCustomMode && shown;
+  if (!painting) {
+    sendStroke();  // a stroke cut short by another mode or tab still counts
+  }
+  keyboard->setPainting(painting);
 }
 
 void LightingSection::showRecord(const profiles::LightInfoRecord& record) {
@@ -595,6 +632,9 @@ void LightingSection::showRecord(const profiles::LightInfoRecord& record) {
   directionL_->setChecked(record.direction != 0);
   directionR_->setChecked(record.direction == 0);
   showColour(recordColour(record));
+  if (paintPanel_ != nullptr) {
+    paintPanel_->offerColour(recordColour(record));
+  }
   applyStates();
   followMusic();
 }
@@ -680,31 +720,43 @@ void LightingSection::editDone(int component) {
   });
 }
 
-void LightingSection::keysChosen(QColor colour) {
-  auto* keyboard = qobject_cast<controls::KeyboardPicture*>(context().picture);
-  if (keyboard == nullptr) {
+void LightingSection::keyPainted(int position) {
+  if (record_.mode != kCustomMode || paintPanel_ == nullptr) {
     return;
   }
-  const QList<int> keys = keyboard->selection();
-  if (keys.isEmpty()) {
+  const QColor colour = paintPanel_->paintColour();
+  stroke_.push_back(devices::KeyPaint{position, static_cast<std::uint8_t>(colour.red()),
+                                      static_cast<std::uint8_t>(colour.green()),
+                                      static_cast<std::uint8_t>(colour.blue())});
+  // At once on the drawing (an erased key dark); the preview follows from the animation.
+  if (auto* keyboard = qobject_cast<controls::KeyboardPicture*>(context().picture)) {
+    keyboard->setKeyColour(position, stroke_.back().lit() ? colour : QColor());
+  }
+}
+
+void LightingSection::sendStroke() {
+  if (stroke_.empty() || !paintSend_) {
+    stroke_.clear();
     return;
   }
-  record_.red = static_cast<std::uint8_t>(colour.red());
-  record_.green = static_cast<std::uint8_t>(colour.green());
-  record_.blue = static_cast<std::uint8_t>(colour.blue());
-  record_.multiColor = 0;
-  showRecord(record_);
-  for (int key : keys) {
-    keyboard->setKeyColour(key, colour);  // at once; the preview follows from the animation
+  paintSend_(stroke_);
+  stroke_.clear();
+}
+
+void LightingSection::paintKeys(const QList<int>& positions, QColor colour) {
+  if (record_.mode != kCustomMode || positions.isEmpty()) {
+    return;
   }
-  const std::vector<int> positions(keys.begin(), keys.end());
-  context().edits->edit<int>(
-      [driver = context().lighting, positions, colour](devices::CTarvixUSBDevice& m) {
-        return applyKeyColours(m, driver, positions, static_cast<std::uint8_t>(colour.red()),
-                               static_cast<std::uint8_t>(colour.green()),
-                               static_cast<std::uint8_t>(colour.blue()));
-      },
-      this, [this](int result) { finished(result); });
+  sendStroke();
+  for (int position : positions) {
+    stroke_.push_back(devices::KeyPaint{position, static_cast<std::uint8_t>(colour.red()),
+                                        static_cast<std::uint8_t>(colour.green()),
+                                        static_cast<std::uint8_t>(colour.blue())});
+    if (auto* keyboard = qobject_cast<controls::KeyboardPicture*>(context().picture)) {
+      keyboard->setKeyColour(position, stroke_.back().lit() ? colour : QColor());
+    }
+  }
+  sendStroke();
 }
 
 void LightingSection::setApplyToAllAllowed(bool allowed) {
@@ -771,10 +823,12 @@ void LightingSection::showEvent(QShowEvent* event) {
   pageShown_ = true;
   preview_->run();
   followMusic();
+  followPainting(true);
 }
 
 void LightingSection::hideEvent(QHideEvent* event) {
   preview_->stop();
+  followPainting(false);
   DeviceSection::hideEvent(event);
 }
 

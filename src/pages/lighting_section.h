@@ -2,14 +2,17 @@
 // LightingSection ("brimo_light"): the lighting tab of every device page. The mode list comes
 // from the device's built-in modes (hidden ones kept as hidden items, so an item's index is its
 // mode number); brightness and speed sliders, direction, multicolour, the colour edits, presets
-// and the colour window; the keyboard's custom (per-key colours picked on the drawing), "ZZCC"
-// and music modes. Which controls a mode uses follows lightControlStates().
+// and the colour window; the keyboard's custom (per-key colours painted on the drawing with the
+// KeyPaintPanel's brush), "ZZCC" and music modes. Which controls a mode uses follows
+// lightControlStates().
 //
 // Every change is an edit posted through the page's ModelEdits and run on the model's worker
 // (applyLightChange): synchronised lighting ends for the device, the record changes, the device
 // is written and the profile saved; a slider drag sends its last value once. A read of the
 // model posted before an edit is read again behind it, so the page never snaps back. A failed
-// write shows the message window and the page shows the record the model kept.
+// write shows the message window and the page shows the record the model kept. Painted keys
+// go out as one edit per stroke (a drag, a Space, a selection given a colour); strokes that
+// wait for the one being written go out together (ModelEdits::stream with a merge).
 //
 // While shown, the page's drawing previews the device's animation (LightingPreview). In the
 // keyboard's music mode the sound capture (MusicSession) runs while the page is shown; another
@@ -23,6 +26,7 @@
 #include <memory>
 #include <optional>
 
+#include "core/devices/key_paint.h"
 #include "core/lighting/band_reduction.h"
 #include "core/profiles/records.h"
 #include "pages/device_section.h"
@@ -41,6 +45,7 @@ class QToolButton;
 
 namespace zr::pages {
 
+class KeyPaintPanel;
 class LightingPreview;
 class MusicSession;
 struct LightControlStates;
@@ -61,6 +66,7 @@ class LightingSection : public DeviceSection {
   // The music spectrum while the capture runs (for the music window).
   std::optional<lighting::SpectrumReduction::Bands> currentBands() const;
   LightingPreview* preview() const { return preview_; }
+  KeyPaintPanel* paintPanel() const { return paintPanel_; }
   MusicSession* music() const { return music_; }
   profiles::LightInfoRecord shownRecord() const { return record_; }
 
@@ -95,7 +101,12 @@ class LightingSection : public DeviceSection {
   void finished(int result);
   void colourChosen(QColor colour);
   void editDone(int component);
-  void keysChosen(QColor colour);
+  // Custom mode: the drawing paints while this page is shown in the mode.
+  void followPainting(bool shown);
+  void keyPainted(int position);
+  // The keys take colour at once on the drawing and go to the keyboard as one edit.
+  void paintKeys(const QList<int>& positions, QColor colour);
+  void sendStroke();
   void followMusic();
   void readModel();
 
@@ -138,6 +149,10 @@ class LightingSection : public DeviceSection {
   QToolButton* audioColour_;
   QPushButton* musicWindow_;
   QLabel* musicNotice_;
+  KeyPaintPanel* paintPanel_ = nullptr;
+  // The keys of the stroke being painted, sent when it ends.
+  std::vector<devices::KeyPaint> stroke_;
+  std::function<void(const std::vector<devices::KeyPaint>&)> paintSend_;
   std::array<QLabel*, 8> labels_{};
 
   LightingPreview* preview_;

@@ -80,9 +80,11 @@ class ModelEdits : public QObject {
   // A stream of values for one control. The returned function (GUI thread) counts each value
   // as an edit and hands it to the worker; send runs there for the newest value, and done gets
   // its result on the GUI thread while context lives.
+  // With merge, a value folds into the one still waiting instead of replacing it.
   template <typename T, typename R>
   std::function<void(const T&)> stream(std::function<R(Model&, const T&)> send, QObject* context,
-                                       std::function<void(R)> done) {
+                                       std::function<void(R)> done,
+                                       typename DragCoalescer<T>::Merge merge = {}) {
     // The tasks the coalescer posts hold it, so it outlives them even if the page goes first.
     auto holder = std::make_shared<std::weak_ptr<DragCoalescer<T>>>();
     Model* model = model_;
@@ -103,7 +105,8 @@ class ModelEdits : public QObject {
                 },
                 Qt::QueuedConnection);
           }
-        });
+        },
+        std::move(merge));
     *holder = coalescer;
     QPointer<ModelEdits> self(this);
     return [self, coalescer](const T& value) {

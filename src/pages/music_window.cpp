@@ -23,9 +23,9 @@ namespace {
 
 namespace palette = controls::palette;
 
-// Band values above this fill the bar; the reduction's values for loud music reach a few
-// hundred.
-constexpr int kFullBand = 400;
+// Band values above this fill the bar: the value at which the keyboard lights a whole column,
+// so the window shows what the keys show.
+constexpr int kFullBand = 2000;
 constexpr int kFrameMs = 33;
 
 }  // namespace

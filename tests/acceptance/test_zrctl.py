@@ -44,6 +44,28 @@ class ZrctlTest(harness.HomeTest):
         self.assertEqual(list(write[8:8 + 26]),
                          [0, 5, 3, 3, 0, 0, 0, 180, 255] + [0] * 9 + [1] + [0] * 7)
 
+    def test_keys_painted_in_the_custom_mode_keep_the_other_keys_colours(self):
+        mode = zrctl(self.home, "--simulate=keyboard", "lighting", "keyboard", "--mode", "21",
+                     "--brightness", "1")
+        self.assertEqual(mode.returncode, 0, mode.stderr)
+        for args in (("3", "4", "--color", "ff0000"), ("4", "--color", "000000")):
+            result = zrctl(self.home, "--simulate=keyboard", "--trace", "keylight", "keyboard",
+                           "set", *args)
+            self.assertEqual(result.returncode, 0, result.stderr)
+            self.assertIn("saved and written to the keyboard", result.stdout)
+            # The per-key light map went to the keyboard (write indexed data).
+            self.assertIn(0x0B, [r[3] for r in traced_requests(result.stderr)])
+        colours = harness.selected_profile(self.home, "keyboard")["Device"][0][
+            "CustomLightMode"]["LightColorInfo"][0]
+        self.assertEqual(colours[3], {"Red": 255, "Green": 0, "Blue": 0, "Alpha": 255})
+        # Black puts a key out, as a key never lit is stored.
+        self.assertEqual(colours[4], {"Red": 0, "Green": 0, "Blue": 0, "Alpha": 0})
+        # The keys not painted keep the default profile's colour at any brightness.
+        self.assertEqual(colours[5], {"Red": 255, "Green": 255, "Blue": 255, "Alpha": 255})
+        shown = zrctl(self.home, "--simulate=keyboard", "keylight", "keyboard", "show")
+        self.assertIn("\n3  ff0000\n", shown.stdout)
+        self.assertNotIn("\n4  ", shown.stdout)
+
     def test_profiles_are_created_renamed_and_selected_in_the_list_file(self):
         home = self.home
         self.assertEqual(zrctl(home, "profile", "create", "mouse").returncode, 0)

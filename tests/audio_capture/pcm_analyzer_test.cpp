@@ -43,8 +43,8 @@ TEST(SpectrumAnalyzer, SineLandsInItsBin) {
     const std::size_t peak = peakIndex(f);
     EXPECT_NEAR(static_cast<double>(peak), static_cast<double>(expected), 1.0) << c.hz;
     EXPECT_NEAR(a.valueFrequency(peak), c.hz, c.rate / 1024.0 * 1.5);
-    // Half scale is about -6 dB: 2000 x (80 - 6) / 80.
-    EXPECT_NEAR(f.spectrum[peak], 1850, 60);
+    // The square root of half scale (less a little where the tone falls between two bins).
+    EXPECT_NEAR(f.spectrum[peak], SpectrumAnalyzer::kSpectrumGain * std::sqrt(0.5), 600);
     // Far from the tone the spectrum is near the floor.
     EXPECT_LT(f.spectrum[(peak + 200) % 500], 600);
     // Loudness of a half-scale sine: -6 dB on a 60 dB scale.
@@ -69,6 +69,21 @@ TEST(SpectrumAnalyzer, SilenceGivesZerosAndLevelsReset) {
   EXPECT_EQ(f.levels[3], 0);
 }
 
+// The keyboard shows how much the spectrum changes: those changes must grow with the level. A
+// sine at a quarter of the amplitude (-12 dB) gives half the value, not a fixed step less.
+TEST(SpectrumAnalyzer, ValuesGrowWithTheSquareRootOfTheAmplitude) {
+  const auto peakValue = [](double amplitude) {
+    SpectrumAnalyzer a(48000);
+    a.push(sine(1500, amplitude, 48000, 2048));
+    lighting::AudioFrame f;
+    a.analyse(f, lighting::Rgb{});
+    return static_cast<double>(f.spectrum[peakIndex(f)]);
+  };
+  const double half = peakValue(0.5);
+  EXPECT_NEAR(peakValue(0.125) / half, 0.5, 0.02);
+  EXPECT_NEAR(peakValue(0.5 / 16) / half, 0.25, 0.02);
+}
+
 TEST(SpectrumAnalyzer, RejectsPartialFramesAndKeepsValuesInRange) {
   SpectrumAnalyzer a(48000, 2);
   EXPECT_FALSE(a.push(std::vector<std::int16_t>(3, 1000)));
@@ -81,7 +96,7 @@ TEST(SpectrumAnalyzer, RejectsPartialFramesAndKeepsValuesInRange) {
   a.analyse(f, lighting::Rgb{255, 255, 255});
   for (std::int32_t v : f.spectrum) {
     EXPECT_GE(v, 0);
-    EXPECT_LE(v, 2000);
+    EXPECT_LE(v, SpectrumAnalyzer::kSpectrumMax);
   }
   for (std::int32_t v : f.levels) {
     EXPECT_GE(v, 0);

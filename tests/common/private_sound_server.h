@@ -1,7 +1,8 @@
 #pragma once
 // Test helpers for code that talks to a real sound server: a private PulseAudio server with one
-// null sink (its own runtime folder and socket, stopped and removed when the object goes), and a
-// player that sends a pulsed tone into it through the simple API.
+// null sink (its own runtime folder and socket, stopped and removed when the object goes), and
+// players that send a pulsed tone, or any samples (pink noise, a tone at a level), into it
+// through the simple API.
 
 #include <fcntl.h>
 #include <pulse/simple.h>
@@ -10,13 +11,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <numbers>
+#include <random>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -176,6 +181,93 @@ class TonePlayer {
                 ? 0.5 * 32767 * std::sin(2 * std::numbers::pi * hz * static_cast<double>(n) / kRate)
                 : 0;
         chunk[2 * i] = chunk[2 * i + 1] = static_cast<std::int16_t>(v);
+      }
+      if (pa_simple_write(out, chunk.data(), chunk.size() * 2, &error) < 0) {
+        failed_ = true;
+        break;
+      }
+    }
+    pa_simple_free(out);
+  }
+
+  std::atomic<bool> failed_{false};
+  std::jthread thread_;
+};
+
+// Plays samples from next() (-1 to 1, the same on both channels) into a sound server in 10 ms
+// blocks until stopped or `blocks` have been played.
+class SamplePlayer {
+ public:
+  SamplePlayer(std::string server, int blocks, std::function<double()> next)
+      : thread_([this, s = std::move(server), blocks, n = std::move(next)](std::stop_token stop) {
+          play(stop, s, blocks, n);
+        }) {}
+  bool failed() const { return failed_.load(); }
+
+  // Pink noise (equal power per octave, as music has about) at a level in dB below full scale,
+  // measured as RMS.
+  static std::function<double()> pinkNoise(double dbfs, unsigned seed = 7) {
+    struct Pink {
+      std::mt19937 random;
+      std::normal_distribution<double> white{0.0, 1.0};
+      std::array<double, 7> b{};
+      explicit Pink(unsigned s) : random(s) {}
+      // A sum of first-order filters whose slopes add up to -3 dB per octave.
+      double next() {
+        const double w = white(random);
+        b[0] = 0.99886 * b[0] + w * 0.0555179;
+        b[1] = 0.99332 * b[1] + w * 0.0750759;
+        b[2] = 0.96900 * b[2] + w * 0.1538520;
+        b[3] = 0.86650 * b[3] + w * 0.3104856;
+        b[4] = 0.55000 * b[4] + w * 0.5329522;
+        b[5] = -0.7616 * b[5] - w * 0.0168980;
+        const double pink = b[0] + b[1] + b[2] + b[3] + b[4] + b[5] + b[6] + w * 0.5362;
+        b[6] = w * 0.115926;
+        return pink;
+      }
+    };
+    // The filter's own RMS, measured on a second of its output, scales it to the level asked.
+    Pink probe(seed);
+    double squares = 0;
+    for (int i = 0; i < 48000; ++i) {
+      const double v = probe.next();
+      squares += v * v;
+    }
+    const double gain = std::pow(10.0, dbfs / 20.0) / std::sqrt(squares / 48000);
+    auto pink = std::make_shared<Pink>(seed + 1);
+    return [pink, gain] { return std::clamp(pink->next() * gain, -1.0, 1.0); };
+  }
+  // A sine of the given peak level (dB below full scale) switched on and off every 100 ms, as
+  // a beat would.
+  static std::function<double()> pulsedTone(double hz, double dbfs) {
+    const double amplitude = std::pow(10.0, dbfs / 20.0);
+    return [hz, amplitude, n = std::size_t{0}]() mutable {
+      const std::size_t i = n++;
+      return (i / 4800) % 2 == 0
+                 ? amplitude * std::sin(2 * std::numbers::pi * hz * static_cast<double>(i) / 48000)
+                 : 0.0;
+    };
+  }
+
+ private:
+  void play(const std::stop_token& stop, const std::string& server, int blocks,
+            const std::function<double()>& next) {
+    constexpr unsigned kRate = 48000;
+    const pa_sample_spec spec{PA_SAMPLE_S16LE, kRate, 2};
+    pa_buffer_attr attr{};
+    attr.maxlength = attr.prebuf = attr.minreq = attr.fragsize = static_cast<std::uint32_t>(-1);
+    attr.tlength = kRate / 50 * 4;  // 20 ms
+    int error = 0;
+    pa_simple* out = pa_simple_new(server.c_str(), "samples", PA_STREAM_PLAYBACK, nullptr,
+                                   "samples", &spec, nullptr, &attr, &error);
+    if (out == nullptr) {
+      failed_ = true;
+      return;
+    }
+    std::vector<std::int16_t> chunk(480 * 2);  // 10 ms
+    for (int block = 0; block < blocks && !stop.stop_requested(); ++block) {
+      for (std::size_t i = 0; i < 480; ++i) {
+        chunk[2 * i] = chunk[2 * i + 1] = static_cast<std::int16_t>(std::lround(next() * 32767));
       }
       if (pa_simple_write(out, chunk.data(), chunk.size() * 2, &error) < 0) {
         failed_ = true;

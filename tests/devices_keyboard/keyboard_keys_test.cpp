@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "core/devices/profile_application.h"
+#include "core/lighting/led_colour.h"
 #include "keyboard_fixture.h"
 
 namespace zr::devices::testing {
@@ -180,9 +181,9 @@ TEST_F(KeyboardKeys, PaintedKeysMakeThePerKeyLightMap) {
     s["LightInfo"]["Green"] = 0;
     s["LightInfo"]["Blue"] = 0;
   });
-  for (int i = 0; i < 126; ++i) {
-    model().setLedColour(i, 0);
-  }
+  editProfile([](Json::Value& s) {
+    s["CustomLightMode"]["LightColorInfo"][0] = Json::Value(Json::arrayValue);  // every key out
+  });
   ASSERT_EQ(model().setKeyLight(13), 1);
   ASSERT_EQ(model().setKeyLight(95), 1);
   const auto maps = requestsOf(protocol::Command::WriteIndexedData);
@@ -201,6 +202,55 @@ TEST_F(KeyboardKeys, PaintedKeysMakeThePerKeyLightMap) {
   // Other modes do not paint.
   editProfile([](Json::Value& s) { s["LightInfo"]["SelectItem"] = 1; });
   EXPECT_EQ(model().setKeyLight(3), protocol::kResultInvalidArgument);
+}
+
+// Painting starts from the colours the profile holds, not from the LED buffer that the
+// animation fills with colours scaled to the brightness: the keys not painted keep theirs. A
+// write the keyboard refuses leaves the profile's colours as they were.
+TEST_F(KeyboardKeys, PaintingKeepsTheOtherKeysColoursAndAFailedWriteChangesNothing) {
+  ASSERT_EQ(model().onAttached(), 1);
+  editProfile([](Json::Value& s) {
+    s["LightInfo"]["SelectItem"] = 21;
+    s["LightInfo"]["Light"] = 1;
+    Json::Value& group = s["CustomLightMode"]["LightColorInfo"][0];
+    group = Json::Value(Json::arrayValue);
+    Json::Value lit(Json::objectValue);
+    lit["Red"] = 200;
+    lit["Green"] = 100;
+    lit["Blue"] = 40;
+    lit["Alpha"] = 255;
+    group[13] = lit;
+  });
+  // What the animation leaves in the buffer at a low brightness.
+  for (int i = 0; i < 126; ++i) {
+    model().setLedColour(i, lighting::packLedColour(lighting::LedColour{50, 25, 10, 0xFF}));
+  }
+  const devices::KeyPaint painted[] = {{20, 0, 0, 255}, {21, 0, 0, 0}};
+  ASSERT_EQ(model().paintKeys(painted), 1);
+  auto colours = model().customLightColours();
+  ASSERT_EQ(colours.size(), 126u);
+  EXPECT_EQ(colours[13], (profiles::CustomLightColor{200, 100, 40, 255}));
+  EXPECT_EQ(colours[20], (profiles::CustomLightColor{0, 0, 255, 255}));
+  EXPECT_EQ(colours[21], (profiles::CustomLightColor{}));
+  EXPECT_EQ(colours[22], (profiles::CustomLightColor{}));
+  std::vector<uint8_t> expected(21, 0);
+  expected[14] = 0x01;  // position 13 -> 14
+  expected[20] = 0x01;  // position 20
+  EXPECT_EQ(dataOf(requestsOf(protocol::Command::WriteIndexedData).back()), expected);
+
+  device().updateFaults([](sim::FaultKnobs& k) { k.dropReplies = -1; });
+  const devices::KeyPaint refused[] = {{13, 0, 0, 0}, {30, 9, 9, 9}};
+  EXPECT_NE(model().paintKeys(refused), 1);
+  colours = model().customLightColours();
+  EXPECT_EQ(colours[13], (profiles::CustomLightColor{200, 100, 40, 255}));
+  EXPECT_EQ(colours[30], (profiles::CustomLightColor{}));
+  device().updateFaults([](sim::FaultKnobs& k) { k.dropReplies = 0; });
+  // Out of range or no keys: nothing is written.
+  const devices::KeyPaint outside[] = {{126, 1, 1, 1}};
+  device().clearPacketLog();
+  EXPECT_EQ(model().paintKeys(outside), protocol::kResultInvalidArgument);
+  EXPECT_EQ(model().paintKeys({}), protocol::kResultInvalidArgument);
+  EXPECT_TRUE(requestsOf(protocol::Command::WriteIndexedData).empty());
 }
 
 TEST_F(KeyboardKeys, PowerStatusCarriesTheConnection) {

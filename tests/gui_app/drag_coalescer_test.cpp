@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -61,6 +62,45 @@ TEST(DragCoalescer, AStoppedWorkerDropsTheValueAndLeavesTheCoalescerIdle) {
   coalescer.submit(2);  // not stuck "draining" after the dropped task
   EXPECT_FALSE(coalescer.busy());
   EXPECT_EQ(sends.load(), 0);
+}
+
+// With a merge function, values that arrive while a send runs are folded together: nothing
+// submitted is lost, and they go out as one send after the running one.
+TEST(DragCoalescer, MergedValuesWaitTogetherAndNoneIsLost) {
+  devices::DeviceWorker worker("merge");
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool firstStarted = false;
+  bool release = false;
+  std::vector<std::vector<int>> sent;
+  DragCoalescer<std::vector<int>> coalescer(
+      [&](std::function<void()> task) { return worker.post(std::move(task)); },
+      [&](const std::vector<int>& value) {
+        std::unique_lock lock(mutex);
+        sent.push_back(value);
+        firstStarted = true;
+        changed.notify_all();
+        changed.wait(lock, [&] { return release; });  // the first send holds the worker
+      },
+      [](std::vector<int>& pending, std::vector<int> next) {
+        pending.insert(pending.end(), next.begin(), next.end());
+      });
+  coalescer.submit({1});
+  {
+    std::unique_lock lock(mutex);
+    ASSERT_TRUE(changed.wait_for(lock, 5s, [&] { return firstStarted; }));
+  }
+  coalescer.submit({2});
+  coalescer.submit({3, 4});
+  {
+    std::lock_guard lock(mutex);
+    release = true;
+    changed.notify_all();
+  }
+  ASSERT_TRUE(worker.waitIdle(5s));
+  EXPECT_FALSE(coalescer.busy());
+  std::lock_guard lock(mutex);
+  EXPECT_EQ(sent, (std::vector<std::vector<int>>{{1}, {2, 3, 4}}));
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // The lighting tab end to end: widgets driven by name → the model's worker → the simulated
-// device's bytes and the profile file; a failed write; a slider drag; key colours; music.
+// device's bytes and the profile file; a failed write; a slider drag; music.
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -22,6 +22,7 @@
 #include "core/devices/keyboard_device.h"
 #include "core/devices/model_files.h"
 #include "core/protocol/packet.h"
+#include "gui_lighting/lighting_page_fixture.h"
 #include "gui_support/demo_session.h"
 #include "pages/colour_window.h"
 #include "pages/lighting_section.h"
@@ -29,88 +30,6 @@
 
 namespace zr::testing {
 namespace {
-
-class LightingPageTest : public DemoSessionTest {
- protected:
-  // Message windows are modal: answer each one and count it.
-  void SetUp() override {
-    QObject::connect(&messageCloser_, &QTimer::timeout, [this] {
-      for (QWidget* top : QApplication::topLevelWidgets()) {
-        if (top->objectName() == "msgwnd" && top->isVisible()) {
-          ++messages_;
-          top->findChild<QPushButton*>("confirm_btn")->click();
-        }
-      }
-    });
-    messageCloser_.start(50);
-  }
-  QTimer messageCloser_;
-  int messages_ = 0;
-
-  // The kind's page once its device is set up (profile loaded, lighting registered).
-  pages::LightingSection* openLighting(DeviceKind kind) {
-    app::DevicePage* page = openPage(kind);
-    devices::CTarvixUSBDevice* model = modelOf(kind);
-    if (page == nullptr ||
-        !QTest::qWaitFor(
-            [&] { return model->attached() && session().runtime().lighting().registered(*model); },
-            5000)) {
-      return nullptr;
-    }
-    auto* section = page->findChild<pages::LightingSection*>("brimo_light");
-    // The record the page shows after the set-up's refresh.
-    EXPECT_TRUE(
-        QTest::qWaitFor([&] { return section->shownRecord() == model->lightInfo(); }, 2000));
-    return section;
-  }
-  // Runs the change and waits for its result.
-  int waitChange(pages::LightingSection* section, const std::function<void()>& act) {
-    QSignalSpy done(section, &pages::LightingSection::changeFinished);
-    act();
-    if (!done.wait(5000)) {
-      return -1000;
-    }
-    return done.takeFirst().at(0).toInt();
-  }
-  std::vector<uint8_t> settingsOf(DeviceKind kind) {
-    const auto product = kind == DeviceKind::Keyboard   ? sim::SimProduct::Keyboard
-                         : kind == DeviceKind::Mouse    ? sim::SimProduct::Mouse
-                         : kind == DeviceKind::MousePad ? sim::SimProduct::Pad
-                                                        : sim::SimProduct::Headset;
-    return simulator().find(product)->withFirmware(
-        [](sim::CommandFirmware& f) { return f.settings(); });
-  }
-  std::size_t writeBlocks(sim::SimProduct product) {
-    std::size_t n = 0;
-    for (const auto& r : simulator().find(product)->commandRequests()) {
-      if (r.bytes.size() > protocol::kCommandByte &&
-          r.bytes[protocol::kCommandByte] == static_cast<uint8_t>(protocol::Command::WriteBlock)) {
-        ++n;
-      }
-    }
-    return n;
-  }
-  // The bytes of the kind's current profile file.
-  std::string profileFile(DeviceKind kind) {
-    std::string error;
-    const auto paths = devices::resolveModelPaths(*modelOf(kind), &error);
-    EXPECT_TRUE(paths.has_value()) << error;
-    QFile file(QString::fromStdString(paths ? paths->profile.string() : std::string()));
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-    return file.readAll().toStdString();
-  }
-  QJsonObject keyboardLightInfo() {
-    auto* keyboard = dynamic_cast<devices::CTarvixKeyboardDevice*>(modelOf(DeviceKind::Keyboard));
-    QFile file(QString::fromStdString(keyboard->profilePath().string()));
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-    return QJsonDocument::fromJson(file.readAll())
-        .object()["Device"]
-        .toArray()
-        .at(0)
-        .toObject()["LightInfo"]
-        .toObject();
-  }
-};
 
 // A mode and a brightness chosen on each kind's page reach the device's settings block.
 TEST_F(LightingPageTest, ModeAndBrightnessReachEachDevice) {
@@ -283,51 +202,6 @@ TEST_F(LightingPageTest, FailedWriteShowsTheMessageAndKeepsTheSavedProfile) {
   // The page shows the record the model kept again.
   EXPECT_TRUE(QTest::qWaitFor(
       [&] { return edit->text() == QString::number(before["Green"].toInt()); }, 3000));
-}
-
-// Custom mode: keys selected on the drawing take the colour picked, on the picture and in the
-// keyboard's per-key colour map.
-TEST_F(LightingPageTest, SelectedKeysTakeThePickedColour) {
-  start(sim::kDefaultSimSpec);
-  auto* section = openLighting(DeviceKind::Keyboard);
-  app::DevicePage* page = window().pageFor(modelOf(DeviceKind::Keyboard));
-  ASSERT_NE(section, nullptr);
-  auto* modes = section->findChild<QComboBox*>("light_combo_modeSelect");
-  ASSERT_EQ(waitChange(section, [&] { emit modes->activated(21); }), 1);
-  auto* picture = qobject_cast<controls::KeyboardPicture*>(page->picture());
-  const std::vector<uint8_t> mapBefore =
-      simulator().find(sim::SimProduct::Keyboard)->withFirmware([](sim::CommandFirmware& f) {
-        return f.indexedData();
-      });
-  const int result = waitChange(section, [&] {
-    picture->setSelection({10, 11});
-    pages::ColourWindow* window = pages::ColourWindow::current();
-    ASSERT_NE(window, nullptr);
-    window->findChild<QLineEdit*>("color_edit_hex")->setText("#12AB34");
-    emit window->findChild<QLineEdit*>("color_edit_hex")->editingFinished();
-    window->findChild<QPushButton*>("okbtn")->click();
-  });
-  EXPECT_EQ(result, 1);
-  // The picture shows the animation's colour (full brightness scales 0x12 to 0x11) once the
-  // scheduler has computed it, and keeps it although the effect stands still.
-  const auto shown = [&] {
-    return std::abs(picture->keyColour(10).green() - 0xAB) <= 1 &&
-           std::abs(picture->keyColour(11).red() - 0x12) <= 1;
-  };
-  EXPECT_TRUE(QTest::qWaitFor(shown, 2000));
-  QTest::qWait(600);
-  EXPECT_TRUE(shown());
-  // The keyboard's light map now lights the keys, and the profile keeps their colours.
-  const std::vector<uint8_t> map =
-      simulator().find(sim::SimProduct::Keyboard)->withFirmware([](sim::CommandFirmware& f) {
-        return f.indexedData();
-      });
-  EXPECT_NE(map, mapBefore);
-  auto* keyboard = dynamic_cast<devices::CTarvixKeyboardDevice*>(modelOf(DeviceKind::Keyboard));
-  const auto colours = keyboard->customLightColours();
-  ASSERT_GT(colours.size(), 11U);
-  EXPECT_EQ(colours[10], (profiles::CustomLightColor{0x12, 0xAB, 0x34, 0xFF}));
-  EXPECT_EQ(colours[11], (profiles::CustomLightColor{0x12, 0xAB, 0x34, 0xFF}));
 }
 
 // The keyboard's colour window goes when the keyboard goes (another device leaving keeps it).

@@ -773,22 +773,25 @@ int32_t CTarvixKeyboardDevice::renderLighting() {
 }
 
 int32_t CTarvixKeyboardDevice::writeLightMap() {
+  std::vector<bool> lit;
+  withLedBuffers([&](std::span<uint32_t> colours, std::span<LedRecord> /*records*/) {
+    for (uint32_t word : colours) {
+      lit.push_back((word & 0x00FFFFFFU) != 0);  // a key is lit when its colour is not black
+    }
+  });
+  return sendLightMap(lit);
+}
+
+int32_t CTarvixKeyboardDevice::sendLightMap(const std::vector<bool>& lit) {
   std::array<uint8_t, keyboard::kLightMapBytes> bytes{};
   {
     std::lock_guard lock(tablesMutex_);
     if (!tablesRead_) {
       return fail("write per-key light map", kResultNoReply);
     }
-    const keyboard::SlotMap& lightMap = maps_.lightMap;
-    withLedBuffers([&](std::span<uint32_t> colours, std::span<LedRecord> /*records*/) {
-      bytes = keyboard::buildLightMapBytes(
-          lightMap,
-          [&](std::size_t i) {
-            // A key is lit when its colour is not black.
-            return i < colours.size() && (colours[i] & 0x00FFFFFFU) != 0;
-          },
-          brightButtonUsed_.load());
-    });
+    bytes = keyboard::buildLightMapBytes(
+        maps_.lightMap, [&](std::size_t i) { return i < lit.size() && lit[i]; },
+        brightButtonUsed_.load());
   }
   if (commandLink().receiverMode()) {
     return kResultOk;
@@ -803,21 +806,50 @@ int32_t CTarvixKeyboardDevice::writeLightMap() {
 int32_t CTarvixKeyboardDevice::setKeyLight(int32_t position) {
   std::lock_guard op(opMutex_);
   const profiles::LightInfoRecord light = lightInfo();
-  if (light.mode != kCustomMode || position < 0 || position >= ledCount()) {
+  const KeyPaint key{position, light.red, light.green, light.blue};
+  return paintKeys(std::span<const KeyPaint>(&key, 1));
+}
+
+int32_t CTarvixKeyboardDevice::paintKeys(std::span<const KeyPaint> keys) {
+  std::lock_guard op(opMutex_);
+  const profiles::LightInfoRecord light = lightInfo();
+  if (light.mode != kCustomMode || keys.empty()) {
     return kResultInvalidArgument;
   }
-  setLedColour(position, lighting::packLedColour(
-                             lighting::LedColour{light.red, light.green, light.blue, 0xFF}));
-  std::vector<profiles::CustomLightColor> colours;
-  withLedBuffers([&](std::span<uint32_t> all, std::span<LedRecord> /*records*/) {
-    for (uint32_t word : all) {
-      const lighting::LedColour c = lighting::unpackLedColour(word);
-      colours.push_back(profiles::CustomLightColor{c.red, c.green, c.blue, c.brightness});
-    }
-  });
   const std::size_t group = std::min<std::size_t>(light.customGroup, keyboard::kCustomGroups - 1);
-  profileData_.SetCustomLightColors(group, colours);
-  return writeLightMap();
+  const std::vector<profiles::CustomLightColor> before =
+      profileData_.GetCustomLightColors(group, keyboard::kKeyPositions);
+  const auto positions = static_cast<int32_t>(std::min<std::size_t>(
+      before.size(), static_cast<std::size_t>(std::max<int32_t>(ledCount(), 0))));
+  for (const KeyPaint& key : keys) {
+    if (key.position < 0 || key.position >= positions) {
+      return kResultInvalidArgument;
+    }
+  }
+  std::vector<profiles::CustomLightColor> after = before;
+  for (const KeyPaint& key : keys) {
+    after[static_cast<std::size_t>(key.position)] =
+        key.lit() ? profiles::CustomLightColor{key.red, key.green, key.blue, 0xFF}
+                  : profiles::CustomLightColor{};
+  }
+  // The LED buffer shows the profile's colours until the animation computes its next frame.
+  const auto show = [this](const std::vector<profiles::CustomLightColor>& colours) {
+    std::vector<lighting::LedColour> leds;
+    std::vector<bool> lit;
+    for (const profiles::CustomLightColor& c : colours) {
+      leds.push_back(lighting::LedColour{c.red, c.green, c.blue, c.alpha});
+      lit.push_back(c.red != 0 || c.green != 0 || c.blue != 0);
+    }
+    setLedColours(leds);
+    return lit;
+  };
+  profileData_.SetCustomLightColors(group, after);
+  const int32_t written = sendLightMap(show(after));
+  if (written != kResultOk) {
+    profileData_.SetCustomLightColors(group, before);
+    show(before);
+  }
+  return written;
 }
 
 std::vector<profiles::LightEffectStep> CTarvixKeyboardDevice::customSequence() {

@@ -40,6 +40,7 @@
 #include <string>
 #include <vector>
 
+#include "core/devices/key_paint.h"
 #include "core/devices/keyboard_key_maps.h"
 #include "core/devices/keyboard_settings_block.h"
 #include "core/devices/keyboard_system.h"
@@ -86,9 +87,17 @@ class CTarvixKeyboardDevice : public CTarvixUSBDevice {
   int32_t readDeviceTables();
   // Result 1 and the active hardware profile in *activeProfile, or a failure code.
   int32_t readSettings(int32_t* activeProfile = nullptr);
-  // Custom mode (21) only: paints the position with the lighting record's colour, stores the
-  // colours as the profile's custom group and writes the per-key light map.
+  // Custom mode (21) only: paints the position with the lighting record's colour (paintKeys).
   int32_t setKeyLight(int32_t position);
+  // Custom mode (21) only: the keys take their colours (black puts a key out) on top of the
+  // custom colours the profile holds for the selected group — not on top of the LED buffer,
+  // which the animation fills with colours scaled to the brightness, so the other keys keep
+  // what was saved. The colours go into the profile (not saved here) and the LED buffer, and
+  // the per-key light map is written; a failed write puts the previous colours back. Returns 1,
+  // kResultInvalidArgument (another mode, no keys, a position out of range; nothing changed)
+  // or the write's result. paintKeyColours (key_paint.h) is the whole edit.
+  int32_t paintKeys(std::span<const KeyPaint> keys);
+  // The per-key light map with the keys lit whose LED colour is not black.
   int32_t writeLightMap();
   // The page's bright-colour button was used (bytes 16 and 17 of the light map go out whole).
   void setBrightButtonUsed(bool used) { brightButtonUsed_.store(used); }
@@ -137,6 +146,8 @@ class CTarvixKeyboardDevice : public CTarvixUSBDevice {
   std::optional<profiles::KeyboardSystemSettings> defaultSystemSettings();
   // A file problem (profile, macro list): logged and reported with its own reason.
   void reportFileProblem(std::string_view operation, std::string_view why);
+  // The per-key light map with the positions lit whose lit(position) is true.
+  int32_t sendLightMap(const std::vector<bool>& lit);
 
   // Serialises the operations (they call each other, hence recursive).
   mutable std::recursive_mutex opMutex_;

@@ -1,6 +1,6 @@
 #pragma once
 // The audio capture port: something that listens to what the computer plays and delivers, at a
-// steady rate, a spectrum of 500 values scaled 0-2000 and six level values.
+// steady rate, a spectrum of 500 values and six level values.
 
 #include <array>
 #include <cstdint>
@@ -16,7 +16,8 @@ struct AudioFrame {
   static constexpr std::size_t kLevelValues = 6;
   static constexpr std::int32_t kFullScale = 2000;
 
-  // Magnitudes of equally spaced frequency bins from the lowest upwards, 0-2000.
+  // Magnitudes of equally spaced frequency bins from the lowest upwards, 0 and up. The keyboard
+  // shows how much they change from block to block (SpectrumReduction), on a range of 0-2000.
   std::array<std::int32_t, kSpectrumValues> spectrum{};
   // 0-2: the music colour (red, green, blue 0-255) scaled by the loudness; 3: loudness 0-2000;
   // 4, 5: peak of the left and right channel 0-2000.

@@ -79,7 +79,9 @@ void SpectrumAnalyzer::analyse(lighting::AudioFrame& out, lighting::Rgb colour) 
   for (std::size_t i = 0; i < lighting::AudioFrame::kSpectrumValues; ++i) {
     const kiss_fft_cpx c = fft_->out[i + 1];
     const double magnitude = std::hypot(static_cast<double>(c.r), static_cast<double>(c.i));
-    out.spectrum[i] = dbScale(magnitude * kNorm, kSpectrumFloorDb);
+    const double compressed = kSpectrumGain * std::sqrt(magnitude * kNorm);
+    out.spectrum[i] =
+        static_cast<std::int32_t>(std::min(compressed, static_cast<double>(kSpectrumMax)));
   }
   const double rms = levelSamples_ > 0 ? std::sqrt(sumSquares_ / levelSamples_) : 0.0;
   const std::int32_t loudness = dbScale(rms * std::numbers::sqrt2, kLevelFloorDb);

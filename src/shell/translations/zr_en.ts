@@ -2863,5 +2863,25 @@
         <source>Profiles switched by a rule</source>
         <translation>Profiles switched by a rule</translation>
     </message>
+    <message id="key_paint_title_text">
+        <source>Paint keys</source>
+        <translation>Paint keys</translation>
+    </message>
+    <message id="key_paint_brush_text">
+        <source>Brush</source>
+        <translation>Brush</translation>
+    </message>
+    <message id="key_paint_eraser_text">
+        <source>Eraser</source>
+        <translation>Eraser</translation>
+    </message>
+    <message id="key_paint_eraser_tip">
+        <source>Puts the keys you paint out</source>
+        <translation>Puts the keys you paint out</translation>
+    </message>
+    <message id="key_paint_hint_text">
+        <source>Click or drag over keys to paint them. Ctrl-click gathers keys; a colour or the eraser then paints them all. On the drawing, the arrow keys and Space do the same.</source>
+        <translation>Click or drag over keys to paint them. Ctrl-click gathers keys; a colour or the eraser then paints them all. On the drawing, the arrow keys and Space do the same.</translation>
+    </message>
 </context>
 </TS>

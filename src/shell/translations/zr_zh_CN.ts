@@ -2863,5 +2863,25 @@
         <source>Profiles switched by a rule</source>
         <translation>规则已切换配置文件</translation>
     </message>
+    <message id="key_paint_title_text">
+        <source>Paint keys</source>
+        <translation>绘制按键</translation>
+    </message>
+    <message id="key_paint_brush_text">
+        <source>Brush</source>
+        <translation>画笔</translation>
+    </message>
+    <message id="key_paint_eraser_text">
+        <source>Eraser</source>
+        <translation>橡皮擦</translation>
+    </message>
+    <message id="key_paint_eraser_tip">
+        <source>Puts the keys you paint out</source>
+        <translation>将绘制的按键熄灭</translation>
+    </message>
+    <message id="key_paint_hint_text">
+        <source>Click or drag over keys to paint them. Ctrl-click gathers keys; a colour or the eraser then paints them all. On the drawing, the arrow keys and Space do the same.</source>
+        <translation>单击或拖过按键即可为其着色。按住 Ctrl 单击可选中多个按键，随后选择颜色或橡皮擦即可一起设置。在键盘图上，方向键和空格键的作用相同。</translation>
+    </message>
 </context>
 </TS>
