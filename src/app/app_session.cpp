@@ -9,6 +9,7 @@
 #include "app/screen_size_follower.h"
 #include "app/sdk_switch.h"
 #include "app/tray_controller.h"
+#include "app/window_size_record.h"
 #include "pages/device_events_bridge.h"
 #include "shell/about_window.h"
 #include "shell/dbus_service.h"
@@ -41,6 +42,9 @@ AppSession::AppSession(SessionOptions options, QObject* parent)
   connect(language_, &shell::Language::languageChanged, window_.get(),
           [this] { window_->setKeyboardLayout(language_->keyboardLayoutIndex()); });
   window_->setCloseChildWindows([this] { childWindows_->closeAll(); });
+  // The window comes back at the size the user left it.
+  windowSize_ = std::make_unique<WindowSizeRecord>(*window_, language_->paths().settingsFile);
+  windowSize_->restore();
   if (options_.demo && runtime_->simulator() != nullptr) {
     DemoDevices::prepare(*runtime_->simulator());
     demo_ = std::make_unique<DemoDevices>(*runtime_->simulator());

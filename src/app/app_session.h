@@ -35,6 +35,7 @@ class MainWindow;
 class ScreenSizeFollower;
 class SdkSwitch;
 class TrayController;
+class WindowSizeRecord;
 
 struct SessionOptions {
   RuntimeOptions runtime;
@@ -73,6 +74,7 @@ class AppSession : public QObject {
   shell::DbusService& dbus() { return *dbus_; }
   SdkSwitch& sdkSwitch() { return *sdk_; }
   ScreenSizeFollower& screenSize() { return *screenSize_; }
+  WindowSizeRecord& windowSize() { return *windowSize_; }
 
   shell::Language& language() { return *language_; }
 
@@ -99,6 +101,7 @@ class AppSession : public QObject {
   std::unique_ptr<SdkSwitch> sdk_;
   std::unique_ptr<ScreenSizeFollower> screenSize_;
   std::unique_ptr<shell::SleepWatcher> sleep_;
+  std::unique_ptr<WindowSizeRecord> windowSize_;
 };
 
 }  // namespace zr::app

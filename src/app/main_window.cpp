@@ -38,8 +38,8 @@ MainWindow::MainWindow(pages::DeviceEventsBridge& events, QWidget* parent)
     : QMainWindow(parent), events_(events) {
   setWindowTitle(QStringLiteral("ZR Keyboard"));
   setWindowIcon(look::programIcon());
-  setMinimumSize(800, 572);
-  resize(800, 572);
+  setMinimumSize(kMinimumSize);
+  resize(kBaseSize);
 
   auto* root = new QWidget(this);
   root_ = root;

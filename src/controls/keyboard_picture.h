@@ -51,6 +51,9 @@ class KeyboardPicture : public QWidget {
   void setKeyLabel(int position, const QString& label);
   QString keyLabel(int position) const;
   void setKeyToolTip(int position, const QString& tip);
+  // The keys whose label or legend does not fit its cap at the present size, even at the
+  // smallest text size (for the layout checks).
+  QList<int> cutLegends() const;
 
   QList<int> selection() const;
   void setSelection(const QList<int>& positions);
@@ -62,7 +65,8 @@ class KeyboardPicture : public QWidget {
 
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;
-  bool hasHeightForWidth() const override { return true; }
+  // The drawing keeps its proportions inside whatever room the layout gives it (centred), so it
+  // asks for no height by width: a page gives its controls their room first.
   int heightForWidth(int width) const override;
 
  signals:
@@ -112,6 +116,7 @@ class KeyboardPicture : public QWidget {
     std::array<QString, KeyboardLayout::kPositions> text{};
     std::array<QString, KeyboardLayout::kPositions> shown{};
     std::array<int, KeyboardLayout::kPositions> pixelSize{};
+    std::vector<QRectF> areas;        // per key, where its text is set
     std::vector<QRectF> legendAreas;  // per key, in pixels; empty: no legend
     QRectF legendBounds;              // all of them together
     QPixmap litLegends;
