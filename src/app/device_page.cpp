@@ -97,9 +97,12 @@ DevicePage::DevicePage(devices::CTarvixUSBDevice* model, DeviceKind kind, QWidge
   } else {
     auto* body = new QHBoxLayout;
     body->setSpacing(24);
-    picture_->setFixedWidth(232);
-    body->addWidget(picture_);
-    body->addLayout(sectionColumn, 1);
+    // The drawing grows with the window, the sections first getting the room they need.
+    picture_->setMinimumWidth(200);
+    picture_->setMaximumWidth(420);
+    picture_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+    body->addWidget(picture_, 1);
+    body->addLayout(sectionColumn, 3);
     layout->addLayout(body, 1);
   }
   retranslate();
