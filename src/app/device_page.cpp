@@ -175,6 +175,13 @@ void DevicePage::showSection(int index) {
 void DevicePage::setHeaderControl(QWidget* control) {
   control->setParent(this);
   headerControls_->addWidget(control, 0, Qt::AlignVCenter);
+  // Reading order: the header's controls, then the section tabs, then the section.
+  QWidget* last = control;
+  for (QWidget* w = control->nextInFocusChain(); control->isAncestorOf(w);
+       w = w->nextInFocusChain()) {
+    last = w;
+  }
+  QWidget::setTabOrder(last, sectionTabs_);
 }
 
 QStringList DevicePage::sectionNames() const {
