@@ -3,8 +3,10 @@
 #include "app/attached_products.h"
 #include "app/child_windows.h"
 #include "app/demo_devices.h"
+#include "app/device_option_ui.h"
 #include "app/game_events.h"
 #include "app/host_lighting.h"
+#include "app/low_battery_notice.h"
 #include "app/main_window.h"
 #include "app/screen_size_follower.h"
 #include "app/sdk_switch.h"
@@ -109,6 +111,20 @@ AppSession::AppSession(SessionOptions options, QObject* parent)
                                qtTrId("sdk_server_refused_text").arg(detail), false);
       },
       Qt::QueuedConnection);
+  // A battery running low is told on the desktop (the settings window turns it off).
+  lowBattery_ =
+      std::make_unique<LowBatteryNotice>(language_->paths().settingsFile, &sendDesktopNotification);
+  connect(events_.get(), &pages::DeviceEventsBridge::powerStatus, lowBattery_.get(),
+          [this](devices::CTarvixUSBDevice* model, const QByteArray& status) {
+            const auto kind = kindFromDeviceType(model->deviceType());
+            if (!kind || !model->showsPower()) {
+              return;
+            }
+            const PowerDisplay display = powerDisplay(
+                model->deviceType(), std::span(reinterpret_cast<const uint8_t*>(status.data()),
+                                               static_cast<std::size_t>(status.size())));
+            lowBattery_->report(model, deviceName(*kind, 0), display);
+          });
   sleep_ = std::make_unique<shell::SleepWatcher>();
   connect(sleep_.get(), &shell::SleepWatcher::aboutToSleep, hostLighting_.get(),
           &HostLighting::suspend);
@@ -168,6 +184,9 @@ void AppSession::openSettings() {
     const auto rows = table->modelRows();
     settings->setModelEntries({rows.begin(), rows.end()});
     settings->setSdkSwitch(sdk_->serving());
+    settings->setLowBatterySwitch(lowBattery_->enabled());
+    connect(settings, &shell::SettingsWindow::lowBatterySwitchToggled, lowBattery_.get(),
+            &LowBatteryNotice::setEnabled);
     connect(settings, &shell::SettingsWindow::sdkSwitchToggled, this,
             [this, settings](bool on) { settings->setSdkSwitch(sdk_->setOn(on)); });
     return settings;

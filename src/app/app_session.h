@@ -31,6 +31,7 @@ class ChildWindows;
 class DemoDevices;
 class GameEvents;
 class HostLighting;
+class LowBatteryNotice;
 class MainWindow;
 class ScreenSizeFollower;
 class SdkSwitch;
@@ -75,6 +76,7 @@ class AppSession : public QObject {
   SdkSwitch& sdkSwitch() { return *sdk_; }
   ScreenSizeFollower& screenSize() { return *screenSize_; }
   WindowSizeRecord& windowSize() { return *windowSize_; }
+  LowBatteryNotice& lowBattery() { return *lowBattery_; }
 
   shell::Language& language() { return *language_; }
 
@@ -102,6 +104,7 @@ class AppSession : public QObject {
   std::unique_ptr<ScreenSizeFollower> screenSize_;
   std::unique_ptr<shell::SleepWatcher> sleep_;
   std::unique_ptr<WindowSizeRecord> windowSize_;
+  std::unique_ptr<LowBatteryNotice> lowBattery_;
 };
 
 }  // namespace zr::app

@@ -78,6 +78,10 @@ class SettingsWindow : public QDialog {
   // The program decides what it means; setSdkSwitch shows its state without a signal.
   void setSdkSwitch(bool on);
   bool sdkSwitch() const;
+  // The switch of the desktop notices about low batteries ("low_battery_switch"); shown
+  // without a signal.
+  void setLowBatterySwitch(bool on);
+  bool lowBatterySwitch() const;
 
   // Refuses while a transfer runs; otherwise ends a running check, then closes.
   void done(int result) override;
@@ -85,6 +89,8 @@ class SettingsWindow : public QDialog {
  signals:
   // The user turned the SDK switch on or off.
   void sdkSwitchToggled(bool on);
+  // The user turned the low battery notices on or off.
+  void lowBatterySwitchToggled(bool on);
   // A check ended (all its reports have been applied).
   void checkFinished();
 
@@ -120,6 +126,8 @@ class SettingsWindow : public QDialog {
   QComboBox* languageCombo_ = nullptr;
   QLabel* sdkLabel_ = nullptr;
   QCheckBox* sdkSwitch_ = nullptr;
+  QLabel* lowBatteryLabel_ = nullptr;
+  QCheckBox* lowBatterySwitch_ = nullptr;
   QLabel* updatesHeading_ = nullptr;
   controls::CircleProgress* ring_ = nullptr;
   StatusMark* mark_ = nullptr;

@@ -331,10 +331,6 @@
         <source>%1 of %2 items could not be checked; the others are up to date.</source>
         <translation>%2 项中有 %1 项无法检查；其余均为最新。</translation>
     </message>
-    <message id="update_unchecked_text">
-        <source>%1 of %2 items could not be checked.</source>
-        <translation>%2 项中有 %1 项无法检查。</translation>
-    </message>
     <message id="update_stop_btn_text">
         <source>Stop</source>
         <translation>停止</translation>
@@ -1801,8 +1797,9 @@
         <translation>关闭</translation>
     </message>
     <message id="profile_file_filter_text">
-        <source>Profile Files(*.json)</source>
-        <translation>配置文件(*.json)</translation>
+        <source>Profile files (*.json)</source>
+        <oldsource>Profile Files(*.json)</oldsource>
+        <translation>配置文件 (*.json)</translation>
     </message>
     <message id="profile_deleted_elsewhere_text">
         <source>The profile &quot;%1&quot; was deleted by another program; &quot;%2&quot; is shown now.</source>
@@ -2432,10 +2429,6 @@
         <source>The macro was not renamed: %1</source>
         <translation>宏未重命名：%1</translation>
     </message>
-    <message id="macro_delete_no_profiles_text">
-        <source>The profile list cannot be read (%1); the macro was not deleted.</source>
-        <translation>无法读取配置文件列表（%1）；宏未删除。</translation>
-    </message>
     <message id="macro_delete_failed_text">
         <source>The macro was not deleted: %1</source>
         <translation>宏未删除：%1</translation>
@@ -2723,6 +2716,34 @@
     <message id="profile_exported_text">
         <source>The profile &quot;%1&quot; was exported to %2.</source>
         <translation>配置文件“%1”已导出到 %2。</translation>
+    </message>
+    <message id="low_battery_switch_text">
+        <source>Tell me when a device&apos;s battery runs low</source>
+        <translation>设备电池电量低时提醒我</translation>
+    </message>
+    <message id="low_battery_switch_tip">
+        <source>A desktop notice below 15 % and again below 5 %</source>
+        <translation>电量低于 15% 时发出桌面通知，低于 5% 时再通知一次</translation>
+    </message>
+    <message id="device_power_low_tip">
+        <source>The battery is running low: %1%</source>
+        <translation>电池电量低：%1%</translation>
+    </message>
+    <message id="low_battery_title_text">
+        <source>%1: battery low</source>
+        <translation>%1：电池电量低</translation>
+    </message>
+    <message id="low_battery_body_text">
+        <source>%1% left. Charge it soon.</source>
+        <translation>剩余 %1%，请尽快充电。</translation>
+    </message>
+    <message id="low_battery_critical_body_text">
+        <source>%1% left. Charge it now, it will turn off soon.</source>
+        <translation>剩余 %1%，请立即充电，设备即将关机。</translation>
+    </message>
+    <message id="update_available_unchecked_text">
+        <source>Updates are available. %1 of %2 items could not be checked.</source>
+        <translation>有可用更新。%2 项中有 %1 项无法检查。</translation>
     </message>
 </context>
 </TS>
