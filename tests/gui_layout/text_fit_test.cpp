@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include "app/child_windows.h"
 #include "app/demo_devices.h"
 #include "app/device_page.h"
 #include "app/window_size_record.h"
@@ -21,6 +22,7 @@
 #include "pages/macro_event_list.h"
 #include "shell/language.h"
 #include "shell/settings_file.h"
+#include "shell/settings_window.h"
 
 namespace zr::testing {
 namespace {
@@ -235,6 +237,17 @@ TEST_P(TextFitLanguageTest, AtTheLeastSizeNoPageCutsAText) {
   settle();
   ASSERT_EQ(window().size(), app::MainWindow::kMinimumSize);
   walkEveryPage(QString::fromLatin1(GetParam()));
+  // The settings window, at its one size, once its check has ended.
+  session().openSettings();
+  auto* settings = qobject_cast<shell::SettingsWindow*>(
+      session().childWindows().window(QStringLiteral("settings")));
+  ASSERT_NE(settings, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !settings->isChecking(); }, 10000));
+  settle();
+  for (const CutText& cut : cutTexts(*settings)) {
+    ADD_FAILURE() << GetParam() << " settings: " << describe(cut);
+  }
+  session().childWindows().closeAll();
   // The notice with nothing attached.
   for (auto product : {sim::SimProduct::Keyboard, sim::SimProduct::Mouse, sim::SimProduct::Pad,
                        sim::SimProduct::Headset}) {
