@@ -1,9 +1,8 @@
 #!/usr/bin/env bash
 # Renders the window offscreen to PNG files under build/screenshots/: the main window with each
-# device page and with no device, the keyboard's lighting tab painting custom key colours and in
-# the music mode, the settings window (alone and over the main window), the
-# about window, the skin frame and the tray menus, in English and Simplified Chinese, at 1x and
-# 2x. Needs no display.
+# device page (the keyboard's lighting also in its custom and music effects) and with no device,
+# the settings window (alone and over the main window), the about window, the skin frame and the
+# tray menus, in English and Simplified Chinese, at 1x and 2x. Needs no display.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake --preset dev >/dev/null

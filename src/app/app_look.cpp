@@ -122,6 +122,8 @@ QToolButton#control_light_status:checked { color: %5; }
 QToolButton#control_light_status:hover { background: %3; }
 QFrame#device_power_Layout { background: transparent; }
 QLabel#device_power_value { color: %5; font-size: 13px; font-weight: 600; }
+QFrame#device_power_Layout[low="true"] { background: %11; border: 1px solid %12; border-radius: 4px; padding: 2px 6px; }
+QLabel#device_power_value[low="true"] { color: %12; }
 QLabel#device_phone_type_text { color: %6; font-size: 12px; }
 QFrame#content_panel { background: %2; border: 1px solid %4; border-radius: 6px; }
 QFrame#No_device_Link { background: transparent; }
@@ -138,7 +140,12 @@ QFrame[role="info_card"] { background: %3; border: 1px solid %4; border-radius: 
 )")
       .arg(hex(kWindow), hex(kPanel), hex(kRaised), hex(kBorder), hex(kText), hex(kDimText),
            hex(kAccent), hex(kBorder), hex(kFocus))
-      .arg(hex(kAccentHover));
+      .arg(hex(kAccentHover),
+           QStringLiteral("rgba(%1, %2, %3, 40)")
+               .arg(kWarning.red())
+               .arg(kWarning.green())
+               .arg(kWarning.blue()),
+           hex(kWarning));
 }
 
 }  // namespace zr::app::look

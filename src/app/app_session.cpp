@@ -3,12 +3,15 @@
 #include "app/attached_products.h"
 #include "app/child_windows.h"
 #include "app/demo_devices.h"
+#include "app/device_option_ui.h"
 #include "app/game_events.h"
 #include "app/host_lighting.h"
+#include "app/low_battery_notice.h"
 #include "app/main_window.h"
 #include "app/screen_size_follower.h"
 #include "app/sdk_switch.h"
 #include "app/tray_controller.h"
+#include "app/window_size_record.h"
 #include "pages/device_events_bridge.h"
 #include "shell/about_window.h"
 #include "shell/dbus_service.h"
@@ -41,6 +44,9 @@ AppSession::AppSession(SessionOptions options, QObject* parent)
   connect(language_, &shell::Language::languageChanged, window_.get(),
           [this] { window_->setKeyboardLayout(language_->keyboardLayoutIndex()); });
   window_->setCloseChildWindows([this] { childWindows_->closeAll(); });
+  // The window comes back at the size the user left it.
+  windowSize_ = std::make_unique<WindowSizeRecord>(*window_, language_->paths().settingsFile);
+  windowSize_->restore();
   if (options_.demo && runtime_->simulator() != nullptr) {
     DemoDevices::prepare(*runtime_->simulator());
     demo_ = std::make_unique<DemoDevices>(*runtime_->simulator());
@@ -131,6 +137,20 @@ AppSession::AppSession(SessionOptions options, QObject* parent)
       settings->setRulesFollowedElsewhere(who);
     }
   });
+  // A battery running low is told on the desktop (the settings window turns it off).
+  lowBattery_ =
+      std::make_unique<LowBatteryNotice>(language_->paths().settingsFile, &sendDesktopNotification);
+  connect(events_.get(), &pages::DeviceEventsBridge::powerStatus, lowBattery_.get(),
+          [this](devices::CTarvixUSBDevice* model, const QByteArray& status) {
+            const auto kind = kindFromDeviceType(model->deviceType());
+            if (!kind || !model->showsPower()) {
+              return;
+            }
+            const PowerDisplay display = powerDisplay(
+                model->deviceType(), std::span(reinterpret_cast<const uint8_t*>(status.data()),
+                                               static_cast<std::size_t>(status.size())));
+            lowBattery_->report(model, deviceName(*kind, 0), display);
+          });
   sleep_ = std::make_unique<shell::SleepWatcher>();
   connect(sleep_.get(), &shell::SleepWatcher::aboutToSleep, hostLighting_.get(),
           &HostLighting::suspend);
@@ -196,6 +216,9 @@ void AppSession::openSettings() {
     const auto rows = table->modelRows();
     settings->setModelEntries({rows.begin(), rows.end()});
     settings->setSdkSwitch(sdk_->serving());
+    settings->setLowBatterySwitch(lowBattery_->enabled());
+    connect(settings, &shell::SettingsWindow::lowBatterySwitchToggled, lowBattery_.get(),
+            &LowBatteryNotice::setEnabled);
     connect(settings, &shell::SettingsWindow::sdkSwitchToggled, this,
             [this, settings](bool on) { settings->setSdkSwitch(sdk_->setOn(on)); });
     settings->setRulesFollowedElsewhere(rules_->followedElsewhere());

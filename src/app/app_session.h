@@ -32,10 +32,12 @@ class ChildWindows;
 class DemoDevices;
 class GameEvents;
 class HostLighting;
+class LowBatteryNotice;
 class MainWindow;
 class ScreenSizeFollower;
 class SdkSwitch;
 class TrayController;
+class WindowSizeRecord;
 
 struct SessionOptions {
   RuntimeOptions runtime;
@@ -78,6 +80,8 @@ class AppSession : public QObject {
   SdkSwitch& sdkSwitch() { return *sdk_; }
   ScreenSizeFollower& screenSize() { return *screenSize_; }
   RuleFollower& rules() { return *rules_; }
+  WindowSizeRecord& windowSize() { return *windowSize_; }
+  LowBatteryNotice& lowBattery() { return *lowBattery_; }
 
   shell::Language& language() { return *language_; }
 
@@ -105,6 +109,8 @@ class AppSession : public QObject {
   std::unique_ptr<ScreenSizeFollower> screenSize_;
   std::unique_ptr<shell::SleepWatcher> sleep_;
   std::unique_ptr<RuleFollower> rules_;
+  std::unique_ptr<WindowSizeRecord> windowSize_;
+  std::unique_ptr<LowBatteryNotice> lowBattery_;
 };
 
 }  // namespace zr::app

@@ -37,6 +37,7 @@ class CDeviceOptionUI : public QWidget {
   void setSyncOffered(bool offered);
 
   QToolButton* selectButton() const { return select_; }
+  QToolButton* syncButton() const { return sync_; }
   QString nameText() const;
 
  signals:

@@ -64,7 +64,7 @@ DevicePage::DevicePage(devices::CTarvixUSBDevice* model, DeviceKind kind, QWidge
   sectionTabs_->setDocumentMode(true);
   sections_ = new QStackedWidget(this);
   sections_->setObjectName(QStringLiteral("device_function_switch"));
-  connect(sectionTabs_, &QTabBar::currentChanged, sections_, &QStackedWidget::setCurrentIndex);
+  connect(sectionTabs_, &QTabBar::currentChanged, this, &DevicePage::showSection);
   infoCard_ = buildInfoCard();
   sections_->addWidget(infoCard_);
   sectionTabs_->addTab(QString());
@@ -97,9 +97,12 @@ DevicePage::DevicePage(devices::CTarvixUSBDevice* model, DeviceKind kind, QWidge
   } else {
     auto* body = new QHBoxLayout;
     body->setSpacing(24);
-    picture_->setFixedWidth(232);
-    body->addWidget(picture_);
-    body->addLayout(sectionColumn, 1);
+    // The drawing grows with the window, the sections first getting the room they need.
+    picture_->setMinimumWidth(200);
+    picture_->setMaximumWidth(420);
+    picture_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+    body->addWidget(picture_, 1);
+    body->addLayout(sectionColumn, 3);
     layout->addLayout(body, 1);
   }
   retranslate();
@@ -149,13 +152,36 @@ int DevicePage::addSection(pages::DeviceSection* section) {
   sectionTitles_.insert(sectionTitles_.begin() + index,
                         [section] { return section->sectionTitle(); });
   sectionTabs_->setCurrentIndex(0);
-  sections_->setCurrentIndex(0);
+  showSection(0);
   return index;
+}
+
+void DevicePage::showSection(int index) {
+  sections_->setCurrentIndex(index);
+  // Only the shown section asks for room: the others would make the page as tall as the
+  // tallest of them.
+  for (int i = 0; i < sections_->count(); ++i) {
+    QWidget* section = sections_->widget(i);
+    section->setSizePolicy(i == index ? QSizePolicy::Preferred : QSizePolicy::Ignored,
+                           i == index ? QSizePolicy::Preferred : QSizePolicy::Ignored);
+  }
+  if (kind_ == DeviceKind::Keyboard) {
+    const auto* section = qobject_cast<const pages::DeviceSection*>(sections_->currentWidget());
+    picture_->setVisible(section != nullptr && section->usesDrawing());
+  }
+  sections_->updateGeometry();
 }
 
 void DevicePage::setHeaderControl(QWidget* control) {
   control->setParent(this);
   headerControls_->addWidget(control, 0, Qt::AlignVCenter);
+  // Reading order: the header's controls, then the section tabs, then the section.
+  QWidget* last = control;
+  for (QWidget* w = control->nextInFocusChain(); control->isAncestorOf(w);
+       w = w->nextInFocusChain()) {
+    last = w;
+  }
+  QWidget::setTabOrder(last, sectionTabs_);
 }
 
 void DevicePage::setRuleHolder(const QString& program) {

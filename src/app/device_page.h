@@ -66,6 +66,9 @@ class DevicePage : public QWidget {
 
  private:
   void retranslate();
+  // Shows section index: the shown one alone sizes the page, and the keyboard's drawing is shown
+  // only for a section that uses it.
+  void showSection(int index);
   QWidget* buildInfoCard();
   void settleFrom(int section, std::function<void(bool proceed)> then);
 

@@ -1,5 +1,7 @@
 #include "app/device_power_ui.h"
 
+#include <QStyle>
+
 #include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -98,6 +100,17 @@ void CMpDevicePowerUI::refresh() {
   }
   const qreal ratio = devicePixelRatioF();
   value_->setText(QStringLiteral("%1%").arg(display_.level));
+  // A battery running low stands out in the title bar (the window's style sheet keys on it).
+  const bool low = display_.low();
+  if (layoutFrame_->property("low").toBool() != low) {
+    for (QWidget* w : {layoutFrame_, static_cast<QWidget*>(value_)}) {
+      w->setProperty("low", low);
+      w->style()->unpolish(w);
+      w->style()->polish(w);
+    }
+  }
+  //% "The battery is running low: %1%"
+  layoutFrame_->setToolTip(low ? qtTrId("device_power_low_tip").arg(display_.level) : QString());
   gauge_->setLevel(display_.level);
   gauge_->setVisible(display_.levelShown);
   wireless_->setVisible(display_.wirelessShown);

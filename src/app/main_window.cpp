@@ -38,8 +38,8 @@ MainWindow::MainWindow(pages::DeviceEventsBridge& events, QWidget* parent)
     : QMainWindow(parent), events_(events) {
   setWindowTitle(QStringLiteral("ZR Keyboard"));
   setWindowIcon(look::programIcon());
-  setMinimumSize(800, 572);
-  resize(800, 572);
+  setMinimumSize(kMinimumSize);
+  resize(kBaseSize);
 
   auto* root = new QWidget(this);
   root_ = root;
@@ -224,13 +224,17 @@ void MainWindow::buildProduct(devices::CTarvixUSBDevice* model) {
   connect(p.entry, &CDeviceOptionUI::syncMarkToggled, this,
           [this, index](bool marked) { userSyncMark(index, marked); });
   products_.push_back(p);
-  // Keep the keyboard order of the selector: prev, entries, next.
-  QWidget::setTabOrder(prev_, products_.front().entry->selectButton());
-  for (std::size_t i = 1; i < products_.size(); ++i) {
-    QWidget::setTabOrder(products_[i - 1].entry->selectButton(),
-                         products_[i].entry->selectButton());
+  // Keep the keyboard order of the selector: prev, each entry's device and its synchronisation
+  // mark, next; the pages follow (they were made before their entries).
+  QWidget* previous = prev_;
+  for (const Product& product : products_) {
+    for (QWidget* button : {static_cast<QWidget*>(product.entry->selectButton()),
+                            static_cast<QWidget*>(product.entry->syncButton())}) {
+      QWidget::setTabOrder(previous, button);
+      previous = button;
+    }
   }
-  QWidget::setTabOrder(products_.back().entry->selectButton(), next_);
+  QWidget::setTabOrder(previous, next_);
   applyState();
 }
 
@@ -453,6 +457,16 @@ void MainWindow::applyState() {
   }
   prev_->setEnabled(before);
   next_->setEnabled(after);
+  // The focus ring in the selector stays with the selected device: a click that was not
+  // followed (the user stayed to save) or a device chosen another way leaves no second entry
+  // looking chosen.
+  QWidget* focus = QApplication::focusWidget();
+  for (int i = 0; i < static_cast<int>(products_.size()); ++i) {
+    if (i != selected && focus == products_[i].entry->selectButton() && selected >= 0) {
+      products_[selected].entry->selectButton()->setFocus(Qt::OtherFocusReason);
+      break;
+    }
+  }
   devices::CTarvixUSBDevice* current = currentDevice();
   if (current != lastCurrent_) {
     lastCurrent_ = current;

@@ -50,6 +50,11 @@ class DevicePage;
 class MainWindow : public QMainWindow {
   Q_OBJECT
  public:
+  // The size the window opens at, and the least one at which every page, section and effect
+  // shows whole in every language (tests/gui_layout walks them all at this size).
+  static constexpr QSize kBaseSize{1000, 640};
+  static constexpr QSize kMinimumSize{880, 640};
+
   explicit MainWindow(pages::DeviceEventsBridge& events, QWidget* parent = nullptr);
   ~MainWindow() override;
 

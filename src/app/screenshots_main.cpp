@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QToolButton>
+#include <QTimer>
 #include <cstdio>
 
 #include "app/app_session.h"
@@ -132,6 +133,33 @@ int main(int argc, char** argv) {
       failures += save(&window, prefix + QStringLiteral("main-%1-%2.png").arg(kind, name)) ? 0 : 1;
     }
     page->selectSection(page->sectionNames().front());
+    settle();
+  }
+  // The keyboard's lighting in its custom and music effects.
+  if (auto* lighting = window.pageFor(models[1])->findChild<zr::pages::LightingSection*>()) {
+    window.entryFor(models[1])->selectButton()->click();
+    zr::app::DevicePage* page = window.pageFor(models[1]);
+    page->selectSection(lighting->objectName());
+    auto* modes = lighting->findChild<QComboBox*>(QStringLiteral("light_combo_modeSelect"));
+    const int first = modes->currentIndex();
+    for (const auto& [state, mode] : {std::pair{"custom", "light_mode_custom"},
+                                      std::pair{"music", "light_mode_music_visual"}}) {
+      const int modeIndex = modes->findData(QString::fromLatin1(mode));
+      if (modeIndex < 0) {
+        continue;
+      }
+      modes->setCurrentIndex(modeIndex);
+      emit modes->activated(modeIndex);
+      waitFor([&] { return lighting->shownRecord().mode == modeIndex; }, 3000);
+      settle();
+      failures +=
+          save(&window,
+               prefix + QStringLiteral("main-keyboard-%1.png").arg(QString::fromLatin1(state)))
+              ? 0
+              : 1;
+    }
+    modes->setCurrentIndex(first);
+    emit modes->activated(first);
     settle();
   }
   // The child windows over the keyboard page.
@@ -270,6 +298,19 @@ int main(int argc, char** argv) {
     choose(keyboard ? zr::pages::KeyCategory::KeyboardKey : zr::pages::KeyCategory::Macro);
     settle();
     failures += save(&window, prefix + QStringLiteral("main-%1-second.png").arg(name)) ? 0 : 1;
+    // The edits are dropped again: the question that would ask is answered "Don't save".
+    QTimer::singleShot(0, [] {
+      for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (top->objectName() == QLatin1String("msgwnd") && top->isVisible()) {
+          if (auto* discard = top->findChild<QPushButton*>(QStringLiteral("discard_btn"))) {
+            discard->click();
+          }
+        }
+      }
+    });
+    bool settled = false;
+    keys->settleUnsaved([&settled](bool) { settled = true; });
+    waitFor([&] { return settled; }, 3000);
     page->selectSection(page->sectionNames().front());
     settle();
   }

@@ -28,6 +28,8 @@ constexpr qreal kCapRadius = 0.12;
 // How much of a key's LED colour its sides and its top face show (of 255).
 constexpr int kSkirtLight = 230;
 constexpr int kFaceLight = 64;
+// The least width of a letter key, in pixels: its legend or a function's name still fits.
+constexpr qreal kLeastUnit = 26;
 
 bool validPosition(int position) {
   return position >= 0 && position < KeyboardLayout::kPositions;
@@ -85,6 +87,49 @@ bool wordTooWide(const QFont& font, const QRectF& area, const QString& text) {
   return false;
 }
 
+struct FittedLegend {
+  QString shown;
+  QRectF area;
+  qreal pixelSize = 6;
+  bool fits = true;
+};
+
+constexpr int kLegendFlags = Qt::AlignCenter | Qt::TextWordWrap;
+
+bool fitsArea(const QFont& font, const QRectF& area, const QString& text) {
+  const QRect needed = QFontMetrics(font).boundingRect(area.toRect(), kLegendFlags, text);
+  return needed.width() <= area.width() + 1 && needed.height() <= area.height() + 1;
+}
+
+// The legend's place on a cap of unit size u: inside the cap's face with a margin, or (roomy)
+// the whole face, for a name that needs every pixel of a small cap.
+QRectF legendArea(const KeyShape& key, QPointF origin, qreal u, bool roomy) {
+  const QRectF cap(origin + key.rect.topLeft() * u, key.rect.size() * u);
+  return roomy ? cap.adjusted(0.1 * u, 0.08 * u, -0.1 * u, -0.12 * u)
+               : cap.adjusted(0.14 * u, 0.1 * u, -0.14 * u, -0.18 * u);
+}
+
+// The text a cap shows, at the largest size that fits; a name with a word too wide for its cap
+// even at the smallest size takes the short legend keyboards print there, and a name that still
+// does not fit takes the whole face. fits is false when even that cuts it.
+FittedLegend fitLegend(const QFont& font, const KeyShape& key, QPointF origin, qreal u,
+                       const QString& text) {
+  const qreal start = std::max(6.0, 0.25 * u);
+  QFont fitting = font;
+  FittedLegend legend{text, legendArea(key, origin, u, false)};
+  legend.pixelSize = fittingSize(fitting, legend.area, kLegendFlags, legend.shown, start);
+  if (wordTooWide(fitting, legend.area, legend.shown) && !shortLegend(text).isEmpty()) {
+    legend.shown = shortLegend(text);
+    legend.pixelSize = fittingSize(fitting, legend.area, kLegendFlags, legend.shown, start);
+  }
+  if (!fitsArea(fitting, legend.area, legend.shown)) {
+    legend.area = legendArea(key, origin, u, true);
+    legend.pixelSize = fittingSize(fitting, legend.area, kLegendFlags, legend.shown, start);
+  }
+  legend.fits = fitsArea(fitting, legend.area, legend.shown);
+  return legend;
+}
+
 }  // namespace
 
 // The opaque inside of the plate as a child of its own: it is painted by the picture, takes no
@@ -117,9 +162,7 @@ KeyboardPicture::KeyboardPicture(QWidget* parent) : QWidget(parent) {
   setFocusPolicy(Qt::StrongFocus);
   setMouseTracking(true);
   setAttribute(Qt::WA_OpaquePaintEvent, false);
-  QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-  policy.setHeightForWidth(true);
-  setSizePolicy(policy);
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
   setLayoutIndex(0);
 }
 
@@ -221,6 +264,21 @@ void KeyboardPicture::setKeyToolTip(int position, const QString& tip) {
   if (validPosition(position)) {
     tips_[position] = tip;
   }
+}
+
+QList<int> KeyboardPicture::cutLegends() const {
+  QList<int> cut;
+  if (layout_ == nullptr) {
+    return cut;
+  }
+  const Geometry g = geometry();
+  for (const auto& key : layout_->keys) {
+    const QString text = keyLabel(key.position);
+    if (!text.isEmpty() && !fitLegend(font(), key, g.origin, g.unit, text).fits) {
+      cut.push_back(key.position);
+    }
+  }
+  return cut;
 }
 
 QString KeyboardPicture::legend(int position) const {
@@ -407,9 +465,10 @@ void KeyboardPicture::prepareLayers(const Geometry& g, const QFont& font) {
   litPainter.setPen(palette::color(palette::kText));
   dimPainter.setPen(palette::color(enabled ? palette::kDimText : palette::kDisabled));
   cache_.legendAreas.assign(count, QRectF());
+  cache_.areas.resize(count);
   cache_.legendBounds = QRectF();
   QFont sized = font;
-  const int flags = Qt::AlignCenter | Qt::TextWordWrap;
+  const int flags = kLegendFlags;
   for (std::size_t k = 0; k < count; ++k) {
     const auto& key = layout_->keys[static_cast<qsizetype>(k)];
     const int p = key.position;
@@ -418,23 +477,14 @@ void KeyboardPicture::prepareLayers(const Geometry& g, const QFont& font) {
       cache_.text[p] = text;
       continue;
     }
-    QRectF area(g.origin + key.rect.topLeft() * u, key.rect.size() * u);
-    area.adjust(0.14 * u, 0.1 * u, -0.14 * u, -0.18 * u);
     if (cache_.text[p] != text || cache_.shown[p].isEmpty()) {
-      // A name with a word too wide for its cap even at the smallest size takes the short
-      // legend keyboards print there.
-      const qreal start = std::max(6.0, 0.25 * u);
-      QFont fitting = font;
-      QString shown = text;
-      qreal fitted = fittingSize(fitting, area, flags, shown, start);
-      if (wordTooWide(fitting, area, shown) && !shortLegend(text).isEmpty()) {
-        shown = shortLegend(text);
-        fitted = fittingSize(fitting, area, flags, shown, start);
-      }
+      const FittedLegend fitted = fitLegend(font, key, g.origin, u, text);
       cache_.text[p] = text;
-      cache_.shown[p] = shown;
-      cache_.pixelSize[p] = static_cast<int>(fitted);
+      cache_.shown[p] = fitted.shown;
+      cache_.areas[k] = fitted.area;
+      cache_.pixelSize[p] = static_cast<int>(fitted.pixelSize);
     }
+    const QRectF area = cache_.areas[k];
     sized.setPixelSize(cache_.pixelSize[p]);
     for (QPainter* painter : {&litPainter, &dimPainter}) {
       painter->setFont(sized);
@@ -517,7 +567,12 @@ QSize KeyboardPicture::sizeHint() const {
   return {720, heightForWidth(720)};
 }
 QSize KeyboardPicture::minimumSizeHint() const {
-  return {360, heightForWidth(360)};
+  // Small enough to leave a page its controls, large enough for a cap's legend to be read.
+  if (layout_ == nullptr) {
+    return {360, 90};
+  }
+  const QSizeF board = layout_->size + QSizeF(2 * kBoardPadding, 2 * kBoardPadding);
+  return (board * kLeastUnit).toSize();
 }
 
 int KeyboardPicture::heightForWidth(int width) const {

@@ -54,6 +54,9 @@ class KeyboardPicture : public QWidget {
   void setKeyLabel(int position, const QString& label);
   QString keyLabel(int position) const;
   void setKeyToolTip(int position, const QString& tip);
+  // The keys whose label or legend does not fit its cap at the present size, even at the
+  // smallest text size (for the layout checks).
+  QList<int> cutLegends() const;
 
   // Painting: a press on a key and a drag over keys paint them (keyPainted once per key a
   // stroke enters, strokeFinished when the button is let go); Ctrl-click and Ctrl-drag add to
@@ -74,7 +77,8 @@ class KeyboardPicture : public QWidget {
 
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;
-  bool hasHeightForWidth() const override { return true; }
+  // The drawing keeps its proportions inside whatever room the layout gives it (centred), so it
+  // asks for no height by width: a page gives its controls their room first.
   int heightForWidth(int width) const override;
 
  signals:
@@ -140,6 +144,7 @@ class KeyboardPicture : public QWidget {
     std::array<QString, KeyboardLayout::kPositions> text{};
     std::array<QString, KeyboardLayout::kPositions> shown{};
     std::array<int, KeyboardLayout::kPositions> pixelSize{};
+    std::vector<QRectF> areas;        // per key, where its text is set
     std::vector<QRectF> legendAreas;  // per key, in pixels; empty: no legend
     QRectF legendBounds;              // all of them together
     QPixmap litLegends;

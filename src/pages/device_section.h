@@ -29,6 +29,10 @@ class DeviceSection : public QWidget {
   // to save or discard them. then(true) runs once nothing is left unsaved, then(false) when the
   // user goes back (or the save failed); either may run at once or later.
   virtual void settleUnsaved(std::function<void(bool proceed)> then) { then(true); }
+  // Whether the section works with the device's drawing. Where the drawing takes height from
+  // the sections (the wide keyboard above them), a section that does not use it gets that
+  // room instead.
+  virtual bool usesDrawing() const { return true; }
 
  protected:
   const PageContext& context() const { return context_; }

@@ -35,6 +35,8 @@ class KeyboardSystemSection : public DeviceSection {
   explicit KeyboardSystemSection(const PageContext& context, QWidget* parent = nullptr);
 
   QString sectionTitle() const override;
+  // The keyboard's own settings are not keys of the drawing: the section takes the drawing's room.
+  bool usesDrawing() const override { return false; }
   void deviceRefreshed() override;
 
   const profiles::KeyboardSystemSettings& shownSettings() const { return shown_; }

@@ -13,7 +13,6 @@
 namespace zr::pages {
 namespace {
 
-constexpr int kRowHeight = 30;
 // What a row keeps of its event besides the delay, which its field holds.
 constexpr int kActionRole = Qt::UserRole;
 constexpr int kTypeRole = Qt::UserRole + 1;
@@ -110,6 +109,11 @@ MacroEventList::MacroEventList(QWidget* parent) : controls::PlaceholderList(pare
   setUniformItemSizes(true);
   setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
   retranslate();
+}
+
+QSize MacroEventList::minimumSizeHint() const {
+  const int frame = 2 * frameWidth();
+  return {controls::PlaceholderList::minimumSizeHint().width(), kLeastRows * kRowHeight + frame};
 }
 
 QWidget* MacroEventList::rowWidget() {

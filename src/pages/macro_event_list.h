@@ -26,6 +26,11 @@ QString macroEventName(const macro::MacroEvent& event);
 class MacroEventList : public controls::PlaceholderList {
   Q_OBJECT
  public:
+  // Rows shown at least (the list asks its layout for their height), so a macro can be read and
+  // edited without scrolling line by line.
+  static constexpr int kLeastRows = 6;
+  static constexpr int kRowHeight = 30;
+  QSize minimumSizeHint() const override;
   explicit MacroEventList(QWidget* parent = nullptr);
 
   void setEvents(const std::vector<macro::MacroEvent>& events);

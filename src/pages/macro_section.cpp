@@ -1062,8 +1062,14 @@ void MacroSection::arrange(bool wide) {
   moveTitle_->setVisible(!wide);
 }
 
+int MacroSection::wideWidth() const {
+  const QMargins margins = layout()->contentsMargins();
+  return nameTab_->minimumWidth() + kEventListWidth + sidePanel_->minimumWidth() +
+         2 * std::max(grid_->horizontalSpacing(), 0) + margins.left() + margins.right();
+}
+
 void MacroSection::resizeEvent(QResizeEvent* event) {
-  arrange(event->size().width() >= kWideWidth);
+  arrange(event->size().width() >= wideWidth());
   DeviceSection::resizeEvent(event);
 }
 

@@ -69,6 +69,8 @@ class MacroSection : public DeviceSection {
   ~MacroSection() override;
 
   QString sectionTitle() const override;
+  // Macros are not keys of the drawing: the section takes the drawing's room.
+  bool usesDrawing() const override { return false; }
   void deviceRefreshed() override;
 
   QStringList macroNames() const { return names_; }
@@ -98,8 +100,10 @@ class MacroSection : public DeviceSection {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
-  // Below this width the recording controls go under the lists instead of beside them.
-  static constexpr int kWideWidth = 640;
+  // The event list's least width beside the two fixed columns; below the width of all three
+  // the recording controls go under the lists instead of beside them.
+  static constexpr int kEventListWidth = 240;
+  int wideWidth() const;
 
   void buildMenu();
   void arrange(bool wide);

@@ -199,6 +199,18 @@ void SettingsWindow::buildLayout() {
   sdkRow->addWidget(sdkLabel_, 1);
   sdkRow->addWidget(sdkSwitch_);
   layout->addLayout(sdkRow);
+  // Desktop notices when a device's battery runs low.
+  auto* lowBatteryRow = new QHBoxLayout;
+  lowBatteryRow->setContentsMargins(0, 0, 8, 0);
+  lowBatteryLabel_ = new QLabel(panel);
+  lowBatterySwitch_ = new QCheckBox(panel);
+  lowBatterySwitch_->setObjectName(QStringLiteral("low_battery_switch"));
+  lowBatterySwitch_->setChecked(true);
+  lowBatteryLabel_->setBuddy(lowBatterySwitch_);
+  connect(lowBatterySwitch_, &QCheckBox::toggled, this, &SettingsWindow::lowBatterySwitchToggled);
+  lowBatteryRow->addWidget(lowBatteryLabel_, 1);
+  lowBatteryRow->addWidget(lowBatterySwitch_);
+  layout->addLayout(lowBatteryRow);
   layout->addSpacing(8);
 
   // Games: profiles that follow the programs the user runs.
@@ -380,7 +392,9 @@ void SettingsWindow::buildLayout() {
   });
   connect(confirmOk_, &QPushButton::clicked, this, &SettingsWindow::confirmUpdates);
 
-  setTabOrder(languageCombo_, checkButton_);
+  setTabOrder(languageCombo_, sdkSwitch_);
+  setTabOrder(sdkSwitch_, lowBatterySwitch_);
+  setTabOrder(lowBatterySwitch_, checkButton_);
   languageCombo_->setFocus();
 }
 
@@ -611,7 +625,6 @@ void SettingsWindow::refreshStatus() {
     rows_[static_cast<std::size_t>(i)]->setActive(checking_ && i == answered_);
   }
   ring_->setVisible(checking_);
-  mark_->setVisible(!checking_);
   ring_->setRange(0, std::max(total, 1));
   ring_->setValue(answered_);
   ring_->setText(QStringLiteral("%1/%2").arg(answered_).arg(total));
@@ -623,13 +636,19 @@ void SettingsWindow::refreshStatus() {
     //% "%1 of %2 items could not be checked; the others are up to date."
     text = qtTrId("update_partly_up_to_date_text").arg(unchecked_).arg(total);
   } else if (!checking_ && unchecked_ > 0 && status_ == CheckStatus::HaveUpdate) {
-    //% "%1 of %2 items could not be checked."
-    text += QLatin1Char(' ') + qtTrId("update_unchecked_text").arg(unchecked_).arg(total);
+    //% "Updates are available. %1 of %2 items could not be checked."
+    text = qtTrId("update_available_unchecked_text").arg(unchecked_).arg(total);
   } else if (!checking_ && status_ == CheckStatus::UpToDate && lastCheckDate_) {
     text += fromStd(*lastCheckDate_);
   }
   statusText_->setText(text);
 
+  // With no server there is nothing to list: one line says so, in place of the status and the
+  // list (whose every row would only repeat it).
+  const bool noServer = config_.baseUrl.empty() && started_;
+  statusText_->setVisible(!noServer);
+  mark_->setVisible(!checking_ && !noServer);
+  pages_->setVisible(!noServer);
   if (config_.baseUrl.empty()) {
     // The settings file's place, with the home folder written as "~" to keep the line short.
     QString path = QString::fromStdString(update::updateSettingsPath().string());
@@ -656,9 +675,11 @@ void SettingsWindow::refreshButtons() {
   const bool onList = pages_->currentIndex() == 0;
   checkButton_->setEnabled(onList);
   //% "Stop"
-  checkButton_->setText(checking_ ? qtTrId("update_stop_btn_text")
-                                  : qtTrId("update_check_btn_text"));
-  updateButton_->setEnabled(anyTicked && !checking_ && onList);
+  const QString stop = qtTrId("update_stop_btn_text");
+  //% "Check again"
+  const QString check = qtTrId("update_check_btn_text");
+  checkButton_->setText(checking_ ? stop : check);
+  updateButton_->setEnabled(anyTicked && !checking_ && onList && pages_->isVisibleTo(this));
 }
 
 void SettingsWindow::changeEvent(QEvent* event) {
@@ -677,6 +698,15 @@ bool SettingsWindow::sdkSwitch() const {
   return sdkSwitch_->isChecked();
 }
 
+void SettingsWindow::setLowBatterySwitch(bool on) {
+  const QSignalBlocker block(lowBatterySwitch_);
+  lowBatterySwitch_->setChecked(on);
+}
+
+bool SettingsWindow::lowBatterySwitch() const {
+  return lowBatterySwitch_->isChecked();
+}
+
 void SettingsWindow::retranslate() {
   //% "Settings"
   title_->setText(qtTrId("setwnd_title_text"));
@@ -693,6 +723,11 @@ void SettingsWindow::retranslate() {
   //% "Other programs on this computer reach the devices on 127.0.0.1:6742"
   sdkSwitch_->setToolTip(qtTrId("sdk_server_switch_tip"));
   sdkSwitch_->setAccessibleName(sdkLabel_->text());
+  //% "Tell me when a device's battery runs low"
+  lowBatteryLabel_->setText(qtTrId("low_battery_switch_text"));
+  //% "A desktop notice below 15 % and again below 5 %"
+  lowBatterySwitch_->setToolTip(qtTrId("low_battery_switch_tip"));
+  lowBatterySwitch_->setAccessibleName(lowBatteryLabel_->text());
   const auto languages = language_.languages();
   for (int i = 0; i < languageCombo_->count() && i < static_cast<int>(languages.size()); ++i) {
     languageCombo_->setItemText(i, qtTrId(languages[static_cast<std::size_t>(i)].textKey.c_str()));
@@ -705,9 +740,7 @@ void SettingsWindow::retranslate() {
   gamesButton_->setText(qtTrId("games_open_btn_text"));
   //% "UPDATES AND VERSIONS"
   updatesHeading_->setText(qtTrId("setwnd_updates_heading_text"));
-  //% "Check again"
-  checkButton_->setText(checking_ ? qtTrId("update_stop_btn_text")
-                                  : qtTrId("update_check_btn_text"));
+  refreshButtons();
   //% "Item"
   nameHeader_->setText(qtTrId("update_name_column_text"));
   //% "Installed"

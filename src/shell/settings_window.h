@@ -81,6 +81,10 @@ class SettingsWindow : public QDialog {
   // The program decides what it means; setSdkSwitch shows its state without a signal.
   void setSdkSwitch(bool on);
   bool sdkSwitch() const;
+  // The switch of the desktop notices about low batteries ("low_battery_switch"); shown
+  // without a signal.
+  void setLowBatterySwitch(bool on);
+  bool lowBatterySwitch() const;
 
   // The games page, and showing it.
   GamesSection& games() { return *games_; }
@@ -94,6 +98,8 @@ class SettingsWindow : public QDialog {
  signals:
   // The user turned the SDK switch on or off.
   void sdkSwitchToggled(bool on);
+  // The user turned the low battery notices on or off.
+  void lowBatterySwitchToggled(bool on);
   // A check ended (all its reports have been applied).
   void checkFinished();
   // The games page changed the rule file.
@@ -131,6 +137,8 @@ class SettingsWindow : public QDialog {
   QComboBox* languageCombo_ = nullptr;
   QLabel* sdkLabel_ = nullptr;
   QCheckBox* sdkSwitch_ = nullptr;
+  QLabel* lowBatteryLabel_ = nullptr;
+  QCheckBox* lowBatterySwitch_ = nullptr;
   QLabel* gamesHeading_ = nullptr;
   QLabel* gamesLabel_ = nullptr;
   QPushButton* gamesButton_ = nullptr;

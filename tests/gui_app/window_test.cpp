@@ -129,7 +129,7 @@ TEST_F(WindowTest, ShowsAfterTheFirstScanWithEveryDemoDeviceInTheSelector) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return window().isVisible(); }, 5000));
   ASSERT_TRUE(waitShown(4));
   EXPECT_EQ(window().windowTitle(), QStringLiteral("ZR Keyboard"));
-  EXPECT_EQ(window().size(), QSize(800, 572));
+  EXPECT_EQ(window().size(), MainWindow::kBaseSize);
   EXPECT_FALSE(child<QWidget>("No_device_Link")->isVisibleTo(&window()));
 
   // One entry per product, named by its kind; the first to arrive is the selected one.

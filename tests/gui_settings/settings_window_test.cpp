@@ -85,7 +85,7 @@ TEST_F(SettingsWindowTest, ListsEachItemWithItsVersionsAndStateAndConfirmsWithou
   EXPECT_EQ(window->status(), CheckStatus::HaveUpdate);
   // The mouse could not be checked: said beside the status.
   EXPECT_EQ(text(*window, "Update_Status_text"),
-            "Updates are available 1 of 3 items could not be checked.");
+            "Updates are available. 1 of 3 items could not be checked.");
   EXPECT_FALSE(child<QWidget>(*window, "update_status_ring")->isVisible());
   EXPECT_TRUE(child<QPushButton>(*window, "update_check_btn")->isEnabled());
   auto* update = child<QPushButton>(*window, "update_fw_and_ap");
@@ -122,7 +122,7 @@ TEST_F(SettingsWindowTest, ListsEachItemWithItsVersionsAndStateAndConfirmsWithou
   EXPECT_EQ(text(*window->rows()[1], "update_status_text"), "A newer version is available");
 }
 
-TEST_F(SettingsWindowTest, WithoutAServerEveryRowSaysSoAndNothingIsSent) {
+TEST_F(SettingsWindowTest, WithoutAServerOneLineSaysSoInPlaceOfTheListAndNothingIsSent) {
   products_ = {{DeviceKind::Headset, 0x0011, false}};
   auto window = makeWindow();
   ASSERT_TRUE(showAndWait(*window));
@@ -131,10 +131,16 @@ TEST_F(SettingsWindowTest, WithoutAServerEveryRowSaysSoAndNothingIsSent) {
     EXPECT_EQ(text(*row, "update_status_text"), "No update server is configured");
     EXPECT_FALSE(row->tickBox()->isEnabled());
   }
-  EXPECT_EQ(text(*window->rows()[0], "OldRev"), "V0011");
-  EXPECT_TRUE(text(*window, "update_server_text").contains("update.json"));
-  EXPECT_EQ(text(*window, "Update_Status_text"), "No update information could be found");
+  // One line where the status and the list would be: no rows that only repeat it.
+  auto* serverLine = child<QLabel>(*window, "update_server_text");
+  EXPECT_TRUE(serverLine->isVisible());
+  EXPECT_TRUE(serverLine->text().startsWith("No update server is set"));
+  EXPECT_TRUE(serverLine->text().contains("update.json"));
+  EXPECT_FALSE(child<QWidget>(*window, "get_update_tab_layout")->isVisible());
+  EXPECT_FALSE(child<QWidget>(*window, "Update_Status_text")->isVisible());
+  EXPECT_FALSE(child<QWidget>(*window, "update_status_image")->isVisible());
   EXPECT_FALSE(child<QPushButton>(*window, "update_fw_and_ap")->isEnabled());
+  EXPECT_EQ(child<QPushButton>(*window, "update_check_btn")->text(), "Check again");
   EXPECT_TRUE(server().requests().empty());
   EXPECT_FALSE(
       std::filesystem::exists(temp_.path() / "data" / "ZR Keyboard" / update::kLastCheckFileName));

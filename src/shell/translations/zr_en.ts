@@ -331,10 +331,6 @@
         <source>%1 of %2 items could not be checked; the others are up to date.</source>
         <translation>%1 of %2 items could not be checked; the others are up to date.</translation>
     </message>
-    <message id="update_unchecked_text">
-        <source>%1 of %2 items could not be checked.</source>
-        <translation>%1 of %2 items could not be checked.</translation>
-    </message>
     <message id="update_stop_btn_text">
         <source>Stop</source>
         <translation>Stop</translation>
@@ -1832,8 +1828,9 @@
         <translation>Close</translation>
     </message>
     <message id="profile_file_filter_text">
-        <source>Profile Files(*.json)</source>
-        <translation>Profile Files(*.json)</translation>
+        <source>Profile files (*.json)</source>
+        <oldsource>Profile Files(*.json)</oldsource>
+        <translation>Profile files (*.json)</translation>
     </message>
     <message id="profile_deleted_elsewhere_text">
         <source>The profile &quot;%1&quot; was deleted by another program; &quot;%2&quot; is shown now.</source>
@@ -2463,10 +2460,6 @@
         <source>The macro was not renamed: %1</source>
         <translation>The macro was not renamed: %1</translation>
     </message>
-    <message id="macro_delete_no_profiles_text">
-        <source>The profile list cannot be read (%1); the macro was not deleted.</source>
-        <translation>The profile list cannot be read (%1); the macro was not deleted.</translation>
-    </message>
     <message id="macro_delete_failed_text">
         <source>The macro was not deleted: %1</source>
         <translation>The macro was not deleted: %1</translation>
@@ -2733,27 +2726,55 @@
     </message>
     <message id="profile_created_text">
         <source>The profile &quot;%1&quot; was created and is selected now.</source>
-        <translation>The profile "%1" was created and is selected now.</translation>
+        <translation>The profile &quot;%1&quot; was created and is selected now.</translation>
     </message>
     <message id="profile_copied_text">
         <source>&quot;%1&quot; was copied to &quot;%2&quot;, which is selected now.</source>
-        <translation>"%1" was copied to "%2", which is selected now.</translation>
+        <translation>&quot;%1&quot; was copied to &quot;%2&quot;, which is selected now.</translation>
     </message>
     <message id="profile_import_not_profile_text">
         <source>&quot;%1&quot; is not a profile file or is damaged, so it was not imported.</source>
-        <translation>"%1" is not a profile file or is damaged, so it was not imported.</translation>
+        <translation>&quot;%1&quot; is not a profile file or is damaged, so it was not imported.</translation>
     </message>
     <message id="profile_imported_text">
         <source>&quot;%1&quot; was imported as the profile &quot;%2&quot;, which is selected now.</source>
-        <translation>"%1" was imported as the profile "%2", which is selected now.</translation>
+        <translation>&quot;%1&quot; was imported as the profile &quot;%2&quot;, which is selected now.</translation>
     </message>
     <message id="profile_export_replace_text">
         <source>&quot;%1&quot; already exists. Replace it?</source>
-        <translation>"%1" already exists. Replace it?</translation>
+        <translation>&quot;%1&quot; already exists. Replace it?</translation>
     </message>
     <message id="profile_exported_text">
         <source>The profile &quot;%1&quot; was exported to %2.</source>
-        <translation>The profile "%1" was exported to %2.</translation>
+        <translation>The profile &quot;%1&quot; was exported to %2.</translation>
+    </message>
+    <message id="low_battery_switch_text">
+        <source>Tell me when a device&apos;s battery runs low</source>
+        <translation>Tell me when a device&apos;s battery runs low</translation>
+    </message>
+    <message id="low_battery_switch_tip">
+        <source>A desktop notice below 15 % and again below 5 %</source>
+        <translation>A desktop notice below 15 % and again below 5 %</translation>
+    </message>
+    <message id="device_power_low_tip">
+        <source>The battery is running low: %1%</source>
+        <translation>The battery is running low: %1%</translation>
+    </message>
+    <message id="low_battery_title_text">
+        <source>%1: battery low</source>
+        <translation>%1: battery low</translation>
+    </message>
+    <message id="low_battery_body_text">
+        <source>%1% left. Charge it soon.</source>
+        <translation>%1% left. Charge it soon.</translation>
+    </message>
+    <message id="low_battery_critical_body_text">
+        <source>%1% left. Charge it now, it will turn off soon.</source>
+        <translation>%1% left. Charge it now, it will turn off soon.</translation>
+    </message>
+    <message id="update_available_unchecked_text">
+        <source>Updates are available. %1 of %2 items could not be checked.</source>
+        <translation>Updates are available. %1 of %2 items could not be checked.</translation>
     </message>
     <message id="games_match_name_text">
         <source>program %1</source>

@@ -331,10 +331,6 @@
         <source>%1 of %2 items could not be checked; the others are up to date.</source>
         <translation>%2 项中有 %1 项无法检查；其余均为最新。</translation>
     </message>
-    <message id="update_unchecked_text">
-        <source>%1 of %2 items could not be checked.</source>
-        <translation>%2 项中有 %1 项无法检查。</translation>
-    </message>
     <message id="update_stop_btn_text">
         <source>Stop</source>
         <translation>停止</translation>
@@ -2463,10 +2459,6 @@
         <source>The macro was not renamed: %1</source>
         <translation>宏未重命名：%1</translation>
     </message>
-    <message id="macro_delete_no_profiles_text">
-        <source>The profile list cannot be read (%1); the macro was not deleted.</source>
-        <translation>无法读取配置文件列表（%1）；宏未删除。</translation>
-    </message>
     <message id="macro_delete_failed_text">
         <source>The macro was not deleted: %1</source>
         <translation>宏未删除：%1</translation>
@@ -2882,6 +2874,34 @@
     <message id="key_paint_hint_text">
         <source>Click or drag over keys to paint them. Ctrl-click gathers keys; a colour or the eraser then paints them all. On the drawing, the arrow keys and Space do the same.</source>
         <translation>单击或拖过按键即可为其着色。按住 Ctrl 单击可选中多个按键，随后选择颜色或橡皮擦即可一起设置。在键盘图上，方向键和空格键的作用相同。</translation>
+    </message>
+    <message id="low_battery_switch_text">
+        <source>Tell me when a device&apos;s battery runs low</source>
+        <translation>设备电池电量低时提醒我</translation>
+    </message>
+    <message id="low_battery_switch_tip">
+        <source>A desktop notice below 15 % and again below 5 %</source>
+        <translation>电量低于 15% 时发出桌面通知，低于 5% 时再通知一次</translation>
+    </message>
+    <message id="device_power_low_tip">
+        <source>The battery is running low: %1%</source>
+        <translation>电池电量低：%1%</translation>
+    </message>
+    <message id="low_battery_title_text">
+        <source>%1: battery low</source>
+        <translation>%1：电池电量低</translation>
+    </message>
+    <message id="low_battery_body_text">
+        <source>%1% left. Charge it soon.</source>
+        <translation>剩余 %1%，请尽快充电。</translation>
+    </message>
+    <message id="low_battery_critical_body_text">
+        <source>%1% left. Charge it now, it will turn off soon.</source>
+        <translation>剩余 %1%，请立即充电，设备即将关机。</translation>
+    </message>
+    <message id="update_available_unchecked_text">
+        <source>Updates are available. %1 of %2 items could not be checked.</source>
+        <translation>有可用更新。%2 项中有 %1 项无法检查。</translation>
     </message>
 </context>
 </TS>
