@@ -16,9 +16,9 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpression>
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
+#include <QTextBoundaryFinder>
 #include <QTextDocument>
 #include <QToolButton>
 #include <QWidget>
@@ -109,8 +109,14 @@ inline void checkLabel(const QLabel& label, std::vector<CutText>& found) {
     // run of text with no break) still cannot be wider than the label.
     const int height = label.heightForWidth(label.width());
     int widest = 0;
-    for (const QString& word : text.split(QRegularExpression(QStringLiteral("\\s+")))) {
-      widest = std::max(widest, metrics.horizontalAdvance(word));
+    // Pieces between the places a line may break (Chinese breaks between characters, not only
+    // at spaces).
+    QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, text);
+    qsizetype start = 0;
+    while (breaks.toNextBoundary() >= 0) {
+      const qsizetype end = breaks.position();
+      widest = std::max(widest, metrics.horizontalAdvance(text.mid(start, end - start).trimmed()));
+      start = end;
     }
     needed = QSize(widest, height);
     cut = height > label.height() || widest > area.width();
