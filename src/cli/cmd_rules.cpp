@@ -15,6 +15,7 @@
 #include "cli/index_argument.h"
 #include "cli/kind_argument.h"
 #include "cli/run_time.h"
+#include "cli/timed_lines.h"
 #include "core/devices/device_manager.h"
 #include "core/devices/model_factories.h"
 #include "core/profiles/data_folders.h"
@@ -240,7 +241,7 @@ int setPaused(Invocation& call, bool paused) {
 // Prints what the rules do as it happens, with the time since the start.
 class RunPrinter : public rules::RuleObserver {
  public:
-  explicit RunPrinter(std::ostream& out) : out_(out), start_(std::chrono::steady_clock::now()) {}
+  explicit RunPrinter(std::ostream& out) : lines_(out) {}
   void onRuleEvent(const rules::RuleEvent& event) override {
     const std::string kind(commandWord(event.kind));
     switch (event.type) {
@@ -261,18 +262,9 @@ class RunPrinter : public rules::RuleObserver {
   }
 
  private:
-  void print(const std::string& line) {
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
-    std::ostringstream text;
-    text << "[" << std::fixed << std::setprecision(3) << std::setw(8) << seconds << "] " << line
-         << "\n";
-    std::lock_guard lock(mutex_);
-    out_ << text.str() << std::flush;
-  }
-  std::ostream& out_;
-  const std::chrono::steady_clock::time_point start_;
-  std::mutex mutex_;
+  void print(const std::string& line) { lines_.print(line); }
+
+  TimedLines lines_;
 };
 
 int run(Invocation& call) {

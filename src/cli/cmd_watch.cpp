@@ -14,6 +14,7 @@
 #include "cli/command_registry.h"
 #include "cli/device_session.h"
 #include "cli/run_time.h"
+#include "cli/timed_lines.h"
 #include "core/devices/device_manager.h"
 #include "core/devices/model_factories.h"
 
@@ -23,7 +24,7 @@ namespace {
 // Prints one line per event, with the time since the start.
 class WatchPrinter : public devices::DeviceObserver {
  public:
-  explicit WatchPrinter(std::ostream& out) : out_(out), start_(std::chrono::steady_clock::now()) {}
+  explicit WatchPrinter(std::ostream& out) : lines_(out) {}
 
   void onDeviceArrived(int slotIndex, const hid::DeviceSlot& slot) override {
     print("arrived  slot " + std::to_string(slotIndex) + "  " + describe(slot));
@@ -56,19 +57,9 @@ class WatchPrinter : public devices::DeviceObserver {
     return std::string(slotKindName(slot.deviceType)) +
            (slot.role == hid::kRoleAuxiliary ? "  auxiliary  " : "  command  ") + slot.devicePath;
   }
-  void print(const std::string& line) {
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
-    std::ostringstream text;
-    text << "[" << std::fixed << std::setprecision(3) << std::setw(8) << seconds << "] " << line
-         << "\n";
-    std::lock_guard lock(mutex_);
-    out_ << text.str() << std::flush;
-  }
+  void print(const std::string& line) { lines_.print(line); }
 
-  std::ostream& out_;
-  const std::chrono::steady_clock::time_point start_;
-  std::mutex mutex_;
+  TimedLines lines_;
 };
 
 int runWatch(Invocation& call) {

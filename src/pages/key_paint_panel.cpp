@@ -12,6 +12,7 @@
 #include <algorithm>
 
 #include "pages/colour_window.h"
+#include "pages/rgb_fields.h"
 
 namespace zr::pages {
 namespace {
@@ -40,21 +41,8 @@ KeyPaintPanel::KeyPaintPanel(QWidget* parent) : QWidget(parent) {
   v->addWidget(title_);
 
   auto* edits = new QHBoxLayout;
-  edits->setSpacing(8);
-  const char* names[] = {"key_paint_edit_R", "key_paint_edit_G", "key_paint_edit_B"};
-  for (int i = 0; i < 3; ++i) {
-    auto* label = new QLabel(QString(QLatin1Char("RGB"[i])), this);
-    auto* edit = new QLineEdit(this);
-    edit->setObjectName(QString::fromLatin1(names[i]));
-    edit->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,3}")), edit));
-    edit->setFixedWidth(52);
-    connect(edit, &QLineEdit::editingFinished, this, [this, i] { editDone(i); });
-    edits->addWidget(label);
-    edits->addWidget(edit);
-    edits_[static_cast<std::size_t>(i)] = edit;
-  }
-  edits->addStretch(1);
+  addRgbFields(edits, this, {"key_paint_edit_R", "key_paint_edit_G", "key_paint_edit_B"}, edits_,
+               [this](int i) { editDone(i); });
   v->addLayout(edits);
 
   // The swatches, and the brush's colour, which opens the colour window for any other.

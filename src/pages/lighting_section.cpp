@@ -34,6 +34,7 @@
 #include "pages/lighting_preview.h"
 #include "pages/model_edits.h"
 #include "pages/music_session.h"
+#include "pages/rgb_fields.h"
 #include "shell/message_window.h"
 
 namespace zr::pages {
@@ -331,21 +332,8 @@ QWidget* LightingSection::buildColourColumn() {
   colourRow_->setObjectName(QStringLiteral("deng_color_layout"));
   auto* edits = new QHBoxLayout(colourRow_);
   edits->setContentsMargins(0, 0, 0, 0);
-  edits->setSpacing(8);
-  const char* names[] = {"deng_edit_R", "deng_edit_G", "deng_edit_B"};
-  for (int i = 0; i < 3; ++i) {
-    auto* label = new QLabel(QString(QLatin1Char("RGB"[i])), colourRow_);
-    auto* edit = new QLineEdit(colourRow_);
-    edit->setObjectName(QString::fromLatin1(names[i]));
-    edit->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,3}")), edit));
-    edit->setFixedWidth(52);
-    connect(edit, &QLineEdit::editingFinished, this, [this, i] { editDone(i); });
-    edits->addWidget(label);
-    edits->addWidget(edit);
-    edits_[static_cast<std::size_t>(i)] = edit;
-  }
-  edits->addStretch(1);
+  addRgbFields(edits, colourRow_, {"deng_edit_R", "deng_edit_G", "deng_edit_B"}, edits_,
+               [this](int i) { editDone(i); });
   v->addWidget(labels_[6]);
   v->addWidget(colourRow_);
 
