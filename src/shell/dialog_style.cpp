@@ -22,6 +22,9 @@ QString dialogStyleSheet(const QString& w) {
              "  color: %5; }"
              "#%1 QPushButton[role=\"primary\"]:hover { background: %11; border-color: %11; }"
              "#%1 QPushButton[role=\"primary\"]:focus { border: 1px solid %8; }"
+             // A primary button that cannot act looks like any other disabled button.
+             "#%1 QPushButton[role=\"primary\"]:disabled { background: %7; border-color: %4;"
+             "  color: %9; }"
              "#%1 QToolButton#closebtn { background: transparent; color: %6; border: none;"
              "  border-radius: 4px; font-size: 12pt; padding: 0px; }"
              "#%1 QToolButton#closebtn:hover { background: %10; color: %5; }"

@@ -665,6 +665,8 @@ void SettingsWindow::refreshStatus() {
   //% "There is nothing to check."
   emptyText_->setText(qtTrId("update_empty_text"));
   emptyText_->setVisible(rows_.empty() && !checking_);
+  // The list may have been hidden or shown: the buttons that act on it follow.
+  refreshButtons();
 }
 
 void SettingsWindow::refreshButtons() {

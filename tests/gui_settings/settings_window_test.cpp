@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEventLoop>
+#include <QImage>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTest>
@@ -139,7 +140,13 @@ TEST_F(SettingsWindowTest, WithoutAServerOneLineSaysSoInPlaceOfTheListAndNothing
   EXPECT_FALSE(child<QWidget>(*window, "get_update_tab_layout")->isVisible());
   EXPECT_FALSE(child<QWidget>(*window, "Update_Status_text")->isVisible());
   EXPECT_FALSE(child<QWidget>(*window, "update_status_image")->isVisible());
-  EXPECT_FALSE(child<QPushButton>(*window, "update_fw_and_ap")->isEnabled());
+  auto* update = child<QPushButton>(*window, "update_fw_and_ap");
+  EXPECT_FALSE(update->isEnabled());
+  // ... and looks it: the primary button's colours gave way to the disabled look.
+  const QImage disabledLook = update->grab().toImage();
+  update->setEnabled(true);
+  EXPECT_NE(update->grab().toImage(), disabledLook);
+  update->setEnabled(false);
   EXPECT_EQ(child<QPushButton>(*window, "update_check_btn")->text(), "Check again");
   EXPECT_TRUE(server().requests().empty());
   EXPECT_FALSE(
