@@ -120,7 +120,7 @@ TEST(PowerPanel, StandsOutAtTwentyPercentAndBelowOnBattery) {
   }
 }
 
-// The desktop's notification service as the specification of the desktop names it.
+// The desktop notification service under its freedesktop.org name.
 class FakeNotifications : public QObject {
   Q_OBJECT
   Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
