@@ -556,15 +556,16 @@ struct PipewireHeadsetSound::Impl {
   }
 
   std::optional<uint32_t> findNode(const std::string& name, bool ours) const {
+    const auto ownerOf = [](const auto& props) {
+      pid_t owner = 0;
+      const std::string text = valueOf(props, kOwnerKey);
+      std::from_chars(text.data(), text.data() + text.size(), owner);
+      return owner;
+    };
     for (const auto& [id, g] : globals) {
       if (g.type == PW_TYPE_INTERFACE_Node && valueOf(g.props, PW_KEY_NODE_NAME) == name &&
           (!ours || isOurs(g.props))) {
-        if (ours || processRuns([&] {
-              pid_t owner = 0;
-              const std::string text = valueOf(g.props, kOwnerKey);
-              std::from_chars(text.data(), text.data() + text.size(), owner);
-              return owner;
-            }())) {
+        if (ours || processRuns(ownerOf(g.props))) {
           return id;
         }
       }
