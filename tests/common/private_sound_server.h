@@ -28,6 +28,8 @@
 #include <utility>
 #include <vector>
 
+#include "common/spawn_logged.h"
+
 namespace zr::testing {
 
 class PrivateSoundServer {
@@ -65,24 +67,8 @@ class PrivateSoundServer {
     std::vector<std::string> env = {"HOME=" + dir_, "XDG_RUNTIME_DIR=" + dir_,
                                     "PULSE_RUNTIME_PATH=" + dir_, "XDG_CONFIG_HOME=" + dir_,
                                     "PATH=/usr/bin:/bin"};
-    std::vector<char*> argv;
-    for (auto& a : args) {
-      argv.push_back(a.data());
-    }
-    argv.push_back(nullptr);
-    std::vector<char*> envp;
-    for (auto& e : env) {
-      envp.push_back(e.data());
-    }
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    const std::string log = dir_ + "/server.log";
-    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    const int rc = posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) {
+    if (!zr::testing::spawnLogged(program, std::move(args), std::move(env), dir_ + "/server.log",
+                                  &pid_)) {
       pid_ = -1;
       return "could not start pulseaudio";
     }
