@@ -245,6 +245,7 @@ class RecordingHostSound : public HostSound {
  public:
   explicit RecordingHostSound(std::vector<std::optional<BandGains>>& asked) : asked_(asked) {}
   void setEqualiser(std::optional<BandGains> gains) override { asked_.push_back(gains); }
+  void setMicProcessing(MicProcessing processing) override { mic.push_back(processing); }
   HostSoundState state() const override {
     HostSoundState s;
     s.server = true;
@@ -252,6 +253,7 @@ class RecordingHostSound : public HostSound {
     return s;
   }
   void setListener(std::function<void()>) override {}
+  std::vector<MicProcessing> mic;
 
  private:
   std::vector<std::optional<BandGains>>& asked_;
