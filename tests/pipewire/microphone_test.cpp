@@ -154,6 +154,30 @@ TEST_F(MicrophoneTest, NoiseSuppressionTakesWhiteNoiseDownByAtLeastTenDecibels) 
   EXPECT_LE(with, without - 10.0) << "off " << without << " dB, on " << with << " dB";
 }
 
+TEST_F(MicrophoneTest, EchoCancellationTakesWhatTheHeadsetPlaysOutOfTheMicrophone) {
+  // The headset's sound reaches its microphone (as from the ear cups): what it plays, after the
+  // equaliser, is looped into the microphone.
+  startSound({.noiseSuppression = false, .echoCancellation = true});
+  waitMicApplied();
+  ASSERT_TRUE(eventually([&] { return sound_->state().equaliserApplied; }, 3s));
+  testing::TonePlayer music("zr_test_music", 440, 0.25F);
+  ASSERT_TRUE(music.started());
+  ASSERT_TRUE(eventually([&] { return graph_->configurePorts("zr_test_music", false); }));
+  ASSERT_TRUE(graph_->link("zr_test_music", "zr_headset"));
+  ASSERT_TRUE(graph_->link(kHeadset, kHeadsetMic, true));
+  // The microphone's own sound beside the processed one.
+  testing::Recorder raw("zr_test_raw");
+  ASSERT_TRUE(raw.started());
+  ASSERT_TRUE(eventually([&] { return graph_->configurePorts("zr_test_raw", true); }));
+  ASSERT_TRUE(graph_->link(kHeadsetMic, "zr_test_raw", true));
+  recordMic();
+  const double cancelled = settledLevel();
+  const double heard = testing::rmsLevel(raw.left());
+  ASSERT_GT(heard, -30.0) << "the music did not reach the microphone";
+  EXPECT_LE(cancelled, heard - 20.0)
+      << "microphone " << heard << " dB, processed " << cancelled << " dB";
+}
+
 TEST_F(MicrophoneTest, TheProcessedMicrophoneIsTheDefaultInputWhileOnAndLeavesNothingBehind) {
   startSound({.noiseSuppression = true, .echoCancellation = false});
   waitMicApplied();
