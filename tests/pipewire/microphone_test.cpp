@@ -3,13 +3,18 @@
 // back, and what it leaves behind.
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <thread>
 
+#include "cli/command_registry.h"
+#include "common/data_home.h"
 #include "common/eventually.h"
 #include "common/scoped_env.h"
 #include "pipewire/private_pipewire.h"
@@ -249,6 +254,58 @@ TEST_F(MicrophoneTest, WithoutTheProcessingNothingIsMadeAndTheStateSaysSo) {
   EXPECT_FALSE(sound_->state().micProcessingInstalled);
   EXPECT_TRUE(sound_->state().headsetInput);
   EXPECT_FALSE(sound_->state().micApplied);
+  EXPECT_EQ(micNodes(), 0);
+  EXPECT_EQ(configuredSource(), kHeadsetMic);
+}
+
+extern "C" char** environ;
+
+TEST_F(MicrophoneTest,
+       ZrctlStoresTheSwitchesTheRunningProgramAppliesThemAndAKilledOneLeavesNothing) {
+  testing::DataHome home;
+  std::ostringstream out;
+  std::ostringstream err;
+  ASSERT_EQ(cli::runZrctl({"--simulate=headset", "mic", "headset", "noise", "on"}, out, err),
+            cli::kExitOk)
+      << err.str();
+  EXPECT_NE(out.str().find("noise suppression: on\necho cancellation: off"), std::string::npos)
+      << out.str();
+  EXPECT_NE(out.str().find("microphone: not processed now"), std::string::npos) << out.str();
+  EXPECT_EQ(cli::runZrctl({"--simulate=headset", "mic", "headset", "noise", "loud"}, out, err),
+            cli::kExitUsage);
+
+  std::vector<std::string> args = {ZR_ZRCTL_PATH, "--simulate=headset", "audio", "run", "--for",
+                                   "30"};
+  std::vector<char*> argv;
+  for (auto& a : args) {
+    argv.push_back(a.data());
+  }
+  argv.push_back(nullptr);
+  pid_t copy = -1;
+  ASSERT_EQ(posix_spawn(&copy, ZR_ZRCTL_PATH, nullptr, nullptr, argv.data(), environ), 0);
+  const bool running = eventually([&] { return graph_->node(kMic).has_value(); }, 10s);
+  if (!running) {
+    ::kill(copy, SIGKILL);
+    ::waitpid(copy, nullptr, 0);
+  }
+  ASSERT_TRUE(running);
+  EXPECT_TRUE(eventually([&] { return configuredSource() == kMic; }));
+  out.str("");
+  ASSERT_EQ(cli::runZrctl({"--simulate=headset", "mic", "headset", "show"}, out, err), cli::kExitOk)
+      << err.str();
+  EXPECT_NE(out.str().find("microphone: processed as ZR Headset Microphone"), std::string::npos)
+      << out.str();
+  EXPECT_NE(out.str().find("default input: ZR Headset Microphone"), std::string::npos) << out.str();
+
+  // Killed: its nodes go with its connection, the default input is left on the source's name;
+  // the next copy takes it over and gives the headset's microphone back at its end.
+  ::kill(copy, SIGKILL);
+  ::waitpid(copy, nullptr, 0);
+  EXPECT_TRUE(eventually([&] { return micNodes() == 0; }, 3s));
+  EXPECT_EQ(configuredSource(), kMic);
+  startSound({.noiseSuppression = true, .echoCancellation = false});
+  waitMicApplied();
+  sound_.reset();
   EXPECT_EQ(micNodes(), 0);
   EXPECT_EQ(configuredSource(), kHeadsetMic);
 }
