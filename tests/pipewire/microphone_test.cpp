@@ -162,7 +162,7 @@ TEST_F(MicrophoneTest, NoiseSuppressionTakesWhiteNoiseDownByAtLeastTenDecibels) 
 TEST_F(MicrophoneTest, EchoCancellationTakesWhatTheHeadsetPlaysOutOfTheMicrophone) {
   // The headset's sound reaches its microphone (as from the ear cups): what it plays, after the
   // equaliser, is looped into the microphone.
-  startSound({.noiseSuppression = false, .echoCancellation = true});
+  startSound({.noiseSuppression = true, .echoCancellation = true});
   waitMicApplied();
   ASSERT_TRUE(eventually([&] { return sound_->state().equaliserApplied; }, 3s));
   testing::TonePlayer music("zr_test_music", 440, 0.25F);
@@ -179,8 +179,17 @@ TEST_F(MicrophoneTest, EchoCancellationTakesWhatTheHeadsetPlaysOutOfTheMicrophon
   const double cancelled = settledLevel();
   const double heard = testing::rmsLevel(raw.left());
   ASSERT_GT(heard, -30.0) << "the music did not reach the microphone";
-  EXPECT_LE(cancelled, heard - 20.0)
-      << "microphone " << heard << " dB, processed " << cancelled << " dB";
+
+  // Echo cancellation off: the reference is unlinked from the running module (no rebuild, the
+  // same source goes on) and the music comes through, as far as noise suppression lets it.
+  const std::optional<uint32_t> source = micSourceId();
+  sound_->setMicProcessing({.noiseSuppression = true, .echoCancellation = false});
+  ASSERT_TRUE(sound_->flush(2s));
+  recorder_->clear();
+  const double passed = settledLevel();
+  EXPECT_EQ(micSourceId(), source);
+  EXPECT_LE(cancelled, passed - 10.0) << "microphone " << heard << " dB, echo cancelled "
+                                      << cancelled << " dB, not cancelled " << passed << " dB";
 }
 
 TEST_F(MicrophoneTest, TheProcessedMicrophoneIsTheDefaultInputWhileOnAndLeavesNothingBehind) {
