@@ -885,6 +885,9 @@ struct PipewireHeadsetSound::Impl {
       return {capture.has_value(), findNode(micNames.sourceNode, false).has_value()};
     }
     const bool wantedNow = capture && wantedMic.any() && micInstalled && !otherCopy;
+    if (!capture) {
+      micModuleFailure.clear();  // tried again when the microphone comes back
+    }
     if (micModule != nullptr && !wantedNow) {
       writeDefault(kConfiguredSourceKey, micKeeper.release());
       unloadMic();
@@ -892,7 +895,9 @@ struct PipewireHeadsetSound::Impl {
       // Loaded anew with the other setting; the default input stays with it meanwhile.
       unloadMic();
       loadMic(captureName);
-    } else if (micModule == nullptr && wantedNow) {
+    } else if (micModule == nullptr && wantedNow && micModuleFailure.empty()) {
+      // A module that failed to load is not tried at every event of the server again: only
+      // once the switches change or the microphone comes back.
       loadMic(captureName);
     }
     bool applied = false;
@@ -1116,6 +1121,7 @@ void PipewireHeadsetSound::setEqualiser(std::optional<audio::BandGains> gains) {
 void PipewireHeadsetSound::setMicProcessing(audio::MicProcessing processing) {
   impl_->post([d = impl_.get(), processing] {
     d->wantedMic = processing;
+    d->micModuleFailure.clear();
     d->reconcile();
   });
 }
