@@ -10,9 +10,11 @@ packages=(
   libjsoncpp-dev libudev-dev
   # platform adapters
   libpulse-dev libkissfft-dev libasound2-dev libcurl4-openssl-dev
-  # the headset equaliser on the host: the sound server library, and for the tests a private
-  # server with its filter-chain, echo-cancel and null-sink plugins and its command line tools
-  libpipewire-0.3-dev pipewire pipewire-bin libspa-0.2-modules
+  # the headset equaliser and microphone processing on the host: the sound server library, its
+  # filter-chain and echo-cancel modules with the WebRTC processing, and for the tests a private
+  # server with its null-sink plugin and its command line tools
+  libpipewire-0.3-dev pipewire pipewire-bin libspa-0.2-modules libpipewire-0.3-modules
+  libwebrtc-audio-processing1
   # headset audio tests: alsa-lib's PulseAudio control plugin gives them a real ALSA mixer
   libasound2-plugins
   # tests, benchmarks, fuzzing, sanitizers

@@ -6,7 +6,11 @@
 //   - CPU of the filter graph: the process's CPU time over a few seconds of stereo sound
 //     through the filter, less the same before the filter was started;
 //   - band change to output: from the equaliser call a page's band move makes (+12 dB at
-//     1 kHz) to the first louder sample at the headset.
+//     1 kHz) to the first louder sample at the headset;
+//   - the microphone's processing (noise suppression and echo cancellation on): tone bursts
+//     into a virtual source standing in for the headset's microphone, timed to its own output
+//     and to the processed source "ZR Headset Microphone"; the process's CPU with white noise
+//     recorded from the microphone straight and through the processing.
 //
 //   build/dev/bench/headset_sound/zr_headset_sound_bench [BURSTS]
 
@@ -84,14 +88,17 @@ Figures summary(std::vector<double> v) {
   return v.empty() ? Figures{} : Figures{v[v.size() / 2], v.back()};
 }
 
-// Bursts of 1 kHz from silence, played into `target`; the delay to the headset's monitor.
-std::vector<double> burstLatencies(TestGraph& graph, const std::string& target, int bursts) {
-  TonePlayer player("bench_player_" + target, 1000, 0.25F);
+// Bursts of 1 kHz from silence, played into `target`; the delay to what `source` gives (its
+// monitor ports, or its output ports).
+std::vector<double> burstLatencies(TestGraph& graph, const std::string& target, int bursts,
+                                   const std::string& source = "zr_bench_headset",
+                                   bool monitor = true) {
+  const std::string tag = target + "_" + source;
+  TonePlayer player("bench_player_" + tag, 1000, 0.25F);
   player.setPitch(0);
-  Recorder recorder("bench_recorder_" + target);
-  wire(graph, "bench_player_" + target, false, "bench_player_" + target, target);
-  wire(graph, "bench_recorder_" + target, true, "zr_bench_headset", "bench_recorder_" + target,
-       true);
+  Recorder recorder("bench_recorder_" + tag);
+  wire(graph, "bench_player_" + tag, false, "bench_player_" + tag, target);
+  wire(graph, "bench_recorder_" + tag, true, source, "bench_recorder_" + tag, monitor);
   std::this_thread::sleep_for(300ms);
   std::vector<double> out;
   for (int b = 0; b < bursts; ++b) {
@@ -185,6 +192,45 @@ int main(int argc, char** argv) {
         "band change to output:               median %.1f ms, worst %.1f ms (%zu changes)\n",
         f.median, f.worst, changes.size());
   }
+
+  // The microphone's processing, noise suppression and echo cancellation on.
+  graph.createHeadsetMicrophone("zr_bench_mic");
+  const auto micCpu = [&](const std::string& heard, bool monitor) {
+    zr::testing::NoisePlayer noise("bench_mic_noise_" + heard);
+    Recorder recorder("bench_mic_recorder_" + heard);
+    wire(graph, "bench_mic_noise_" + heard, false, "bench_mic_noise_" + heard, "zr_bench_mic");
+    wire(graph, "bench_mic_recorder_" + heard, true, heard, "bench_mic_recorder_" + heard, monitor);
+    std::this_thread::sleep_for(500ms);
+    const double before = cpuSeconds();
+    const Clock::time_point start = Clock::now();
+    std::this_thread::sleep_for(4s);
+    return (cpuSeconds() - before) / std::chrono::duration<double>(Clock::now() - start).count();
+  };
+  const double cpuMicDirect = micCpu("zr_bench_mic", true);
+  sound->setMicProcessing({.noiseSuppression = true, .echoCancellation = true});
+  const auto micUntil = Clock::now() + 5s;
+  while (!sound->state().micApplied && Clock::now() < micUntil) {
+    std::this_thread::sleep_for(10ms);
+  }
+  if (!sound->state().micApplied) {
+    std::fprintf(stderr, "the microphone's processing did not start\n");
+    return 1;
+  }
+  const Figures micDirect = summary(burstLatencies(graph, "zr_bench_mic", bursts, "zr_bench_mic"));
+  const Figures micProcessed =
+      summary(burstLatencies(graph, "zr_bench_mic", bursts, "zr_headset_mic", false));
+  std::printf("burst from the microphone, straight:   median %.1f ms, worst %.1f ms\n",
+              micDirect.median, micDirect.worst);
+  std::printf("burst from the microphone, processed:  median %.1f ms, worst %.1f ms\n",
+              micProcessed.median, micProcessed.worst);
+  std::printf("added by the processing (medians):     %.1f ms\n",
+              micProcessed.median - micDirect.median);
+  const double cpuMicProcessed = micCpu("zr_headset_mic", false);
+  std::printf("process CPU, microphone straight:      %.2f %% of one core\n", cpuMicDirect * 100);
+  std::printf("process CPU, microphone processed:     %.2f %% of one core\n",
+              cpuMicProcessed * 100);
+  std::printf("the processing (mono, noise and echo): %.2f %% of one core\n",
+              (cpuMicProcessed - cpuMicDirect) * 100);
   sound.reset();
   return 0;
 }

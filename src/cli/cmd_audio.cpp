@@ -1,6 +1,7 @@
 // zrctl audio run and zrctl eq headset: the headset's equaliser shaped on the host's PipeWire
-// server. `audio run` keeps the filter alive with the headset profile's equaliser, as the
-// window does; `eq headset` changes the gains of the filter such a program keeps alive.
+// server. `audio run` keeps the filter alive with the headset profile's equaliser (and the
+// microphone's processing, where switched on), as the window does; `eq headset` changes the gains
+// of the filter such a program keeps alive.
 
 #include <charconv>
 #include <cstdio>
@@ -10,11 +11,9 @@
 #include <thread>
 
 #include "cli/command_registry.h"
-#include "cli/model_session.h"
+#include "cli/headset_audio_session.h"
 #include "cli/run_time.h"
 #include "core/audio/headset_audio.h"
-#include "core/devices/headset_device.h"
-#include "platform/alsa/alsa_headset_audio.h"
 #include "platform/pipewire/headset_sound_opener.h"
 
 namespace zr::cli {
@@ -50,6 +49,12 @@ void describe(std::ostream& out, const audio::HostSoundState& s) {
               : std::string("not running"))
       << "\n";
   out << "default output: " << (s.defaultOutput.empty() ? "none" : s.defaultOutput) << "\n";
+  if (s.micApplied) {
+    out << "microphone: processed as " << s.micName << "\n";
+    out << "default input: " << (s.defaultInput.empty() ? "none" : s.defaultInput) << "\n";
+  } else if (!s.micProcessingInstalled) {
+    out << "microphone: noise suppression and echo cancellation not installed here\n";
+  }
 }
 
 int runAudio(Invocation& call) {
@@ -71,32 +76,22 @@ int runAudio(Invocation& call) {
   // Before any thread starts, so that every thread leaves the signals to the wait below.
   InterruptWait interrupts;
   int exit = kExitOk;
-  auto session = ModelSession::open(call, kRunCommand, DeviceKind::Headset, exit);
-  if (!session) {
+  HeadsetAudioSession opened =
+      openHeadsetAudio(call, kRunCommand, &platform::pipewire::openHeadsetSound, exit);
+  if (!opened.audio) {
     return exit;
   }
-  auto* headset = dynamic_cast<devices::CTarvixRI6533Device*>(&session->model());
-  if (headset == nullptr || headset->loadProfile() != 1) {
-    return session->failed(call.err, "the headset's profile could not be loaded");
-  }
-  sim::SimTransport* simulator = session->session().simulator();
-  audio::HeadsetAudio audio(
-      *headset,
-      [simulator](const std::string& path) -> std::unique_ptr<audio::AudioConfig> {
-        if (simulator != nullptr) {
-          return simulator->audio().open(path);
-        }
-        return platform::openHeadsetAudio(path);
-      },
-      &platform::pipewire::openHeadsetSound);
-  if (audio.attach() != 1) {
-    return refusal(call, kRunCommand, "no sound card of the headset was found");
-  }
+  audio::HeadsetAudio& audio = *opened.audio;
   audio::HeadsetAudioState state = audio.state();
-  // The filter comes up within moments of the adapter; say how it came up.
-  for (int i = 0; i < 100 && state.hostShaping && state.host.headsetOutput &&
-                  !state.host.equaliserApplied && state.host.failure.empty();
-       ++i) {
+  // The filters come up within moments of the adapter; say how they came up.
+  const auto comingUp = [](const audio::HeadsetAudioState& st) {
+    const audio::HostSoundState& h = st.host;
+    const bool equaliser = h.headsetOutput && !h.equaliserApplied && h.failure.empty();
+    const bool mic = st.mic.any() && h.micProcessingInstalled && h.headsetInput && !h.micApplied &&
+                     h.micFailure.empty();
+    return st.hostShaping && (equaliser || mic);
+  };
+  for (int i = 0; i < 100 && comingUp(state); ++i) {
     std::this_thread::sleep_for(20ms);
     state = audio.state();
   }
@@ -192,8 +187,10 @@ ZRCTL_COMMAND("audio", "audio run [--for SECONDS]",
               "    Shape the headset's sound on this computer as the window does: while the\n"
               "    headset is connected and a PipeWire sound server runs, its profile's\n"
               "    equaliser runs as the output \"ZR Headset\" in front of the headset, which\n"
-              "    is the default output while the headset is. Runs until SECONDS have passed\n"
-              "    or until interrupted; the filter and the default output go back then.\n",
+              "    is the default output while the headset is; the microphone's noise\n"
+              "    suppression and echo cancellation (zrctl mic) run as the input \"ZR Headset\n"
+              "    Microphone\". Runs until SECONDS have passed or until interrupted; the\n"
+              "    filters and the default output and input go back then.\n",
               runAudio);
 
 ZRCTL_COMMAND("eq", "eq headset show|preset N|band B GAIN|off",

@@ -6,6 +6,8 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
+#include "pages/host_sound_note.h"
+
 namespace zr::pages {
 
 HeadsetVoiceSection::HeadsetVoiceSection(const PageContext& context, HeadsetAudioLink* link,
@@ -64,6 +66,18 @@ HeadsetVoiceSection::HeadsetVoiceSection(const PageContext& context, HeadsetAudi
   effectsNote_ = new QLabel(this);
   effectsNote_->setWordWrap(true);
   outer->addWidget(effectsNote_);
+
+  outer->addSpacing(8);
+  noise_ = new QCheckBox(this);
+  noise_->setObjectName(QStringLiteral("hs_noise_suppression_option"));
+  outer->addWidget(noise_);
+  echo_ = new QCheckBox(this);
+  echo_->setObjectName(QStringLiteral("hs_echo_cancellation_option"));
+  outer->addWidget(echo_);
+  processingNote_ = new QLabel(this);
+  processingNote_->setObjectName(QStringLiteral("hs_mic_processing_note"));
+  processingNote_->setWordWrap(true);
+  outer->addWidget(processingNote_);
   outer->addStretch(1);
 
   micDrag_ = link_->stream([](audio::HeadsetAudio& a, int v) { return a.setMicrophoneLevel(v); });
@@ -79,6 +93,12 @@ HeadsetVoiceSection::HeadsetVoiceSection(const PageContext& context, HeadsetAudi
   connect(effect_, &QCheckBox::toggled, this, [this](bool on) {
     effectLayout_->setEnabled(on);
     link_->run([on](audio::HeadsetAudio& a) { return a.setVoiceEffectOn(on); });
+  });
+  connect(noise_, &QCheckBox::toggled, this, [this](bool on) {
+    link_->run([on](audio::HeadsetAudio& a) { return a.setNoiseSuppression(on); });
+  });
+  connect(echo_, &QCheckBox::toggled, this, [this](bool on) {
+    link_->run([on](audio::HeadsetAudio& a) { return a.setEchoCancellation(on); });
   });
   connect(effects_, &QButtonGroup::idClicked, this, [this](int n) {
     for (QAbstractButton* b : effects_->buttons()) {
@@ -120,6 +140,10 @@ void HeadsetVoiceSection::retranslate() {
   }
   //% "Voice effects are stored in the profile but not applied to the sound on this system."
   effectsNote_->setText(qtTrId("hs_voice_stored_only"));
+  //% "Noise suppression"
+  noise_->setText(qtTrId("hs_noise_suppression_on"));
+  //% "Echo cancellation"
+  echo_->setText(qtTrId("hs_echo_cancellation_on"));
   showState();
 }
 
@@ -159,6 +183,12 @@ void HeadsetVoiceSection::showState() {
     b->setChecked(effects_->id(b) == s.settings.magicType);
   }
   effectsNote_->setVisible(s.voiceEffects);
+  // Stored in the profile whatever the system can do; the note says whether it is applied.
+  set(noise_, ready && s.cardFound, s.mic.noiseSuppression);
+  set(echo_, ready && s.cardFound, s.mic.echoCancellation);
+  const QString note = microphoneProcessingNote(s);
+  processingNote_->setText(note);
+  processingNote_->setVisible(!note.isEmpty());
 }
 
 }  // namespace zr::pages

@@ -2,7 +2,10 @@
 // HeadsetVoiceSection: the headset's microphone — on/off and level ("6533_MicIn_option",
 // "6533_MicIn_slider"), its monitoring in the headphones ("6533_MicMoniter_option",
 // "6533_MicMoniter_slider") — and the voice effects ("magic_enable_option", the effects
-// "magic_option_1" ... "_4" in "magic_option_layout", enabled only while the effect is on).
+// "magic_option_1" ... "_4" in "magic_option_layout", enabled only while the effect is on) —
+// and the microphone's noise suppression ("hs_noise_suppression_option") and echo cancellation
+// ("hs_echo_cancellation_option"), which the host's sound server applies where it can; the note
+// under them ("hs_mic_processing_note") says whether it does.
 //
 // Level drags are coalesced; a control the sound card lacks stays disabled, and without the
 // headset's sound card a hint says why.
@@ -37,6 +40,9 @@ class HeadsetVoiceSection : public DeviceSection {
   HeadsetAudioLink* link_;
   QLabel* hint_ = nullptr;
   QLabel* effectsNote_ = nullptr;
+  QCheckBox* noise_ = nullptr;
+  QCheckBox* echo_ = nullptr;
+  QLabel* processingNote_ = nullptr;
   QCheckBox* mic_ = nullptr;
   QSlider* micLevel_ = nullptr;
   QLabel* micValue_ = nullptr;

@@ -158,6 +158,23 @@ class ZrctlTest(harness.HomeTest):
         self.assertEqual(wrong.returncode, 2)
         self.assertIn("B is a band from 1 (31 Hz) to 10 (16 kHz)", wrong.stderr)
 
+    def test_the_microphone_switches_are_stored_in_the_headset_profile(self):
+        for name in ("PIPEWIRE_RUNTIME_DIR", "PIPEWIRE_REMOTE"):
+            self.home.env.pop(name, None)  # only the home's own (empty) runtime folder
+        switched = zrctl(self.home, "--simulate=headset", "mic", "headset", "noise", "on")
+        self.assertEqual(switched.returncode, 0, switched.stderr)
+        self.assertIn("noise suppression: on\necho cancellation: off", switched.stdout)
+        self.assertIn("stored only (no PipeWire sound server runs here)", switched.stdout)
+        stages = harness.selected_profile(self.home, "HD")["Device"][0]["SystemSetStages"]
+        self.assertEqual(stages["NoiseSuppression"], 1)
+        self.assertNotIn("EchoCancellation", stages)  # written only when switched
+        shown = zrctl(self.home, "--simulate=headset", "mic", "headset", "show")
+        self.assertEqual(shown.returncode, 0, shown.stderr)
+        self.assertIn("noise suppression: on", shown.stdout)
+        wrong = zrctl(self.home, "--simulate=headset", "mic", "headset", "echo", "maybe")
+        self.assertEqual(wrong.returncode, 2)
+        self.assertIn("expected show, noise on|off or echo on|off", wrong.stderr)
+
     def test_the_receiver_connection_and_power_status(self):
         listing = zrctl(self.home, "--simulate=mouse@receiver:level=15:charging", "list")
         self.assertEqual(listing.returncode, 0, listing.stderr)

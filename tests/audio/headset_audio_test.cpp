@@ -245,6 +245,7 @@ class RecordingHostSound : public HostSound {
  public:
   explicit RecordingHostSound(std::vector<std::optional<BandGains>>& asked) : asked_(asked) {}
   void setEqualiser(std::optional<BandGains> gains) override { asked_.push_back(gains); }
+  void setMicProcessing(MicProcessing processing) override { mic.push_back(processing); }
   HostSoundState state() const override {
     HostSoundState s;
     s.server = true;
@@ -252,6 +253,7 @@ class RecordingHostSound : public HostSound {
     return s;
   }
   void setListener(std::function<void()>) override {}
+  std::vector<MicProcessing> mic;
 
  private:
   std::vector<std::optional<BandGains>>& asked_;
@@ -272,8 +274,11 @@ class HeadsetAudioHostTest : public HeadsetAudioTest {
                        [this](const std::string&, std::optional<BandGains> gains) {
                          ++opened_;
                          asked_.push_back(gains);
-                         return std::make_unique<RecordingHostSound>(asked_);
+                         auto host = std::make_unique<RecordingHostSound>(asked_);
+                         host_ = host.get();
+                         return host;
                        }};
+  RecordingHostSound* host_ = nullptr;
 };
 
 TEST_F(HeadsetAudioHostTest, EveryEqualiserChangeReachesTheHostWithItsGainsInDecibels) {
@@ -296,6 +301,33 @@ TEST_F(HeadsetAudioHostTest, EveryEqualiserChangeReachesTheHostWithItsGainsInDec
   // A refused band changes nothing on the host either.
   EXPECT_EQ(hosted_.setBand(kBandCount, 3), 0);
   EXPECT_EQ(asked_.size(), 5U);
+}
+
+TEST_F(HeadsetAudioHostTest, MicrophoneSwitchesAreStoredOnlyWhenChangedAndReachTheHost) {
+  const auto stages = [this] { return stored().Section()["SystemSetStages"]; };
+  ASSERT_EQ(hosted_.attach(), 1);
+  ASSERT_NE(host_, nullptr);
+  // A profile without the keys reads as both off, and other changes do not add them.
+  EXPECT_EQ(hosted_.state().mic, MicProcessing{});
+  ASSERT_EQ(host_->mic.size(), 1U);
+  EXPECT_EQ(host_->mic.back(), MicProcessing{});
+  ASSERT_EQ(hosted_.choosePreset(2, -1), 1);
+  EXPECT_FALSE(stages().isMember("NoiseSuppression"));
+  EXPECT_FALSE(stages().isMember("EchoCancellation"));
+
+  ASSERT_EQ(hosted_.setNoiseSuppression(true), 1);
+  EXPECT_EQ(stages()["NoiseSuppression"], 1);
+  EXPECT_FALSE(stages().isMember("EchoCancellation"));
+  EXPECT_EQ(host_->mic.back(), (MicProcessing{true, false}));
+  ASSERT_EQ(hosted_.setEchoCancellation(true), 1);
+  ASSERT_EQ(hosted_.setNoiseSuppression(false), 1);
+  EXPECT_EQ(host_->mic.back(), (MicProcessing{false, true}));
+  EXPECT_EQ(stages()["NoiseSuppression"], 0);
+  EXPECT_EQ(stages()["EchoCancellation"], 1);
+  EXPECT_EQ(hosted_.state().mic, (MicProcessing{false, true}));
+  // The eight settings written by another change keep the switches beside them.
+  ASSERT_EQ(hosted_.setBand(3, 4), 1);
+  EXPECT_EQ(stored().GetMicProcessing(), (profiles::HeadsetMicProcessing{false, true}));
 }
 
 TEST_F(HeadsetAudioHostTest, WithoutASoundCardNoHostAdapterIsMade) {

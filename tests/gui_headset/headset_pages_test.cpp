@@ -1,6 +1,7 @@
 // The headset's audio pages end to end: widgets -> headset audio operations on the model's
 // worker -> the simulated sound card -> the profile file in the scratch data home.
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -136,6 +137,32 @@ TEST_F(HeadsetPagesTest, ABandMovedRightAfterAPresetStays) {
   EXPECT_EQ(band3->value(), 9);
   EXPECT_TRUE(custom->isChecked());
   EXPECT_FALSE(preset4->isChecked());
+}
+
+TEST_F(HeadsetPagesTest, MicrophoneProcessingSwitchesAreStoredAndSayTheyAreNotAppliedHere) {
+  start("headset");
+  ASSERT_NE(openPage(DeviceKind::Headset), nullptr);
+  auto* noise = child<QCheckBox>(QStringLiteral("hs_noise_suppression_option"));
+  auto* echo = child<QCheckBox>(QStringLiteral("hs_echo_cancellation_option"));
+  auto* note = child<QLabel>(QStringLiteral("hs_mic_processing_note"));
+  ASSERT_TRUE(noise != nullptr && echo != nullptr && note != nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return noise->isEnabled() && echo->isEnabled(); }, 5000));
+  EXPECT_FALSE(noise->isChecked());
+  noise->click();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return stored().GetMicProcessing().noiseSuppression; }, 5000));
+  EXPECT_FALSE(stored().Section()["SystemSetStages"].isMember("EchoCancellation"));
+  echo->click();
+  noise->click();
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        return stored().GetMicProcessing() == profiles::HeadsetMicProcessing{false, true};
+      },
+      5000));
+  EXPECT_TRUE(echo->isChecked());
+  EXPECT_FALSE(noise->isChecked());
+  // The simulated headset has no devices on this system's sound server: stored only.
+  EXPECT_EQ(note->text(), qtTrId("hs_mic_processing_stored_no_pipewire"));
+  EXPECT_FALSE(note->isHidden());
 }
 
 TEST_F(HeadsetPagesTest, AHeadsetWithoutASoundCardShowsAHintAndDisabledControls) {

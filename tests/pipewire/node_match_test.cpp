@@ -1,4 +1,4 @@
-// Which node is the headset's playback device.
+// Which node is the headset's playback device, and which its microphone.
 
 #include "platform/pipewire/node_match.h"
 
@@ -60,6 +60,25 @@ TEST(NodeMatch, TheHeadsetsSinkIsFoundByItsIdsOrItsCard) {
   // Without a known card, the card number alone finds nothing.
   EXPECT_FALSE(isHeadsetPlayback({{"media.class", "Audio/Sink"}, {"api.alsa.card", "2"}}, {},
                                  HeadsetIdentity{}));
+}
+
+TEST(NodeMatch, TheHeadsetsMicrophoneIsASourceOfTheHeadset) {
+  const HeadsetIdentity headset{0x0c76, 0x1630, 2};
+  const Properties ids{{"device.vendor.id", "0x0c76"}, {"device.product.id", "0x1630"}};
+  const auto with = [&](const char* mediaClass) {
+    Properties p = ids;
+    p["media.class"] = mediaClass;
+    return p;
+  };
+  EXPECT_TRUE(isHeadsetCapture(with("Audio/Source"), {}, headset));
+  EXPECT_TRUE(isHeadsetCapture(with("Audio/Source/Virtual"), {}, headset));
+  EXPECT_TRUE(isHeadsetCapture({{"media.class", "Audio/Source"}}, ids, headset));
+  EXPECT_TRUE(
+      isHeadsetCapture({{"media.class", "Audio/Source"}, {"api.alsa.card", "2"}}, {}, headset));
+  EXPECT_FALSE(isHeadsetCapture(with("Audio/Sink"), {}, headset));
+  EXPECT_FALSE(isHeadsetCapture(with("Stream/Input/Audio"), {}, headset));
+  EXPECT_FALSE(isHeadsetCapture({{"media.class", "Audio/Source"}}, {}, headset));
+  EXPECT_FALSE(isHeadsetPlayback(with("Audio/Source/Virtual"), {}, headset));
 }
 
 }  // namespace

@@ -393,6 +393,24 @@ bool TestGraph::createHeadsetSink(const std::string& name) {
   return ok;
 }
 
+bool TestGraph::createHeadsetMicrophone(const std::string& name) {
+  pw_thread_loop_lock(impl_->loop);
+  impl_->createNode(
+      {{"factory.name", "support.null-audio-sink"},
+       {PW_KEY_NODE_NAME, name},
+       {PW_KEY_NODE_DESCRIPTION, "Test headset microphone"},
+       {PW_KEY_MEDIA_CLASS, "Audio/Source/Virtual"},
+       {"audio.position", "[ MONO ]"},
+       {"adapter.auto-port-config", "{ mode = dsp monitor = true position = preserve }"},
+       {PW_KEY_OBJECT_LINGER, "true"},
+       {"device.vendor.id", "0x0c76"},
+       {"device.product.id", "0x1630"}});
+  bool ok = impl_->roundtrip();
+  ok = ok && impl_->roundtrip() && impl_->nodeId(name).has_value();
+  pw_thread_loop_unlock(impl_->loop);
+  return ok;
+}
+
 bool TestGraph::createLeftover(const std::string& name, pid_t ownerPid) {
   pw_thread_loop_lock(impl_->loop);
   impl_->createNode({{"factory.name", "support.null-audio-sink"},
@@ -519,17 +537,30 @@ bool TestGraph::link(const std::string& from, const std::string& to, bool monito
         ins[channel] = id;
       }
     }
-    bool done = !outs.empty() && outs.size() == ins.size();
-    if (done) {
-      for (const auto& [channel, port] : outs) {
-        const auto in = ins.find(channel);
-        if (in == ins.end()) {
-          done = false;
-          break;
+    // Channel to channel; a mono side goes to (or takes from) every port of the other.
+    std::vector<std::pair<uint32_t, uint32_t>> pairs;
+    bool done = !outs.empty() && !ins.empty();
+    for (const auto& [channel, port] : outs) {
+      if (!done) {
+        break;
+      }
+      if (const auto in = ins.find(channel); in != ins.end()) {
+        pairs.emplace_back(port, in->second);
+      } else if (outs.size() == 1) {
+        for (const auto& entry : ins) {
+          pairs.emplace_back(port, entry.second);
         }
+      } else if (ins.size() == 1) {
+        pairs.emplace_back(port, ins.begin()->second);
+      } else {
+        done = false;
+      }
+    }
+    if (done) {
+      for (const auto& [outPort, inPort] : pairs) {
         pw_properties* p = pw_properties_new(nullptr, nullptr);
-        pw_properties_setf(p, PW_KEY_LINK_OUTPUT_PORT, "%u", port);
-        pw_properties_setf(p, PW_KEY_LINK_INPUT_PORT, "%u", in->second);
+        pw_properties_setf(p, PW_KEY_LINK_OUTPUT_PORT, "%u", outPort);
+        pw_properties_setf(p, PW_KEY_LINK_INPUT_PORT, "%u", inPort);
         pw_properties_setf(p, PW_KEY_LINK_OUTPUT_NODE, "%u", *src);
         pw_properties_setf(p, PW_KEY_LINK_INPUT_NODE, "%u", *dst);
         auto* proxy = static_cast<pw_proxy*>(pw_core_create_object(
@@ -665,6 +696,57 @@ bool TonePlayer::started() const {
   return impl_->connected;
 }
 
+struct NoisePlayer::Impl : StreamBase {
+  float amplitude = 0.25F;
+  uint32_t state = 0x2545F491U;  // xorshift: the same noise in every run
+};
+
+NoisePlayer::NoisePlayer(const std::string& nodeName, float amplitude)
+    : impl_(std::make_unique<Impl>()) {
+  impl_->amplitude = amplitude;
+  static const pw_stream_events events = [] {
+    pw_stream_events e{};
+    e.version = PW_VERSION_STREAM_EVENTS;
+    e.process = [](void* data) {
+      auto* self = static_cast<Impl*>(data);
+      pw_buffer* b = pw_stream_dequeue_buffer(self->stream);
+      if (b == nullptr) {
+        return;
+      }
+      spa_data& d = b->buffer->datas[0];
+      auto* out = static_cast<float*>(d.data);
+      if (out == nullptr) {
+        return;
+      }
+      uint32_t frames = d.maxsize / (2 * sizeof(float));
+      if (b->requested != 0 && b->requested < frames) {
+        frames = static_cast<uint32_t>(b->requested);
+      }
+      for (uint32_t i = 0; i < frames; ++i) {
+        self->state ^= self->state << 13;
+        self->state ^= self->state >> 17;
+        self->state ^= self->state << 5;
+        const float unit = static_cast<float>(self->state) / 4294967295.0F * 2.0F - 1.0F;
+        out[2 * i] = out[2 * i + 1] = self->amplitude * unit;
+      }
+      d.chunk->offset = 0;
+      d.chunk->stride = 2 * sizeof(float);
+      d.chunk->size = frames * 2 * sizeof(float);
+      pw_stream_queue_buffer(self->stream, b);
+    };
+    return e;
+  }();
+  impl_->open(nodeName, PW_DIRECTION_OUTPUT, &events, impl_.get());
+}
+
+NoisePlayer::~NoisePlayer() {
+  impl_->close();
+}
+
+bool NoisePlayer::started() const {
+  return impl_->connected;
+}
+
 struct Recorder::Impl : StreamBase {
   mutable std::mutex mutex;
   std::vector<float> left;
@@ -742,6 +824,15 @@ double peakLevel(const std::vector<float>& samples) {
                    peaks.end());
   const float median = peaks[peaks.size() / 2];
   return 20 * std::log10(std::max(static_cast<double>(median), 1e-12));
+}
+
+double rmsLevel(const std::vector<float>& samples) {
+  double sum = 0;
+  for (const float x : samples) {
+    sum += static_cast<double>(x) * static_cast<double>(x);
+  }
+  const double mean = samples.empty() ? 0.0 : sum / static_cast<double>(samples.size());
+  return 10 * std::log10(std::max(mean, 1e-24));
 }
 
 std::size_t longestSilence(const std::vector<float>& samples) {

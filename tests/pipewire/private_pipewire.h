@@ -61,6 +61,9 @@ class TestGraph {
   // A null sink that looks like the headset (its USB ids as node properties); lingers when this
   // client goes, like a device node of the server.
   bool createHeadsetSink(const std::string& name);
+  // A virtual source that looks like the headset's microphone (mono, the headset's USB ids):
+  // what is played into its input comes out of it as the microphone's sound.
+  bool createHeadsetMicrophone(const std::string& name);
   // A lingering node named like the equaliser's, marked as made by process `ownerPid`.
   bool createLeftover(const std::string& name, pid_t ownerPid);
   std::vector<NodeView> nodes();
@@ -71,8 +74,9 @@ class TestGraph {
   bool setMetadata(const std::string& key, const std::string& value);
   // Gives a stream node of this client's test one port per channel (what a session manager does).
   bool configurePorts(const std::string& name, bool input);
-  // Links every output port of `from` to the input port of the same channel of `to`;
-  // `monitor` takes from's monitor ports. False when the ports were not there in time.
+  // Links every output port of `from` to the input port of the same channel of `to` (a mono
+  // side to every port of the other); `monitor` takes from's monitor ports. False when the ports
+  // were not there in time.
   bool link(const std::string& from, const std::string& to, bool monitor = false);
 
   struct Impl;
@@ -96,6 +100,19 @@ class TonePlayer {
   std::unique_ptr<Impl> impl_;
 };
 
+// Plays white noise (stereo, 48 kHz, the same in both channels, uniform in ±amplitude) into
+// whatever its node is linked to.
+class NoisePlayer {
+ public:
+  explicit NoisePlayer(const std::string& nodeName, float amplitude = 0.25F);
+  ~NoisePlayer();
+  bool started() const;
+  struct Impl;
+
+ private:
+  std::unique_ptr<Impl> impl_;
+};
+
 // Records stereo 48 kHz from whatever its node is linked to.
 class Recorder {
  public:
@@ -115,6 +132,8 @@ class Recorder {
 // The peak level of the samples in dB relative to full scale (the median of 20 ms peaks): for
 // the one tone a test plays, its amplitude, whatever a missed cycle left in the samples.
 double peakLevel(const std::vector<float>& samples);
+// The root mean square level of the samples in dB relative to full scale.
+double rmsLevel(const std::vector<float>& samples);
 // The longest run of samples whose magnitude stays below 1e-4.
 std::size_t longestSilence(const std::vector<float>& samples);
 

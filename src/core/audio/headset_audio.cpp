@@ -111,10 +111,49 @@ std::optional<BandGains> HeadsetAudio::hostGains() {
   });
 }
 
+MicProcessing HeadsetAudio::storedMic() {
+  return model_.withAudioState(
+      [](HeadsetAudioSettings&, Bands&, Names&, profiles::CRi6533Profiledata& profile) {
+        const profiles::HeadsetMicProcessing stored = profile.GetMicProcessing();
+        return MicProcessing{stored.noiseSuppression, stored.echoCancellation};
+      });
+}
+
 void HeadsetAudio::shapeOnHost() {
   if (host_) {
     host_->setEqualiser(hostGains());
+    host_->setMicProcessing(storedMic());
   }
+}
+
+int32_t HeadsetAudio::setNoiseSuppression(bool on) {
+  return setMicSwitch(on, true);
+}
+
+int32_t HeadsetAudio::setEchoCancellation(bool on) {
+  return setMicSwitch(on, false);
+}
+
+int32_t HeadsetAudio::setMicSwitch(bool on, bool noise) {
+  std::lock_guard lock(mutex_);
+  if (!card_) {
+    return 0;
+  }
+  model_.withAudioState(
+      [&](HeadsetAudioSettings&, Bands&, Names&, profiles::CRi6533Profiledata& profile) {
+        if (noise) {
+          profile.SetNoiseSuppression(on);
+        } else {
+          profile.SetEchoCancellation(on);
+        }
+      });
+  // The host follows the switch even when the profile could not be written (the model holds
+  // it until the next save); the caller hears that it was not kept.
+  const bool saved = model_.saveProfile() == 1;
+  if (host_) {
+    host_->setMicProcessing(storedMic());
+  }
+  return saved ? 1 : 0;
 }
 
 int32_t HeadsetAudio::switchEqualiserOff() {
@@ -188,6 +227,7 @@ int32_t HeadsetAudio::attach() {
   if (!host_ && hostOpener_) {
     host_ = hostOpener_(path, hostGains());
     if (host_) {
+      host_->setMicProcessing(storedMic());
       host_->setListener([this] {
         std::lock_guard listenerLock(listenerMutex_);
         if (hostListener_) {
@@ -345,6 +385,7 @@ HeadsetAudioState HeadsetAudio::state() {
         out.bands = clampedBands(b);
         out.customNames = n;
       });
+  out.mic = storedMic();
   if (card_) {
     out.cardName = std::to_string(card_->recording.identifier);
   }

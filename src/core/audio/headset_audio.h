@@ -15,7 +15,9 @@
 //
 // The equaliser is also shaped on the host (HostSound) where the system can do it: the host
 // adapter is made at the first attach() that finds the card, and every equaliser change goes to
-// it as well ("no equaliser" switches it off).
+// it as well ("no equaliser" switches it off). The microphone's noise suppression and echo
+// cancellation exist on the host only: the profile keeps the switches and the adapter applies
+// them.
 //
 // Threads: meant for the model's worker (the calls do mixer I/O and save the profile); every
 // call is serialised, so tests may call from any thread.
@@ -53,6 +55,7 @@ struct HeadsetAudioState {
   profiles::HeadsetAudioSettings settings;
   std::vector<int> bands;
   std::vector<std::string> customNames;
+  MicProcessing mic;         // the microphone's processing switches as the profile stores them
   bool hostShaping = false;  // a host adapter exists (the system has a sound server for it)
   HostSoundState host;
 };
@@ -101,6 +104,10 @@ class HeadsetAudio {
   int32_t deleteCustomEqualiser(int index);
   // No equaliser (preset 0): the sound passes unchanged; the bands stay as they are.
   int32_t switchEqualiserOff();
+  // The microphone's noise suppression and echo cancellation on the host: stored in the profile
+  // and given to the host adapter, which applies them where the system has the processing.
+  int32_t setNoiseSuppression(bool on);
+  int32_t setEchoCancellation(bool on);
   // Called (on the host adapter's thread) when what state().host says changes; empty: nobody.
   // When this returns, the previous listener is not running and is not called again.
   void setHostListener(std::function<void()> listener);
@@ -127,6 +134,9 @@ class HeadsetAudio {
   // The equaliser the profile says is in effect, to the host adapter.
   void shapeOnHost();
   std::optional<BandGains> hostGains();
+  MicProcessing storedMic();
+  // Stores one switch of the microphone's processing and hands both to the host adapter.
+  int32_t setMicSwitch(bool on, bool noise);
 
   devices::CTarvixRI6533Device& model_;
   ConfigOpener opener_;

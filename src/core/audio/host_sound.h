@@ -1,7 +1,8 @@
 #pragma once
 // HostSound: the port through which the headset's equaliser shapes the sound on the host, where
 // the headset's own processing cannot be reached. An adapter (platform/pipewire) puts a filter
-// between the system's streams and the headset's playback device; without a sound server that
+// between the system's streams and the headset's playback device, and a noise and echo filter
+// between the headset's microphone and the programs that record it; without a sound server that
 // can do this, there is no adapter and the settings are stored only.
 //
 // Every call returns at once: the adapter does its work on its own thread. state() is a
@@ -28,6 +29,24 @@ struct HostSoundState {
   std::string filterName;         // what the system's sound settings call the filter's output
   std::string defaultOutput;      // the system's default output as its settings name it
   std::string failure;            // why the filter is not running, when it should be
+
+  // The microphone's noise suppression and echo cancellation.
+  bool micProcessingInstalled = false;  // the system has the processing (else: stored only)
+  bool headsetInput = false;            // the headset's capture device is present there
+  bool micApplied = false;              // the processed microphone runs, fed by the headset
+  std::string micName;                  // what the system's sound settings call it
+  std::string defaultInput;             // the system's default input as its settings name it
+  std::string micFailure;               // why the processing is not running, when it should be
+
+  bool operator==(const HostSoundState&) const = default;
+};
+
+// What the headset's microphone passes through on the host.
+struct MicProcessing {
+  bool noiseSuppression = false;
+  bool echoCancellation = false;  // the sound played to the headset is taken out of the mic
+  bool any() const { return noiseSuppression || echoCancellation; }
+  bool operator==(const MicProcessing&) const = default;
 };
 
 class HostSound {
@@ -37,6 +56,8 @@ class HostSound {
   // The gains the filter applies; nullopt switches the equaliser off (the sound passes
   // unchanged).
   virtual void setEqualiser(std::optional<BandGains> gains) = 0;
+  // What the microphone passes through; both off removes the processed microphone.
+  virtual void setMicProcessing(MicProcessing processing) = 0;
   virtual HostSoundState state() const = 0;
   // Replaces the listener (empty: none). When this returns, the previous listener is not
   // running and is not called again.

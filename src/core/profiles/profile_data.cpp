@@ -676,6 +676,8 @@ namespace {
 constexpr std::array<std::string_view, 8> kAudioKeys{
     "MagicEnable", "MagicType",  "EqType",           "CustomEqSeletIndex",
     "MicInSelect", "MicInValue", "MicMoniterSelect", "MicMoniterValue"};
+constexpr std::string_view kNoiseSuppressionKey = "NoiseSuppression";
+constexpr std::string_view kEchoCancellationKey = "EchoCancellation";
 
 // Reads ten bands of presets[index]; a missing preset gets band 0 written as 0 (so the element
 // exists afterwards) and reads as ten zeros.
@@ -739,6 +741,26 @@ void CRi6533Profiledata::SetAudioSettings(const HeadsetAudioSettings& settings) 
   for (std::size_t i = 0; i < kAudioKeys.size(); ++i) {
     stages[std::string(kAudioKeys[i])] = values[i];
   }
+}
+
+HeadsetMicProcessing CRi6533Profiledata::GetMicProcessing() {
+  const Json::Value* stages = json::find(Section(), "SystemSetStages");
+  HeadsetMicProcessing out;
+  if (json::isObject(stages)) {
+    out.noiseSuppression = json::intOr(stages, kNoiseSuppressionKey) != 0;
+    out.echoCancellation = json::intOr(stages, kEchoCancellationKey) != 0;
+  }
+  return out;
+}
+
+void CRi6533Profiledata::SetNoiseSuppression(bool on) {
+  json::objectAt(MutableSection(), "SystemSetStages")[std::string(kNoiseSuppressionKey)] =
+      on ? 1 : 0;
+}
+
+void CRi6533Profiledata::SetEchoCancellation(bool on) {
+  json::objectAt(MutableSection(), "SystemSetStages")[std::string(kEchoCancellationKey)] =
+      on ? 1 : 0;
 }
 
 std::vector<int> CRi6533Profiledata::GetEqPreset(int presetNumber) {

@@ -205,6 +205,10 @@ class CRi6533Profiledata : public CBasicProfiledata {
 
   HeadsetAudioSettings GetAudioSettings();
   void SetAudioSettings(const HeadsetAudioSettings& settings);
+  HeadsetMicProcessing GetMicProcessing();
+  // Each writes its own key only (the other stays as the file has it, absent included).
+  void SetNoiseSuppression(bool on);
+  void SetEchoCancellation(bool on);
   // Ten band levels of preset t (0 and above 13 read preset 1); empty for 13 (custom).
   std::vector<int> GetEqPreset(int presetNumber);
   void SetEqPreset(int presetNumber, const std::vector<int>& bands);

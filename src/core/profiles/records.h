@@ -14,6 +14,7 @@
 //   CorrectionEntry      one lift-off correction entry
 //   CustomLightColor      4 bytes: red, green, blue, alpha
 //   HeadsetAudioSettings  the eight integers of "SystemSetStages"
+//   HeadsetMicProcessing  its two switches of the microphone's processing on the host
 
 #include <array>
 #include <cstdint>
@@ -174,6 +175,15 @@ struct HeadsetAudioSettings {
   static HeadsetAudioSettings fromArray(const std::array<std::int32_t, 8>& values);
   bool operator==(const HeadsetAudioSettings&) const = default;
 };
+// "NoiseSuppression" and "EchoCancellation" of "SystemSetStages" (0 or 1; absent: off): what
+// the headset's microphone passes through on the host. Kept apart from the eight integers
+// because older profiles do not have them and they are written only when the user changes one.
+struct HeadsetMicProcessing {
+  bool noiseSuppression = false;
+  bool echoCancellation = false;
+  bool operator==(const HeadsetMicProcessing&) const = default;
+};
+
 inline constexpr std::int32_t kCustomEqType = 13;
 inline constexpr std::size_t kEqBands = 10;
 

@@ -18,6 +18,10 @@ namespace zr::platform::pipewire {
 
 inline constexpr std::string_view kConfiguredSinkKey = "default.configured.audio.sink";
 inline constexpr std::string_view kDefaultSinkKey = "default.audio.sink";
+// The same for the default input; the processed microphone takes its place as the filter takes
+// the output's.
+inline constexpr std::string_view kConfiguredSourceKey = "default.configured.audio.source";
+inline constexpr std::string_view kDefaultSourceKey = "default.audio.source";
 
 // The node name in a metadata value ({ "name": "..." }); nullopt when there is none.
 std::optional<std::string> nodeNameInValue(std::string_view value);

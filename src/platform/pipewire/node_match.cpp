@@ -29,6 +29,21 @@ std::optional<int> cardOf(const Properties& props) {
   return std::nullopt;
 }
 
+bool belongsToHeadset(const Properties& node, const Properties& device,
+                      const HeadsetIdentity& headset) {
+  if (idsMatch(node, headset) || idsMatch(device, headset)) {
+    return true;
+  }
+  if (headset.alsaCard) {
+    std::optional<int> card = cardOf(node);
+    if (!card) {
+      card = cardOf(device);
+    }
+    return card == headset.alsaCard;
+  }
+  return false;
+}
+
 }  // namespace
 
 std::optional<unsigned> parseUsbId(std::string_view text) {
@@ -46,20 +61,14 @@ std::optional<unsigned> parseUsbId(std::string_view text) {
 
 bool isHeadsetPlayback(const Properties& node, const Properties& device,
                        const HeadsetIdentity& headset) {
-  if (valueOf(node, "media.class") != "Audio/Sink") {
-    return false;
-  }
-  if (idsMatch(node, headset) || idsMatch(device, headset)) {
-    return true;
-  }
-  if (headset.alsaCard) {
-    std::optional<int> card = cardOf(node);
-    if (!card) {
-      card = cardOf(device);
-    }
-    return card == headset.alsaCard;
-  }
-  return false;
+  return valueOf(node, "media.class") == "Audio/Sink" && belongsToHeadset(node, device, headset);
+}
+
+bool isHeadsetCapture(const Properties& node, const Properties& device,
+                      const HeadsetIdentity& headset) {
+  const std::string_view mediaClass = valueOf(node, "media.class");
+  return (mediaClass == "Audio/Source" || mediaClass == "Audio/Source/Virtual") &&
+         belongsToHeadset(node, device, headset);
 }
 
 }  // namespace zr::platform::pipewire

@@ -1,7 +1,7 @@
 #pragma once
-// Which of the sound server's nodes is the headset's playback device: an audio sink whose
-// properties (or those of the device it belongs to) carry the headset's USB vendor and product
-// ids, or whose ALSA card is the card the ALSA adapter matched to the headset.
+// Which of the sound server's nodes is the headset's playback device (or its microphone): an audio
+// sink whose properties (or those of the device it belongs to) carry the headset's USB vendor and
+// product ids, or whose ALSA card is the card the ALSA adapter matched to the headset.
 
 #include <map>
 #include <optional>
@@ -24,5 +24,9 @@ std::optional<unsigned> parseUsbId(std::string_view text);
 // node: the node's properties; device: those of the device it belongs to (empty when none).
 bool isHeadsetPlayback(const Properties& node, const Properties& device,
                        const HeadsetIdentity& headset);
+// The same for the headset's microphone: an audio source (a virtual one too, as a loopback of
+// the device shows itself) of the headset.
+bool isHeadsetCapture(const Properties& node, const Properties& device,
+                      const HeadsetIdentity& headset);
 
 }  // namespace zr::platform::pipewire

@@ -15,6 +15,7 @@
 #include <spa/pod/parser.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <condition_variable>
@@ -27,6 +28,7 @@
 
 #include "core/util/log.h"
 #include "platform/pipewire/default_output.h"
+#include "platform/pipewire/echo_cancel_graph.h"
 #include "platform/pipewire/equaliser_graph.h"
 
 namespace zr::platform::pipewire {
@@ -95,6 +97,8 @@ struct PipewireHeadsetSound::Impl {
 
   SoundOptions options;
   std::string outputNode;
+  MicNames micNames;
+  bool micInstalled = false;
   std::string ownerPid = std::to_string(::getpid());
 
   pw_thread_loop* loop = nullptr;
@@ -131,6 +135,17 @@ struct PipewireHeadsetSound::Impl {
   std::optional<audio::BandGains> wanted;
   bool gainsSent = true;
   DefaultOutputKeeper keeper;
+  // The microphone's processing (loop thread only).
+  audio::MicProcessing wantedMic;
+  pw_impl_module* micModule = nullptr;
+  spa_hook micModuleHook{};
+  bool micModuleNoise = false;  // the noise suppression the loaded module was given
+  std::string micModuleFailure;
+  std::vector<pw_proxy*> micLinks;
+  std::set<std::pair<uint32_t, uint32_t>> micRequestedLinks;
+  std::optional<std::string> configuredSource;
+  std::optional<std::string> currentSource;
+  DefaultOutputKeeper micKeeper;
   // A read of the filter's gains: the enumeration's number, the sync that follows it.
   int readEnum = -1;
   int readSync = -1;
@@ -187,6 +202,7 @@ struct PipewireHeadsetSound::Impl {
 
   void disconnect() {
     unloadFilter();
+    unloadMic();
     if (metadata != nullptr) {
       spa_hook_remove(&metadataHook);
       pw_proxy_destroy(reinterpret_cast<pw_proxy*>(metadata));
@@ -195,6 +211,8 @@ struct PipewireHeadsetSound::Impl {
     metadataId = SPA_ID_INVALID;
     configured.reset();
     current.reset();
+    configuredSource.reset();
+    currentSource.reset();
     if (registry != nullptr) {
       spa_hook_remove(&registryHook);
       pw_proxy_destroy(reinterpret_cast<pw_proxy*>(registry));
@@ -213,6 +231,7 @@ struct PipewireHeadsetSound::Impl {
     synced = false;
     connectionLost = false;
     keeper = DefaultOutputKeeper{};
+    micKeeper = DefaultOutputKeeper{};
   }
 
   void loadFilter(const std::string& headsetNode) {
@@ -268,6 +287,56 @@ struct PipewireHeadsetSound::Impl {
       spa_hook_remove(&moduleHook);
       pw_impl_module* m = module;
       module = nullptr;
+      pw_impl_module_destroy(m);
+    }
+  }
+
+  // The module takes its settings when it is loaded: a change of noise suppression loads it
+  // anew (the processed microphone is gone for the moment the module needs to start again).
+  void loadMic(const std::string& headsetCaptureNode) {
+    MicNames names = micNames;
+    names.headsetNode = headsetCaptureNode;
+    const std::string mark = std::string(kOwnerKey) + " = " + quoted(ownerPid);
+    const std::string arguments =
+        echoCancelModuleArguments(names, wantedMic.noiseSuppression, mark);
+    micModule = pw_context_load_module(context, "libpipewire-module-echo-cancel", arguments.c_str(),
+                                       nullptr);
+    if (micModule == nullptr) {
+      micModuleFailure = std::strerror(errno);
+      log::warning("headset sound: the microphone's processing could not be loaded: " +
+                   micModuleFailure);
+      return;
+    }
+    micModuleFailure.clear();
+    micModuleNoise = wantedMic.noiseSuppression;
+    static const pw_impl_module_events moduleEvents = [] {
+      pw_impl_module_events e{};
+      e.version = PW_VERSION_IMPL_MODULE_EVENTS;
+      e.destroy = [](void* data) {
+        auto* self = static_cast<Impl*>(data);
+        spa_hook_remove(&self->micModuleHook);
+        self->micModule = nullptr;
+        self->dropMicProxies();
+      };
+      return e;
+    }();
+    pw_impl_module_add_listener(micModule, &micModuleHook, &moduleEvents, this);
+  }
+
+  void dropMicProxies() {
+    for (pw_proxy* link : micLinks) {
+      pw_proxy_destroy(link);
+    }
+    micLinks.clear();
+    micRequestedLinks.clear();
+  }
+
+  void unloadMic() {
+    dropMicProxies();
+    if (micModule != nullptr) {
+      spa_hook_remove(&micModuleHook);
+      pw_impl_module* m = micModule;
+      micModule = nullptr;
       pw_impl_module_destroy(m);
     }
   }
@@ -403,14 +472,19 @@ struct PipewireHeadsetSound::Impl {
     }
   }
 
-  // The filter's two sides get one port per channel as soon as they appear. A session manager
-  // would do the same; where none runs (or before it does) the filter could not be linked.
+  // The filters' sides get one port per channel as soon as they appear (the equaliser's in
+  // stereo, the microphone's in mono). A session manager would do the same; where none runs (or
+  // before it does) the filters could not be linked.
   void configurePorts(uint32_t id, const Properties& props) {
     const std::string name = valueOf(props, PW_KEY_NODE_NAME);
-    if (!isOurs(props) || (name != options.sinkNode && name != outputNode) ||
-        portsConfigured.contains(id)) {
+    const bool equaliser = name == options.sinkNode || name == outputNode;
+    const bool mic = name == micNames.sourceNode || name == micNames.captureNode ||
+                     name == micNames.referenceNode;
+    if (!isOurs(props) || (!equaliser && !mic) || portsConfigured.contains(id)) {
       return;
     }
+    const bool input =
+        name == options.sinkNode || name == micNames.captureNode || name == micNames.referenceNode;
     const auto it = bound.find(id);
     if (it == bound.end()) {
       return;
@@ -422,15 +496,19 @@ struct PipewireHeadsetSound::Impl {
     spa_audio_info_raw info{};
     info.format = SPA_AUDIO_FORMAT_F32P;
     info.rate = 48000;
-    info.channels = 2;
-    info.position[0] = SPA_AUDIO_CHANNEL_FL;
-    info.position[1] = SPA_AUDIO_CHANNEL_FR;
+    if (equaliser) {
+      info.channels = 2;
+      info.position[0] = SPA_AUDIO_CHANNEL_FL;
+      info.position[1] = SPA_AUDIO_CHANNEL_FR;
+    } else {
+      info.channels = 1;
+      info.position[0] = SPA_AUDIO_CHANNEL_MONO;
+    }
     spa_pod_frame frame{};
     spa_pod_builder_push_object(&b, &frame, SPA_TYPE_OBJECT_ParamPortConfig, SPA_PARAM_PortConfig);
-    spa_pod_builder_add(
-        &b, SPA_PARAM_PORT_CONFIG_direction,
-        SPA_POD_Id(name == options.sinkNode ? SPA_DIRECTION_INPUT : SPA_DIRECTION_OUTPUT),
-        SPA_PARAM_PORT_CONFIG_mode, SPA_POD_Id(SPA_PARAM_PORT_CONFIG_MODE_dsp), 0);
+    spa_pod_builder_add(&b, SPA_PARAM_PORT_CONFIG_direction,
+                        SPA_POD_Id(input ? SPA_DIRECTION_INPUT : SPA_DIRECTION_OUTPUT),
+                        SPA_PARAM_PORT_CONFIG_mode, SPA_POD_Id(SPA_PARAM_PORT_CONFIG_MODE_dsp), 0);
     spa_pod_builder_prop(&b, SPA_PARAM_PORT_CONFIG_format, 0);
     spa_format_audio_raw_build(&b, SPA_PARAM_Format, &info);
     auto* pod = static_cast<spa_pod*>(spa_pod_builder_pop(&b, &frame));
@@ -451,6 +529,8 @@ struct PipewireHeadsetSound::Impl {
       metadataId = SPA_ID_INVALID;
       configured.reset();
       current.reset();
+      configuredSource.reset();
+      currentSource.reset();
     }
     unbind(id);
     portsConfigured.erase(id);
@@ -493,10 +573,16 @@ struct PipewireHeadsetSound::Impl {
     if (key == nullptr) {  // everything cleared
       configured.reset();
       current.reset();
+      configuredSource.reset();
+      currentSource.reset();
     } else if (key == kConfiguredSinkKey) {
       configured = v;
     } else if (key == kDefaultSinkKey) {
       current = v ? nodeNameInValue(*v) : std::nullopt;
+    } else if (key == kConfiguredSourceKey) {
+      configuredSource = v;
+    } else if (key == kDefaultSourceKey) {
+      currentSource = v ? nodeNameInValue(*v) : std::nullopt;
     } else {
       return;
     }
@@ -509,15 +595,19 @@ struct PipewireHeadsetSound::Impl {
 
   bool isOurs(const Properties& props) const { return valueOf(props, kOwnerKey) == ownerPid; }
 
-  // Filter nodes of this name made by another copy: removed when that copy no longer runs.
+  bool isFilterName(const std::string& name) const {
+    return name == options.sinkNode || name == outputNode || name == micNames.sourceNode ||
+           name == micNames.captureNode || name == micNames.referenceNode;
+  }
+
+  // Filter nodes of these names made by another copy: removed when that copy no longer runs.
   // True when a live copy owns one (this copy then creates nothing).
   bool sweepForeignFilters() {
     bool liveOwner = false;
     std::vector<uint32_t> stale;
     for (const auto& [id, g] : globals) {
       const std::string name = valueOf(g.props, PW_KEY_NODE_NAME);
-      if (g.type != PW_TYPE_INTERFACE_Node || !g.info ||
-          (name != options.sinkNode && name != outputNode) || isOurs(g.props)) {
+      if (g.type != PW_TYPE_INTERFACE_Node || !g.info || !isFilterName(name) || isOurs(g.props)) {
         continue;
       }
       pid_t owner = 0;
@@ -536,10 +626,11 @@ struct PipewireHeadsetSound::Impl {
     return liveOwner;
   }
 
-  std::optional<uint32_t> findHeadsetNode() const {
+  // The headset's playback device, or (capture) its microphone.
+  std::optional<uint32_t> findHeadsetNode(bool capture = false) const {
     for (const auto& [id, g] : globals) {
       if (g.type != PW_TYPE_INTERFACE_Node || !g.info || isOurs(g.props) ||
-          valueOf(g.props, PW_KEY_NODE_NAME) == options.sinkNode) {
+          isFilterName(valueOf(g.props, PW_KEY_NODE_NAME))) {
         continue;
       }
       Properties device;
@@ -548,7 +639,8 @@ struct PipewireHeadsetSound::Impl {
           device = it->second.props;
         }
       }
-      if (isHeadsetPlayback(g.props, device, options.headset)) {
+      if (capture ? isHeadsetCapture(g.props, device, options.headset)
+                  : isHeadsetPlayback(g.props, device, options.headset)) {
         return id;
       }
     }
@@ -573,13 +665,15 @@ struct PipewireHeadsetSound::Impl {
     return std::nullopt;
   }
 
-  // The node's ports of one direction: audio channel -> port id.
-  std::map<std::string, uint32_t> portsOf(uint32_t node, const char* direction) const {
+  // The node's ports of one direction (the monitor ports, or the others): audio channel ->
+  // port id.
+  std::map<std::string, uint32_t> portsOf(uint32_t node, const char* direction,
+                                          bool monitor = false) const {
     std::map<std::string, uint32_t> out;
     for (const auto& [id, g] : globals) {
       if (g.type == PW_TYPE_INTERFACE_Port && idOf(g.props, PW_KEY_NODE_ID) == node &&
           valueOf(g.props, PW_KEY_PORT_DIRECTION) == direction &&
-          valueOf(g.props, PW_KEY_PORT_MONITOR) != "true") {
+          (valueOf(g.props, PW_KEY_PORT_MONITOR) == "true") == monitor) {
         out[valueOf(g.props, PW_KEY_AUDIO_CHANNEL)] = id;
       }
     }
@@ -599,8 +693,16 @@ struct PipewireHeadsetSound::Impl {
   // Links the filter's output to the headset, channel to channel (all to the one input of a
   // mono device). True when every output port is linked.
   bool linkOutput(uint32_t filterOutput, uint32_t headset) {
-    const auto outs = portsOf(filterOutput, "out");
-    const auto ins = portsOf(headset, "in");
+    return linkNodes(filterOutput, false, headset, links, requestedLinks);
+  }
+
+  // Links the output (or monitor) ports of one node to the input ports of another, channel to
+  // channel or all to the one input of a mono node; the links made are kept in `made`. True when
+  // every output port is linked.
+  bool linkNodes(uint32_t from, bool monitor, uint32_t to, std::vector<pw_proxy*>& made,
+                 std::set<std::pair<uint32_t, uint32_t>>& requested) {
+    const auto outs = portsOf(from, "out", monitor);
+    const auto ins = portsOf(to, "in");
     if (outs.empty() || ins.empty()) {
       return false;
     }
@@ -619,23 +721,44 @@ struct PipewireHeadsetSound::Impl {
         continue;
       }
       all = false;
-      if (requestedLinks.contains(pair)) {
+      if (requested.contains(pair)) {
         continue;  // asked for; the server has not announced it yet
       }
       pw_properties* props = pw_properties_new(nullptr, nullptr);
-      pw_properties_setf(props, PW_KEY_LINK_OUTPUT_NODE, "%u", filterOutput);
+      pw_properties_setf(props, PW_KEY_LINK_OUTPUT_NODE, "%u", from);
       pw_properties_setf(props, PW_KEY_LINK_OUTPUT_PORT, "%u", pair.first);
-      pw_properties_setf(props, PW_KEY_LINK_INPUT_NODE, "%u", headset);
+      pw_properties_setf(props, PW_KEY_LINK_INPUT_NODE, "%u", to);
       pw_properties_setf(props, PW_KEY_LINK_INPUT_PORT, "%u", pair.second);
       auto* link = static_cast<pw_proxy*>(pw_core_create_object(
           core, "link-factory", PW_TYPE_INTERFACE_Link, PW_VERSION_LINK, &props->dict, 0));
       pw_properties_free(props);
       if (link != nullptr) {
-        links.push_back(link);
-        requestedLinks.insert(pair);
+        made.push_back(link);
+        requested.insert(pair);
       }
     }
     return all;
+  }
+
+  // Removes the links from the node's monitor ports into another node (the echo reference,
+  // when echo cancellation is switched off).
+  void unlinkMonitor(uint32_t from, uint32_t to) {
+    const auto outs = portsOf(from, "out", true);
+    const auto ins = portsOf(to, "in");
+    for (const auto& [id, g] : globals) {
+      if (g.type != PW_TYPE_INTERFACE_Link) {
+        continue;
+      }
+      const std::optional<uint32_t> out = idOf(g.props, PW_KEY_LINK_OUTPUT_PORT);
+      const std::optional<uint32_t> in = idOf(g.props, PW_KEY_LINK_INPUT_PORT);
+      const auto isOut = [&](const auto& entry) { return entry.second == out; };
+      const auto isIn = [&](const auto& entry) { return entry.second == in; };
+      if (std::any_of(outs.begin(), outs.end(), isOut) &&
+          std::any_of(ins.begin(), ins.end(), isIn)) {
+        micRequestedLinks.erase({*out, *in});
+        pw_registry_destroy(registry, id);
+      }
+    }
   }
 
   void sendGains() {
@@ -723,8 +846,9 @@ struct PipewireHeadsetSound::Impl {
       headsetName = valueOf(globals[*headset].props, PW_KEY_NODE_NAME);
     }
     bool applied = false;
+    bool otherCopy = false;
     if (options.role == FilterRole::Own) {
-      const bool otherCopy = sweepForeignFilters();
+      otherCopy = sweepForeignFilters();
       if (headset && module == nullptr && !otherCopy) {
         loadFilter(headsetName);
       } else if ((!headset || otherCopy) && module != nullptr) {
@@ -747,14 +871,71 @@ struct PipewireHeadsetSound::Impl {
       DefaultOutputView view{configured, current, headsetName, applied ? options.sinkNode : ""};
       writeDefault(keeper.update(view));
     }
-    publish(headset.has_value(), applied);
+    const auto [headsetInput, micApplied] = reconcileMic(headset, otherCopy);
+    publish(headset.has_value(), applied, headsetInput, micApplied);
+  }
+
+  // The processed microphone follows the headset's capture device and the switches; gives
+  // whether the headset's microphone is present and whether the processed one runs from it.
+  std::pair<bool, bool> reconcileMic(std::optional<uint32_t> headsetPlayback, bool otherCopy) {
+    const std::optional<uint32_t> capture = findHeadsetNode(true);
+    const std::string captureName =
+        capture ? valueOf(globals[*capture].props, PW_KEY_NODE_NAME) : std::string{};
+    if (options.role == FilterRole::Control) {
+      return {capture.has_value(), findNode(micNames.sourceNode, false).has_value()};
+    }
+    const bool wantedNow = capture && wantedMic.any() && micInstalled && !otherCopy;
+    if (!capture) {
+      micModuleFailure.clear();  // tried again when the microphone comes back
+    }
+    if (micModule != nullptr && !wantedNow) {
+      writeDefault(kConfiguredSourceKey, micKeeper.release());
+      unloadMic();
+    } else if (micModule != nullptr && micModuleNoise != wantedMic.noiseSuppression) {
+      // Loaded anew with the other setting; the default input stays with it meanwhile.
+      unloadMic();
+      loadMic(captureName);
+    } else if (micModule == nullptr && wantedNow && micModuleFailure.empty()) {
+      // A module that failed to load is not tried at every event of the server again: only
+      // once the switches change or the microphone comes back.
+      loadMic(captureName);
+    }
+    bool applied = false;
+    const std::optional<uint32_t> source = findNode(micNames.sourceNode, true);
+    const std::optional<uint32_t> stream = findNode(micNames.captureNode, true);
+    const std::optional<uint32_t> reference = findNode(micNames.referenceNode, true);
+    if (micModule != nullptr && capture && stream && source) {
+      // A virtual source (a loopback of the device) gives its sound through monitor ports only.
+      const bool monitorOnly = portsOf(*capture, "out").empty();
+      applied = linkNodes(*capture, monitorOnly, *stream, micLinks, micRequestedLinks);
+    }
+    if (micModule != nullptr && reference && headsetPlayback) {
+      if (wantedMic.echoCancellation) {
+        linkNodes(*headsetPlayback, true, *reference, micLinks, micRequestedLinks);
+      } else {
+        unlinkMonitor(*headsetPlayback, *reference);
+      }
+    }
+    if (metadata != nullptr) {
+      // While the module is loaded anew the source keeps the default (same name, back in a
+      // moment); it is taken at first only once it runs.
+      const bool holdsDefault = applied || (micKeeper.holding() && micModule != nullptr);
+      DefaultOutputView view{configuredSource, currentSource, captureName,
+                             holdsDefault ? micNames.sourceNode : ""};
+      writeDefault(kConfiguredSourceKey, micKeeper.update(view));
+    }
+    return {capture.has_value(), applied};
   }
 
   void writeDefault(const std::optional<ConfiguredWrite>& write) {
+    writeDefault(kConfiguredSinkKey, write);
+  }
+
+  void writeDefault(std::string_view configuredKey, const std::optional<ConfiguredWrite>& write) {
     if (!write || metadata == nullptr) {
       return;
     }
-    const std::string key(kConfiguredSinkKey);
+    const std::string key(configuredKey);
     pw_metadata_set_property(metadata, PW_ID_CORE, key.c_str(),
                              write->value ? "Spa:String:JSON" : nullptr,
                              write->value ? write->value->c_str() : nullptr);
@@ -774,7 +955,8 @@ struct PipewireHeadsetSound::Impl {
     return name;
   }
 
-  void publish(bool headsetOutput = false, bool applied = false) {
+  void publish(bool headsetOutput = false, bool applied = false, bool headsetInput = false,
+               bool micApplied = false) {
     audio::HostSoundState s;
     s.server = core != nullptr;
     s.headsetOutput = headsetOutput;
@@ -789,13 +971,22 @@ struct PipewireHeadsetSound::Impl {
     if (options.role == FilterRole::Own && headsetOutput && module == nullptr) {
       s.failure = moduleFailure;
     }
+    s.micProcessingInstalled = micInstalled;
+    s.headsetInput = headsetInput;
+    s.micApplied = micApplied;
+    s.micName = options.micDescription;
+    const std::optional<std::string> configuredInput =
+        configuredSource ? nodeNameInValue(*configuredSource) : std::nullopt;
+    if (const std::optional<std::string> inUse = currentSource ? currentSource : configuredInput) {
+      s.defaultInput = descriptionOf(*inUse);
+    }
+    if (options.role == FilterRole::Own && headsetInput && micModule == nullptr) {
+      s.micFailure = micModuleFailure;
+    }
     bool changed = false;
     {
       std::lock_guard lock(stateMutex);
-      changed = s.server != published.server || s.headsetOutput != published.headsetOutput ||
-                s.equaliserApplied != published.equaliserApplied ||
-                s.equaliserOn != published.equaliserOn ||
-                s.defaultOutput != published.defaultOutput || s.failure != published.failure;
+      changed = !(s == published);
       published = s;
       if (core == nullptr) {
         settled = true;  // nothing more to wait for until a server appears
@@ -851,6 +1042,9 @@ std::unique_ptr<PipewireHeadsetSound> PipewireHeadsetSound::start(
   auto impl = std::make_unique<Impl>();
   impl->options = std::move(options);
   impl->outputNode = impl->options.sinkNode + ".output";
+  impl->micNames = micNamesFor(impl->options.micNode, impl->options.micDescription);
+  impl->micInstalled = impl->options.micProcessingInstalled.value_or(echoCancelInstalled());
+  impl->wantedMic = impl->options.mic;
   impl->wanted = gains;
   impl->loop = pw_thread_loop_new("zr-headset-sound", nullptr);
   if (impl->loop == nullptr) {
@@ -890,7 +1084,9 @@ PipewireHeadsetSound::~PipewireHeadsetSound() {
     // Put the user's default back and unload the filter; then wait (bounded) until the server
     // has taken the change, so nothing is left pointing at the filter.
     d.writeDefault(d.keeper.release());
+    d.writeDefault(kConfiguredSourceKey, d.micKeeper.release());
     d.unloadFilter();
+    d.unloadMic();
     const int seq = pw_core_sync(d.core, PW_ID_CORE, 0);
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
     while (std::chrono::steady_clock::now() < until) {
@@ -918,6 +1114,14 @@ void PipewireHeadsetSound::setEqualiser(std::optional<audio::BandGains> gains) {
   impl_->post([d = impl_.get(), gains] {
     d->wanted = gains;
     d->gainsSent = false;
+    d->reconcile();
+  });
+}
+
+void PipewireHeadsetSound::setMicProcessing(audio::MicProcessing processing) {
+  impl_->post([d = impl_.get(), processing] {
+    d->wantedMic = processing;
+    d->micModuleFailure.clear();
     d->reconcile();
   });
 }

@@ -14,6 +14,14 @@
 // Controlling (zrctl eq while another copy runs the filter): the adapter changes the gains of the
 // running filter of a live owner and creates nothing.
 //
+// The microphone (where the system has the echo-cancel module and its WebRTC processing): while
+// the headset's capture device is present and noise suppression or echo cancellation is on,
+// the adapter loads the module into its own context too — a virtual source "ZR Headset
+// Microphone" fed by the headset's microphone — and makes it the default input while the
+// headset is. Echo cancellation takes what reaches the headset (its playback device's monitor,
+// after the equaliser) as the sound to take out. The source goes, and the user's default input
+// comes back, when the headset's microphone goes, both switches are off, or the adapter ends.
+//
 // Gains change live through the filter node's controls (no node is rebuilt, so the sound does
 // not stop); "off" sets every gain to 0 dB, which passes the sound unchanged.
 //
@@ -38,6 +46,13 @@ struct SoundOptions {
   FilterRole role = FilterRole::Own;
   std::string sinkNode = "zr_headset";
   std::string description = "ZR Headset";
+  std::string micNode = "zr_headset_mic";
+  std::string micDescription = "ZR Headset Microphone";
+  // What the microphone passes through from the start.
+  audio::MicProcessing mic;
+  // Whether the system has the microphone's processing; nullopt: look where the sound library
+  // looks. (Tests say no to see what a system without it shows.)
+  std::optional<bool> micProcessingInstalled;
   // How often a missing server is looked for again.
   std::chrono::milliseconds retry{1000};
 };
@@ -53,6 +68,7 @@ class PipewireHeadsetSound final : public audio::HostSound {
   PipewireHeadsetSound& operator=(const PipewireHeadsetSound&) = delete;
 
   void setEqualiser(std::optional<audio::BandGains> gains) override;
+  void setMicProcessing(audio::MicProcessing processing) override;
   audio::HostSoundState state() const override;
   void setListener(std::function<void()> listener) override;
 

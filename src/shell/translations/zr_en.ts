@@ -1531,6 +1531,46 @@
         <source>Voice effects are stored in the profile but not applied to the sound on this system.</source>
         <translation>Voice effects are stored in the profile but not applied to the sound on this system.</translation>
     </message>
+    <message id="hs_noise_suppression_on">
+        <source>Noise suppression</source>
+        <translation>Noise suppression</translation>
+    </message>
+    <message id="hs_echo_cancellation_on">
+        <source>Echo cancellation</source>
+        <translation>Echo cancellation</translation>
+    </message>
+    <message id="hs_mic_processing_stored_no_pipewire">
+        <source>Stored only: no PipeWire sound server runs here, so noise suppression and echo cancellation are kept in the profile but not applied to the microphone.</source>
+        <translation>Stored only: no PipeWire sound server runs here, so noise suppression and echo cancellation are kept in the profile but not applied to the microphone.</translation>
+    </message>
+    <message id="hs_mic_processing_not_installed">
+        <source>Stored only: this system&apos;s PipeWire has no echo-cancel module with WebRTC processing, so noise suppression and echo cancellation are not applied.</source>
+        <translation>Stored only: this system's PipeWire has no echo-cancel module with WebRTC processing, so noise suppression and echo cancellation are not applied.</translation>
+    </message>
+    <message id="hs_mic_processing_server_gone">
+        <source>Stored only: the PipeWire sound server stopped. The microphone is processed again when it is back.</source>
+        <translation>Stored only: the PipeWire sound server stopped. The microphone is processed again when it is back.</translation>
+    </message>
+    <message id="hs_mic_processing_no_input">
+        <source>Stored only: PipeWire does not list the headset&apos;s microphone now.</source>
+        <translation>Stored only: PipeWire does not list the headset's microphone now.</translation>
+    </message>
+    <message id="hs_mic_processing_failed">
+        <source>Stored only: the microphone&apos;s processing could not start (%1).</source>
+        <translation>Stored only: the microphone's processing could not start (%1).</translation>
+    </message>
+    <message id="hs_mic_processing_starting">
+        <source>Starting %1…</source>
+        <translation>Starting %1…</translation>
+    </message>
+    <message id="hs_mic_no_default_input">
+        <source>none</source>
+        <translation>none</translation>
+    </message>
+    <message id="hs_mic_processing_applied">
+        <source>Programs record the processed microphone as %1. Default input: %2.</source>
+        <translation>Programs record the processed microphone as %1. Default input: %2.</translation>
+    </message>
     <message id="hs_mic_no_control">
         <source>This headset&apos;s sound card offers no microphone control here.</source>
         <translation>This headset&apos;s sound card offers no microphone control here.</translation>

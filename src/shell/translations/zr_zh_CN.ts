@@ -1531,6 +1531,46 @@
         <source>Voice effects are stored in the profile but not applied to the sound on this system.</source>
         <translation>变声效果保存在配置文件中，但在此系统上不会作用于声音。</translation>
     </message>
+    <message id="hs_noise_suppression_on">
+        <source>Noise suppression</source>
+        <translation>降噪</translation>
+    </message>
+    <message id="hs_echo_cancellation_on">
+        <source>Echo cancellation</source>
+        <translation>回声消除</translation>
+    </message>
+    <message id="hs_mic_processing_stored_no_pipewire">
+        <source>Stored only: no PipeWire sound server runs here, so noise suppression and echo cancellation are kept in the profile but not applied to the microphone.</source>
+        <translation>仅保存：此处没有运行 PipeWire 声音服务器，降噪和回声消除保存在配置文件中，但不会作用于麦克风。</translation>
+    </message>
+    <message id="hs_mic_processing_not_installed">
+        <source>Stored only: this system&apos;s PipeWire has no echo-cancel module with WebRTC processing, so noise suppression and echo cancellation are not applied.</source>
+        <translation>仅保存：此系统的 PipeWire 没有带 WebRTC 处理的回声消除模块，降噪和回声消除不会生效。</translation>
+    </message>
+    <message id="hs_mic_processing_server_gone">
+        <source>Stored only: the PipeWire sound server stopped. The microphone is processed again when it is back.</source>
+        <translation>仅保存：PipeWire 声音服务器已停止。它恢复后会重新处理麦克风。</translation>
+    </message>
+    <message id="hs_mic_processing_no_input">
+        <source>Stored only: PipeWire does not list the headset&apos;s microphone now.</source>
+        <translation>仅保存：PipeWire 当前未列出耳机的麦克风。</translation>
+    </message>
+    <message id="hs_mic_processing_failed">
+        <source>Stored only: the microphone&apos;s processing could not start (%1).</source>
+        <translation>仅保存：麦克风处理无法启动（%1）。</translation>
+    </message>
+    <message id="hs_mic_processing_starting">
+        <source>Starting %1…</source>
+        <translation>正在启动 %1…</translation>
+    </message>
+    <message id="hs_mic_no_default_input">
+        <source>none</source>
+        <translation>无</translation>
+    </message>
+    <message id="hs_mic_processing_applied">
+        <source>Programs record the processed microphone as %1. Default input: %2.</source>
+        <translation>程序录制的是处理后的麦克风 %1。默认输入：%2。</translation>
+    </message>
     <message id="hs_mic_no_control">
         <source>This headset&apos;s sound card offers no microphone control here.</source>
         <translation>该耳机的声卡在此没有提供麦克风控制。</translation>
