@@ -74,7 +74,7 @@ QWidget* MainWindow::buildTitleBar() {
   bar->setObjectName(QStringLiteral("title_bar"));
   bar->setFixedHeight(48);
   auto* logo = new QLabel(bar);
-  logo->setPixmap(look::programIcon().pixmap(QSize(28, 28), devicePixelRatioF()));
+  logo->setPixmap(windowIcon().pixmap(QSize(28, 28), devicePixelRatioF()));
   title_ = new QLabel(QStringLiteral("ZR Keyboard"), bar);
   title_->setObjectName(QStringLiteral("title_label"));
 
