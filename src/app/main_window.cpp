@@ -441,8 +441,10 @@ void MainWindow::applyState() {
   pages_->setVisible(any);
   if (selected >= 0) {
     const Product& p = products_[selected];
-    // A page is built the first time it shows: now, if the window is up (else setVisible).
-    if (isVisible()) {
+    // A page is built the first time it shows: now if the window is up (else setVisible), or
+    // while the first scan runs when its end shows the window (the GUI thread waits for the
+    // scan then, and the first device to arrive keeps the selection).
+    if (isVisible() || (!firstScanDone_ && showsAfterFirstScan_)) {
       p.page->ensureBuilt();
     }
     pages_->setCurrentIndex(p.entry->pageIndex());
