@@ -1,5 +1,10 @@
 #include "shell/skin_choice.h"
 
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+#include <string>
+
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
@@ -7,7 +12,9 @@
 #include <QImageReader>
 
 #include "core/profiles/data_folders.h"
+#include "core/profiles/json_file.h"
 #include "core/util/file_read.h"
+#include "core/util/runtime_folder.h"
 #include "shell/settings_file.h"
 #include "shell/shell_palette.h"
 
@@ -38,6 +45,68 @@ QColor tint(const QColor& over, const QColor& base, double amount) {
 
 bool isBuiltIn(const QString& name) {
   return builtInSkinImages().contains(name);
+}
+
+// The bytes of a user's image file when they are a regular file within the size limits that
+// decodes as an image of at most kMaxSkinImagePixels; nullopt with the reason otherwise.
+std::optional<std::string> readCheckedImage(const QString& name, QString* why) {
+  const auto refuse = [why](const QString& reason) -> std::optional<std::string> {
+    if (why != nullptr) {
+      *why = reason;
+    }
+    return std::nullopt;
+  };
+  util::FileRead read = util::readRegularFile(QFile::encodeName(name).toStdString(),
+                                              static_cast<std::uintmax_t>(kMaxSkinImageBytes));
+  if (!read.ok()) {
+    return refuse(QString::fromStdString(read.error));
+  }
+  QByteArray bytes =
+      QByteArray::fromRawData(read.bytes.data(), static_cast<qsizetype>(read.bytes.size()));
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader reader(&buffer);
+  const QSize size = reader.size();
+  if (!reader.canRead() || !size.isValid()) {
+    return refuse(QStringLiteral("not an image"));
+  }
+  if (static_cast<qint64>(size.width()) * size.height() > kMaxSkinImagePixels) {
+    return refuse(QStringLiteral("image too large"));
+  }
+  return std::move(read.bytes);
+}
+
+// The style sheet names its image by path and the toolkit opens that path itself, on the GUI
+// thread and without our limits. A user's file could be swapped between our check and that
+// load (for a FIFO that blocks the window, or an image of gigapixels), so the sheet names a
+// copy of the checked bytes in this user's private run-time folder instead. One copy serves:
+// the window shows one background at a time. Empty when the file is refused or no private
+// folder can hold the copy.
+QString stagedUserImage(const QString& name) {
+  const std::optional<std::string> bytes = readCheckedImage(name, nullptr);
+  if (!bytes) {
+    return {};
+  }
+  const std::optional<std::filesystem::path> runtime = util::privateRuntimeFolder();
+  if (!runtime) {
+    return {};
+  }
+  const std::filesystem::path folder = *runtime / "zr-keyboard";
+  if (!util::ensurePrivateFolder(folder)) {
+    return {};
+  }
+  // The suffix is kept: the toolkit picks the image format by a file's suffix first.
+  const QString suffix = QFileInfo(name).suffix().toLower();
+  std::string file = "skin-image";
+  if (!suffix.isEmpty() && suffix.size() <= 8 &&
+      std::all_of(suffix.begin(), suffix.end(), [](QChar c) { return c.isLetterOrNumber(); })) {
+    file += "." + suffix.toStdString();
+  }
+  const std::filesystem::path copy = folder / file;
+  if (!profiles::writeFileAtomically(copy, *bytes)) {
+    return {};
+  }
+  return QString::fromStdString(copy.string());
 }
 
 }  // namespace
@@ -79,7 +148,11 @@ QString skinStyleSheet(const SkinChoice& choice) {
   if (choice.isDefault() || choice.image.isEmpty()) {
     return {};
   }
-  const QString file = skinImageFile(choice.image);
+  const QString file =
+      isBuiltIn(choice.image) ? skinImageFile(choice.image) : stagedUserImage(choice.image);
+  if (file.isEmpty()) {
+    return {};
+  }
   // Characters that would end or escape the quoted url: such a path is not used.
   for (QChar c : file) {
     if (c == QLatin1Char('"') || c == QLatin1Char('\\') || c.category() == QChar::Other_Control) {
@@ -94,30 +167,7 @@ bool isUsableSkinImage(const QString& name, QString* why) {
   if (isBuiltIn(name) || name == QLatin1String(kDefaultSkinImage)) {
     return true;
   }
-  const auto refuse = [why](const QString& reason) {
-    if (why != nullptr) {
-      *why = reason;
-    }
-    return false;
-  };
-  const util::FileRead read = util::readRegularFile(
-      QFile::encodeName(name).toStdString(), static_cast<std::uintmax_t>(kMaxSkinImageBytes));
-  if (!read.ok()) {
-    return refuse(QString::fromStdString(read.error));
-  }
-  QByteArray bytes =
-      QByteArray::fromRawData(read.bytes.data(), static_cast<qsizetype>(read.bytes.size()));
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::ReadOnly);
-  QImageReader reader(&buffer);
-  const QSize size = reader.size();
-  if (!reader.canRead() || !size.isValid()) {
-    return refuse(QStringLiteral("not an image"));
-  }
-  if (static_cast<qint64>(size.width()) * size.height() > kMaxSkinImagePixels) {
-    return refuse(QStringLiteral("image too large"));
-  }
-  return true;
+  return readCheckedImage(name, why).has_value();
 }
 
 QString SkinRecord::defaultPath() {

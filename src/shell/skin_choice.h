@@ -12,7 +12,9 @@
 //   skinStyleSheet(choice)        the style sheet laid over the dark theme: it paints the
 //                                 widget named "root" (which needs Qt::WA_StyledBackground);
 //                                 empty for the default, and for names that cannot be quoted
-//                                 safely in a style sheet
+//                                 safely in a style sheet. A user's image is named through a
+//                                 copy of its checked bytes in the private run-time folder
+//                                 (empty when the file is refused or no copy can be made)
 //
 // SkinRecord reads and writes "main.ini" in the user data folder: section "SKINIMAGE", "FLAGS"
 // 0 (default) or 1 (image, "IMAGE" the name); a colour is kept as "FLAGS" 2 with "COLOR"

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 
 #include "controls/device_picture.h"
@@ -32,6 +33,7 @@
 #include "gui_macros/key_events.h"
 #include "gui_support/demo_session.h"
 #include "pages/key_assignment_section.h"
+#include "pages/lighting_section.h"
 #include "pages/macro_section.h"
 #include "pages/profile_control.h"
 #include "shell/message_window.h"
@@ -646,6 +648,125 @@ TEST_F(KeyPageTest, AppliedKeysAreNotDroppedWithoutAsking) {
   chooseCategory(KeyCategory::System);
   EXPECT_TRUE(note->text().isEmpty());
 }
+
+}  // namespace
+}  // namespace zr::testing
+
+namespace zr::testing {
+namespace {
+
+// Light modes changed in a row right after a page first opened, before the device's start-up
+// has loaded its profile: every change is kept and saved with the whole profile (a change saved
+// before the load would have written the light alone over the profile file, which the load then
+// took as a profile with no keys), and the key tab lists the device's own keys.
+class EarlyLightModesTest : public KeyPageTest, public ::testing::WithParamInterface<DeviceKind> {
+ protected:
+  // The members of the profile's section in its file, and those of the default profile's.
+  std::pair<std::vector<std::string>, std::vector<std::string>> storedAndDefaultMembers(
+      DeviceKind kind) {
+    std::string error;
+    const auto paths = devices::resolveModelPaths(*modelOf(kind), &error);
+    EXPECT_TRUE(paths.has_value()) << error;
+    if (!paths) {
+      return {};
+    }
+    profiles::CBasicProfiledata data(paths->defaults);
+    EXPECT_TRUE(data.LoadProfile(paths->profile));
+    EXPECT_TRUE(data.LoadOtherProfile(paths->defaults));
+    std::vector<std::string> stored = data.Section().getMemberNames();
+    std::vector<std::string> defaults = data.OtherSection().getMemberNames();
+    std::sort(stored.begin(), stored.end());
+    std::sort(defaults.begin(), defaults.end());
+    return {stored, defaults};
+  }
+};
+
+TEST_P(EarlyLightModesTest, AreKeptWithTheWholeProfileAndTheKeyTabShowsTheKeys) {
+  const DeviceKind kind = GetParam();
+  QStringList messages;
+  shell::setMessageInterceptor([&](const QString& text, bool, bool) {
+    messages << text;
+    return 1;
+  });
+  const std::map<DeviceKind, const char*> specs = {{DeviceKind::Keyboard, "keyboard"},
+                                                   {DeviceKind::Mouse, "mouse"},
+                                                   {DeviceKind::MousePad, "pad"},
+                                                   {DeviceKind::Headset, "headset"}};
+  start(specs.at(kind));
+  page_ = openPage(kind);
+  ASSERT_NE(page_, nullptr);
+  auto* lighting = page_->findChild<pages::LightingSection*>();
+  ASSERT_NE(lighting, nullptr);
+  ASSERT_TRUE(page_->selectSection(lighting->objectName()));
+  auto* modes = lighting->findChild<QComboBox*>(QStringLiteral("light_combo_modeSelect"));
+  ASSERT_NE(modes, nullptr);
+  int changes = 0;
+  for (int mode = modes->count() - 1; mode >= 0 && changes < 4; --mode) {
+    if (modes->model()->flags(modes->model()->index(mode, 0)) & Qt::ItemIsEnabled) {
+      modes->setCurrentIndex(mode);
+      emit modes->activated(mode);
+      ++changes;
+    }
+  }
+  ASSERT_GE(changes, 2);
+  const int chosen = modes->currentIndex();
+  devices::CTarvixUSBDevice* model = modelOf(kind);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return model->attached(); }, 5000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return model->lightInfo().mode == chosen; }, 5000))
+      << "the model holds mode " << int{model->lightInfo().mode} << ", not " << chosen;
+
+  auto* section =
+      page_->findChild<pages::KeyAssignmentSection*>(QStringLiteral("KeySetControlItem"));
+  if (section != nullptr) {
+    ASSERT_TRUE(page_->selectSection(section->objectName()));
+    section_ = section;
+    const auto keyCount = static_cast<std::size_t>(model->keyCount());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return section_->assignments().size() == keyCount; }, 5000))
+        << section_->assignments().size() << " keys shown of " << keyCount;
+    for (std::size_t k = 0; k < keyCount; ++k) {
+      EXPECT_EQ(KeyFunctionCode::fromInteger(section_->assignments()[k].currentCode()),
+                savedCode(kind, static_cast<int>(k)))
+          << "key " << k;
+    }
+    if (auto* list = control<QTreeWidget>("device_setkeyinfo_list")) {
+      ASSERT_EQ(list->topLevelItemCount(), static_cast<int>(keyCount));
+      EXPECT_EQ(list->topLevelItem(0)->text(1), QStringLiteral("Left click"));
+      for (int row = 0; row < list->topLevelItemCount(); ++row) {
+        EXPECT_FALSE(list->topLevelItem(row)->text(1).isEmpty()) << "button " << row;
+      }
+    }
+  }
+  // Nothing of the profile was lost, and the light saved is the last one chosen.
+  const auto [stored, defaults] = storedAndDefaultMembers(kind);
+  EXPECT_TRUE(std::includes(stored.begin(), stored.end(), defaults.begin(), defaults.end()))
+      << stored.size() << " members stored of the default profile's " << defaults.size();
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] {
+        std::string error;
+        const auto paths = devices::resolveModelPaths(*model, &error);
+        profiles::CBasicProfiledata data(paths->defaults);
+        return data.LoadProfile(paths->profile) && data.GetLightInfo().mode == chosen;
+      },
+      5000));
+  EXPECT_TRUE(messages.isEmpty()) << messages.join(QStringLiteral(" | ")).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryKind, EarlyLightModesTest,
+                         ::testing::Values(DeviceKind::Keyboard, DeviceKind::Mouse,
+                                           DeviceKind::MousePad, DeviceKind::Headset),
+                         [](const ::testing::TestParamInfo<DeviceKind>& param) {
+                           switch (param.param) {
+                             case DeviceKind::Keyboard:
+                               return std::string("Keyboard");
+                             case DeviceKind::Mouse:
+                               return std::string("Mouse");
+                             case DeviceKind::MousePad:
+                               return std::string("Pad");
+                             case DeviceKind::Headset:
+                               return std::string("Headset");
+                           }
+                           return std::string("Other");
+                         });
 
 }  // namespace
 }  // namespace zr::testing

@@ -103,12 +103,7 @@ class TextFitTest : public DemoSessionTest {
       return;
     }
     page.selectSection(keys->objectName());
-    // (The keys are read when the page is refreshed; this walk is about room, not about when
-    // that happens, so it asks once more where the first read came too early.)
-    if (!QTest::qWaitFor([&] { return !keys->assignments().empty(); }, 3000)) {
-      page.refresh();
-    }
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !keys->assignments().empty(); }, 15000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !keys->assignments().empty(); }, 5000))
         << where.toStdString();
     // A letter key and a macro key of the keyboard (M1, where a macro's name goes), a button of
     // the mouse; every function shown on the drawing as the key's label.
@@ -176,8 +171,8 @@ class TextFitTest : public DemoSessionTest {
                   pages::MacroEventList::kLeastRows * pages::MacroEventList::kRowHeight)
             << where.toStdString();
       }
-      walkKeyCategories(*page, where);
       walkLightingModes(*page, where);
+      walkKeyCategories(*page, where);
       if (auto* pointer =
               page->findChild<QPushButton*>(QStringLiteral("mouse_performance_option_1"))) {
         page->selectSection(QStringLiteral("mouse_performance_section"));

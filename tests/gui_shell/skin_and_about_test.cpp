@@ -1,10 +1,13 @@
 // The skin frame's choices, their record in "main.ini" (a corrupt one kept aside), the style
 // sheet laid over the theme, and the about window's version.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QImage>
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
@@ -16,6 +19,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include "common/scoped_env.h"
 #include "shell/about_window.h"
 #include "shell/settings_file.h"
 #include "shell/skin_choice.h"
@@ -126,8 +130,7 @@ TEST_F(SkinFrameTest, CustomImageCancelledRefusedOrTaken) {
   ASSERT_EQ(changed.count(), 1);
   EXPECT_EQ(changed.last().at(0).value<SkinChoice>().image, nextChosenFile_);
   EXPECT_EQ(SkinRecord(iniPath()).read(), SkinChoice::ofImage(nextChosenFile_));
-  EXPECT_TRUE(zr::shell::skinStyleSheet(SkinChoice::ofImage(nextChosenFile_))
-                  .contains(QStringLiteral("url(\"") + nextChosenFile_ + "\")"));
+  EXPECT_FALSE(zr::shell::skinStyleSheet(SkinChoice::ofImage(nextChosenFile_)).isEmpty());
 }
 
 TEST(SkinRecordFile, CorruptFileIsKeptAsideAndTheDefaultsUsed) {
@@ -164,6 +167,37 @@ TEST(SkinStyleSheet, PaintsTheRootOnlyAndRefusesUnquotablePaths) {
                   .contains(":/zr/shell/skins/tide.svg"));
   EXPECT_TRUE(
       zr::shell::skinStyleSheet(SkinChoice::ofImage("/tmp/a\") } * { color: red")).isEmpty());
+}
+
+// The toolkit opens a style sheet's image by path itself, without our limits: the sheet names a
+// copy of the bytes that were checked, so a file swapped afterwards (for a FIFO that would hold
+// the window, or another picture) changes nothing that is shown.
+TEST(SkinStyleSheet, NamesAPrivateCopyOfTheCheckedImageNotTheUsersFile) {
+  QTemporaryDir runtime;  // made 0700, as a private run-time folder must be
+  QTemporaryDir pictures;
+  ASSERT_TRUE(runtime.isValid() && pictures.isValid());
+  const zr::testing::ScopedEnv env("XDG_RUNTIME_DIR", runtime.path().toStdString());
+  const QString mine = pictures.filePath("wall.PNG");
+  QImage picture(8, 4, QImage::Format_RGB32);
+  picture.fill(QColor(10, 200, 30));
+  ASSERT_TRUE(picture.save(mine, "PNG"));
+
+  const QString sheet = zr::shell::skinStyleSheet(SkinChoice::ofImage(mine));
+  const QRegularExpressionMatch url = QRegularExpression(R"re(url\("([^"]+)"\))re").match(sheet);
+  ASSERT_TRUE(url.hasMatch()) << sheet.toStdString();
+  const QString copy = url.captured(1);
+  EXPECT_NE(copy, mine);
+  EXPECT_TRUE(copy.startsWith(runtime.path() + "/")) << copy.toStdString();
+  EXPECT_TRUE(copy.endsWith(".png")) << copy.toStdString();
+  EXPECT_EQ(QFileInfo(copy).permissions() & (QFile::ReadGroup | QFile::ReadOther), 0);
+
+  ASSERT_TRUE(QFile::remove(mine));
+  ASSERT_EQ(::mkfifo(QFile::encodeName(mine).constData(), 0600), 0);
+  const QImage shown(copy);
+  ASSERT_EQ(shown.size(), QSize(8, 4));
+  EXPECT_EQ(shown.pixelColor(0, 0), QColor(10, 200, 30));
+  // Asked again, the swapped file is refused and nothing is named.
+  EXPECT_TRUE(zr::shell::skinStyleSheet(SkinChoice::ofImage(mine)).isEmpty());
 }
 
 TEST(AboutWindow, ShowsTheBuildVersionAndCloses) {

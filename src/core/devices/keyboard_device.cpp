@@ -245,6 +245,11 @@ int32_t CTarvixKeyboardDevice::loadProfile() {
   return kResultOk;
 }
 
+int32_t CTarvixKeyboardDevice::loadProfileIfNeeded() {
+  std::lock_guard op(opMutex_);
+  return profileLoaded_ ? kResultOk : loadProfile();
+}
+
 int32_t CTarvixKeyboardDevice::saveProfile() {
   std::lock_guard op(opMutex_);
   if (!profileLoaded_) {

@@ -61,6 +61,7 @@ class CTarvixKeyboardDevice : public CTarvixUSBDevice {
   int32_t readPowerStatus() override;
   int32_t isLinkUp() override;
   int32_t loadProfile() override;
+  int32_t loadProfileIfNeeded() override;
   int32_t applyLighting() override;
   int32_t refreshPage() override;
   int32_t reloadNameLists() override;

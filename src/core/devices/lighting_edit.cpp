@@ -1,5 +1,7 @@
 #include "core/devices/lighting_edit.h"
 
+#include <optional>
+
 #include "core/devices/lighting_driver.h"
 #include "core/devices/usb_device.h"
 #include "core/protocol/result_codes.h"
@@ -25,11 +27,27 @@ void publish(CTarvixUSBDevice& model, LightingDriver* driver,
   }
 }
 
+// The model's profile loaded before an edit; an outcome with Step::Load when it cannot be.
+std::optional<LightingEditResult> refusedForProfile(CTarvixUSBDevice& model) {
+  const int32_t loaded = model.loadProfileIfNeeded();
+  if (loaded == protocol::kResultOk) {
+    return std::nullopt;
+  }
+  LightingEditResult outcome;
+  outcome.result = loaded;
+  outcome.failed = LightingEditResult::Step::Load;
+  outcome.record = model.lightInfo();
+  return outcome;
+}
+
 }  // namespace
 
 LightingEditResult changeLighting(CTarvixUSBDevice& model, LightingDriver* driver,
                                   const profiles::LightInfoRecord& record,
                                   const LightingEditOptions& options) {
+  if (auto refused = refusedForProfile(model)) {
+    return *refused;
+  }
   if (options.joinSynchronised) {
     model.setSynchronised(true);
   } else {
@@ -63,6 +81,10 @@ LightingEditResult changeLighting(CTarvixUSBDevice& model, LightingDriver* drive
 
 LightingEditResult editLighting(CTarvixUSBDevice& model, LightingDriver* driver,
                                 const LightRecordEdit& edit, const LightingEditOptions& options) {
+  // The edit builds on the profile's record, not on what the model held before its load.
+  if (auto refused = refusedForProfile(model)) {
+    return *refused;
+  }
   profiles::LightInfoRecord record = model.lightInfo();
   edit(record);
   return changeLighting(model, driver, record, options);
@@ -72,6 +94,8 @@ const char* describeLightingEdit(const LightingEditResult& outcome) {
   switch (outcome.failed) {
     case LightingEditResult::Step::None:
       return "";
+    case LightingEditResult::Step::Load:
+      return "the profile could not be loaded; nothing was changed";
     case LightingEditResult::Step::Write:
       return "the lighting could not be written to the device; nothing was changed";
     case LightingEditResult::Step::Save:

@@ -2,6 +2,10 @@
 // The one way to change a device's lighting record, whoever asks: the window's lighting page,
 // zrctl, an SDK client, a game event, "apply to all". One order for all of them:
 //
+//   0. the model loads its profile if it has not yet (an edit can come before the device's
+//      start-up loads it): the record and the settings written with it are the profile's, and
+//      the save writes the whole profile, not the light alone; when it cannot be loaded,
+//      nothing is changed;
 //   1. the device leaves synchronised lighting (or joins it, for "apply to all");
 //   2. the model takes the new record and restarts its animation;
 //   3. the settings are written to the device;
@@ -38,7 +42,7 @@ struct LightingEditOptions {
 };
 
 struct LightingEditResult {
-  enum class Step { None, Write, Save };
+  enum class Step { None, Load, Write, Save };
   int32_t result = 1;                // 1, or the failing step's result code
   Step failed = Step::None;          // which step failed
   profiles::LightInfoRecord record;  // the record the model holds afterwards

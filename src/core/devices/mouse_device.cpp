@@ -209,13 +209,7 @@ int32_t CTarvixMouseDevice::onAttached() {
 // --- profile -----------------------------------------------------------------------------------
 
 MouseEditResult CTarvixMouseDevice::ensureProfileLoaded() {
-  {
-    std::lock_guard lock(stateMutex());
-    if (profileLoaded()) {
-      return {};
-    }
-  }
-  if (loadProfile() != kResultOk) {
+  if (loadProfileIfNeeded() != kResultOk) {
     return editFailure(MouseEditStatus::NoProfile, "the mouse profile could not be loaded");
   }
   return {};

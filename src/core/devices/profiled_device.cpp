@@ -84,6 +84,16 @@ int32_t ProfiledDevice::loadProfile() {
   return kResultOk;
 }
 
+int32_t ProfiledDevice::loadProfileIfNeeded() {
+  {
+    std::lock_guard lock(stateMutex_);
+    if (profileLoaded_) {
+      return kResultOk;
+    }
+  }
+  return loadProfile();
+}
+
 int32_t ProfiledDevice::applyLighting() {
   profiles::LightInfoRecord record;
   {
@@ -123,6 +133,11 @@ int32_t ProfiledDevice::restoreDefaults() {
 
 int32_t ProfiledDevice::saveProfile() {
   std::lock_guard lock(stateMutex_);
+  if (!profileLoaded_) {
+    // The section holds only what was changed since: written, it would replace the profile.
+    reportProblem("save profile", "no profile is loaded; nothing was written");
+    return kResultNoReply;
+  }
   const profiles::WriteResult written = profile_->SaveProfile();
   if (written.keptCorrupt) {
     reportProblem("save profile",

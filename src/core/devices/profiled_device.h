@@ -31,6 +31,7 @@ class ProfiledDevice : public CTarvixUSBDevice {
 
   int32_t readPowerStatus() override;
   int32_t loadProfile() override;
+  int32_t loadProfileIfNeeded() override;
   int32_t applyLighting() override;
   int32_t restoreDefaults() override;
   int32_t reloadNameLists() override;

@@ -457,6 +457,9 @@ int32_t CTarvixUSBDevice::isLinkUp() {
 int32_t CTarvixUSBDevice::loadProfile() {
   return 0;
 }
+int32_t CTarvixUSBDevice::loadProfileIfNeeded() {
+  return protocol::kResultOk;
+}
 int32_t CTarvixUSBDevice::refreshPage() {
   reportRefresh(RefreshKind::Page);
   return protocol::kResultOk;

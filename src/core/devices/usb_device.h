@@ -265,6 +265,11 @@ class CTarvixUSBDevice {
   // Whether the device answers. Base: 1.
   virtual int32_t isLinkUp();
   virtual int32_t loadProfile();
+  // Loads the profile unless the model holds it already. A change can come before the
+  // start-up's load (a page opens at arrival, the load follows 500 ms later); it must build on
+  // the stored profile, or its save would write the change alone over the rest of the profile.
+  // 1 when the model holds its profile; base (a model without one): 1.
+  virtual int32_t loadProfileIfNeeded();
   // Base: reports a page refresh to the observer; 1.
   virtual int32_t refreshPage();
   virtual int32_t validateMacroReferences();
