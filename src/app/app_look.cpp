@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <QSvgRenderer>
 
+#include "app/tinted_icon_engine.h"
+
 // The icons are compiled into this static library; its resources must be registered by hand.
 static void initAppResources() {
   Q_INIT_RESOURCE(app_resources);
@@ -47,22 +49,11 @@ QPixmap iconPixmap(const QString& name, const QColor& colour, int size, qreal ra
 }
 
 QIcon icon(const QString& name, const QColor& colour, int size) {
-  QIcon result;
-  for (qreal ratio : {1.0, 2.0}) {
-    result.addPixmap(iconPixmap(name, colour, size, ratio), QIcon::Normal, QIcon::Off);
-    result.addPixmap(iconPixmap(name, kDisabled, size, ratio), QIcon::Disabled, QIcon::Off);
-  }
-  return result;
+  return QIcon(new TintedIconEngine(name, size, colour, std::nullopt, kDisabled));
 }
 
 QIcon toggleIcon(const QString& name, const QColor& normal, const QColor& on, int size) {
-  QIcon result;
-  for (qreal ratio : {1.0, 2.0}) {
-    result.addPixmap(iconPixmap(name, normal, size, ratio), QIcon::Normal, QIcon::Off);
-    result.addPixmap(iconPixmap(name, on, size, ratio), QIcon::Normal, QIcon::On);
-    result.addPixmap(iconPixmap(name, kDisabled, size, ratio), QIcon::Disabled, QIcon::Off);
-  }
-  return result;
+  return QIcon(new TintedIconEngine(name, size, normal, on, kDisabled));
 }
 
 QString kindIconName(DeviceKind kind) {

@@ -1,6 +1,6 @@
 #pragma once
-// The window's colours and icons. Icons are SVG drawings recoloured at load time, rendered for
-// 1x and 2x so they stay crisp at any scale factor.
+// The window's colours and icons. Icons are SVG drawings recoloured when drawn, at the size
+// and pixel ratio they are shown at (TintedIconEngine), so they stay crisp at any scale factor.
 
 #include <QColor>
 #include <QIcon>
@@ -28,7 +28,7 @@ inline const QColor kWarning = controls::palette::color(controls::palette::kWarn
 inline const QColor kError = controls::palette::color(controls::palette::kError);
 
 // One icon of the window's set (":/zr-app/icons/<name>.svg") in one colour, logical size
-// `size` pixels, rendered for 1x and 2x.
+// `size` pixels, drawn for pixel ratio `ratio`; icon() and toggleIcon() draw it when shown.
 QPixmap iconPixmap(const QString& name, const QColor& colour, int size, qreal ratio);
 QIcon icon(const QString& name, const QColor& colour, int size);
 // normal: off state, on: checked state.

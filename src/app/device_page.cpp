@@ -45,18 +45,6 @@ DevicePage::DevicePage(devices::CTarvixUSBDevice* model, DeviceKind kind, QWidge
   title_ = label(this, "page_title");
   subtitle_ = label(this, "page_subtitle");
 
-  if (kind == DeviceKind::Keyboard) {
-    auto* keyboard = new controls::KeyboardPicture(this);
-    keyboard->setFocusPolicy(Qt::NoFocus);  // a section that picks keys gives it focus
-    picture_ = keyboard;
-  } else {
-    auto* device = new controls::DevicePicture(this);
-    device->setKind(kind);
-    device->setFocusPolicy(Qt::NoFocus);
-    picture_ = device;
-  }
-  picture_->setObjectName(QStringLiteral("device_picture"));
-
   sectionTabs_ = new QTabBar(this);
   sectionTabs_->setObjectName(QStringLiteral("device_function_tabs"));
   sectionTabs_->setDrawBase(false);
@@ -91,21 +79,63 @@ DevicePage::DevicePage(devices::CTarvixUSBDevice* model, DeviceKind kind, QWidge
   layout->setSpacing(8);
   layout->addLayout(header);
   if (kind == DeviceKind::Keyboard) {
-    // The keyboard is wide: its drawing spans the page above the sections.
-    layout->addWidget(picture_, 2);
+    // The keyboard is wide: its drawing spans the page above the sections (put in place by
+    // buildPicture, after the header).
+    pictureLayout_ = layout;
     layout->addLayout(sectionColumn, 3);
   } else {
     auto* body = new QHBoxLayout;
     body->setSpacing(24);
-    // The drawing grows with the window, the sections first getting the room they need.
-    picture_->setMinimumWidth(200);
-    picture_->setMaximumWidth(420);
-    picture_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
-    body->addWidget(picture_, 1);
+    pictureLayout_ = body;
     body->addLayout(sectionColumn, 3);
     layout->addLayout(body, 1);
   }
   retranslate();
+}
+
+void DevicePage::buildPicture() {
+  if (kind_ == DeviceKind::Keyboard) {
+    auto* keyboard = new controls::KeyboardPicture(this);
+    keyboard->setFocusPolicy(Qt::NoFocus);  // a section that picks keys gives it focus
+    keyboard->setLayoutIndex(keyboardLayout_);
+    picture_ = keyboard;
+  } else {
+    auto* device = new controls::DevicePicture(this);
+    device->setKind(kind_);
+    device->setFocusPolicy(Qt::NoFocus);
+    picture_ = device;
+  }
+  picture_->setObjectName(QStringLiteral("device_picture"));
+  if (kind_ == DeviceKind::Keyboard) {
+    pictureLayout_->insertWidget(1, picture_, 2);  // after the header
+  } else {
+    // The drawing grows with the window, the sections first getting the room they need.
+    picture_->setMinimumWidth(200);
+    picture_->setMaximumWidth(420);
+    picture_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+    pictureLayout_->insertWidget(0, picture_, 1);
+  }
+}
+
+void DevicePage::setKeyboardLayout(int index) {
+  keyboardLayout_ = index;
+  if (auto* keyboard = qobject_cast<controls::KeyboardPicture*>(picture_)) {
+    keyboard->setLayoutIndex(index);
+  }
+}
+
+void DevicePage::ensureBuilt() {
+  if (built_) {
+    return;
+  }
+  built_ = true;
+  buildPicture();
+  pages::PageContext context = context_;
+  context.picture = picture_;
+  if (headerBuilder_) {
+    setHeaderControl(headerBuilder_(context, *this));
+  }
+  showSection(sectionTabs_->currentIndex());
 }
 
 QWidget* DevicePage::buildInfoCard() {
@@ -144,19 +174,65 @@ QWidget* DevicePage::buildInfoCard() {
   return card;
 }
 
-int DevicePage::addSection(pages::DeviceSection* section) {
-  // Sections go before the device information, which stays last.
+int DevicePage::addSection(SectionSpec spec) {
+  // Sections go before the device information, which stays last. Until it is made, an empty
+  // stand-in holds the section's place.
   const int index = sections_->count() - 1;
-  sections_->insertWidget(index, section);
-  sectionTabs_->insertTab(index, section->sectionTitle());
-  sectionTitles_.insert(sectionTitles_.begin() + index,
-                        [section] { return section->sectionTitle(); });
+  auto* standIn = new QWidget(sections_);
+  standIn->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+  sections_->insertWidget(index, standIn);
+  sectionTitles_.insert(sectionTitles_.begin() + index, spec.title);
+  specs_.push_back(std::move(spec));
+  sectionTabs_->insertTab(index, sectionTitles_[index]());
   sectionTabs_->setCurrentIndex(0);
-  showSection(0);
+  if (built_) {
+    showSection(0);
+  }
   return index;
 }
 
+pages::DeviceSection* DevicePage::ensureSection(int index) {
+  if (index < 0 || index >= static_cast<int>(specs_.size())) {
+    return nullptr;
+  }
+  QWidget* standIn = sections_->widget(index);
+  if (auto* made = qobject_cast<pages::DeviceSection*>(standIn)) {
+    return made;
+  }
+  pages::PageContext context = context_;
+  context.picture = picture_;
+  const SectionSpec& spec = specs_[static_cast<std::size_t>(index)];
+  pages::DeviceSection* section = spec.build(context, *this);
+  section->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+  const bool shown = sections_->currentWidget() == standIn;
+  sections_->insertWidget(index, section);
+  if (shown) {
+    sections_->setCurrentWidget(section);
+  }
+  sections_->removeWidget(standIn);
+  delete standIn;
+  // Made after the device was read: it reads now, as the sections made at the start did then.
+  if (deviceRead_) {
+    section->deviceRefreshed();
+  }
+  return section;
+}
+
+pages::DeviceSection* DevicePage::ensureSection(const QString& objectName) {
+  for (std::size_t i = 0; i < specs_.size(); ++i) {
+    if (specs_[i].objectName == objectName) {
+      ensureBuilt();
+      return ensureSection(static_cast<int>(i));
+    }
+  }
+  return nullptr;
+}
+
 void DevicePage::showSection(int index) {
+  if (!built_) {
+    return;  // the tab's choice is kept; ensureBuilt shows it
+  }
+  ensureSection(index);
   sections_->setCurrentIndex(index);
   // Only the shown section asks for room: the others would make the page as tall as the
   // tallest of them.
@@ -173,6 +249,7 @@ void DevicePage::showSection(int index) {
 }
 
 void DevicePage::setHeaderControl(QWidget* control) {
+  headerControl_ = control;
   control->setParent(this);
   headerControls_->addWidget(control, 0, Qt::AlignVCenter);
   // Reading order: the header's controls, then the section tabs, then the section.
@@ -198,23 +275,26 @@ void DevicePage::setRuleHolder(const QString& program) {
 
 QStringList DevicePage::sectionNames() const {
   QStringList names;
-  for (int i = 0; i < sections_->count(); ++i) {
-    names << sections_->widget(i)->objectName();
+  for (const SectionSpec& spec : specs_) {
+    names << spec.objectName;
   }
+  names << infoCard_->objectName();
   return names;
 }
 
 bool DevicePage::selectSection(const QString& objectName) {
-  for (int i = 0; i < sections_->count(); ++i) {
-    if (sections_->widget(i)->objectName() == objectName) {
-      sectionTabs_->setCurrentIndex(i);
-      return true;
-    }
+  const QStringList names = sectionNames();
+  const int index = static_cast<int>(names.indexOf(objectName));
+  if (index < 0) {
+    return false;
   }
-  return false;
+  ensureBuilt();
+  sectionTabs_->setCurrentIndex(index);
+  return true;
 }
 
 void DevicePage::refresh() {
+  deviceRead_ = true;
   for (int i = 0; i < sections_->count(); ++i) {
     if (auto* section = qobject_cast<pages::DeviceSection*>(sections_->widget(i))) {
       section->deviceRefreshed();
@@ -225,6 +305,7 @@ void DevicePage::refresh() {
 }
 
 void DevicePage::deviceLeft() {
+  deviceRead_ = false;
   for (int i = 0; i < sections_->count(); ++i) {
     if (auto* section = qobject_cast<pages::DeviceSection*>(sections_->widget(i))) {
       section->deviceLeft();

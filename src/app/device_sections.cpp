@@ -34,86 +34,131 @@ void restartAfterProfiles(pages::KeyAssignmentSection* keys, pages::CDeviceProfi
                    &pages::KeyAssignmentSection::restart);
 }
 
+// The lighting section, every kind's first tab. Its "apply to all" acts on every attached
+// device; its music button opens the music window, fed with the section's live spectrum.
+DevicePage::SectionSpec lightingSection() {
+  return {QStringLiteral("brimo_light"), &pages::LightingSection::title,
+          [](const pages::PageContext& context, DevicePage& page) {
+            auto* lighting = new pages::LightingSection(context, &page);
+            QObject::connect(lighting, &pages::LightingSection::applyToAllRequested, &page,
+                             [&page] { applyToAllFrom(page); });
+            QObject::connect(
+                lighting, &pages::LightingSection::musicWindowRequested, &page,
+                [&page, section = QPointer<pages::LightingSection>(lighting),
+                 session = lighting->music()] {
+                  pages::MusicWindow* music = openMusicWindowFrom(
+                      page, [section] { return section ? section->currentBands() : std::nullopt; });
+                  // A colour chosen while the music plays tints the keys at once. The session
+                  // is the section's child, and this connection ends with the section, so the
+                  // pointer holds. (Opening the window again raises the same one: connect
+                  // once.)
+                  if (music == nullptr || session == nullptr ||
+                      music->property("zr_tint_connected").toBool()) {
+                    return;
+                  }
+                  music->setProperty("zr_tint_connected", true);
+                  QObject::connect(music, &pages::MusicWindow::musicColourChosen, session,
+                                   [session](int r, int g, int b) {
+                                     session->setColour(lighting::Rgb{
+                                         static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(g),
+                                         static_cast<std::uint8_t>(b)});
+                                   });
+                });
+            return lighting;
+          }};
+}
+
+// The key (or button) section. Whichever of it and the macro section is made second links
+// them.
+DevicePage::SectionSpec keySection(DeviceKind kind) {
+  return {QStringLiteral("KeySetControlItem"),
+          [kind] { return pages::KeyAssignmentSection::title(kind); },
+          [](const pages::PageContext& context, DevicePage& page) {
+            auto* keys = new pages::KeyAssignmentSection(context, &page);
+            if (auto* profiles = qobject_cast<pages::CDeviceProfileUI*>(page.headerControl())) {
+              restartAfterProfiles(keys, profiles);
+            }
+            if (auto* macros = page.builtSection<pages::MacroSection>()) {
+              followMacroNames(keys, macros);
+            }
+            return keys;
+          }};
+}
+
+DevicePage::SectionSpec macroSection() {
+  return {QStringLiteral("macro_section"), &pages::MacroSection::title,
+          [](const pages::PageContext& context, DevicePage& page) {
+            auto* macros = new pages::MacroSection(context, &page);
+            if (auto* keys = page.builtSection<pages::KeyAssignmentSection>()) {
+              followMacroNames(keys, macros);
+            }
+            return macros;
+          }};
+}
+
+// A section that needs nothing but the context.
+template <typename Section>
+DevicePage::SectionSpec plainSection(const char* objectName) {
+  return {QString::fromLatin1(objectName), &Section::title,
+          [](const pages::PageContext& context, DevicePage& page) -> pages::DeviceSection* {
+            return new Section(context, &page);
+          }};
+}
+
+// The headset's equaliser and microphone sections share one link to its audio, made with the
+// first of them.
+template <typename Section>
+DevicePage::SectionSpec headsetAudioSection(const char* objectName) {
+  return {QString::fromLatin1(objectName), &Section::title,
+          [](const pages::PageContext& context, DevicePage& page) -> pages::DeviceSection* {
+            auto* audio =
+                page.findChild<pages::HeadsetAudioLink*>(QString(), Qt::FindDirectChildrenOnly);
+            if (audio == nullptr) {
+              audio = new pages::HeadsetAudioLink(context.edits, context.headsetAudio, &page);
+            }
+            return new Section(context, audio, &page);
+          }};
+}
+
 }  // namespace
 
 // Tab order on the page is the order of the calls; the device information comes last by
 // itself. Keyboard: lighting, keys, macros, system. Mouse: lighting, buttons, performance,
 // fire keys, macros. Mouse pad: lighting. Headset: lighting, equaliser, microphone.
 void addDeviceSections(DevicePage& page, const pages::PageContext& context) {
-  // Setting the page up gives the model its name lists and the effect codes of its light modes
-  // (from the program data), so a lighting write made before any profile load (apply to all
-  // reaching a device that only read its settings back) sends the right codes.
-  if (context.model != nullptr) {
-    context.model->run([](devices::CTarvixUSBDevice& m) { m.reloadNameLists(); });
-  }
+  page.setSectionContext(context);
   // Every page carries the device's profiles in its header.
-  auto* profiles = new pages::CDeviceProfileUI(context, &page);
-  page.setHeaderControl(profiles);
-  // Another profile drops what the page holds unsaved: the page settles it first.
-  profiles->setUnsavedGuard([guard = QPointer<DevicePage>(&page)](auto then) {
-    if (DevicePage* owner = guard.data()) {
-      owner->settleUnsaved(std::move(then));
-    } else {
-      then(true);
-    }
+  page.setHeaderBuilder([](const pages::PageContext& sectionContext, DevicePage& owner) {
+    auto* profiles = new pages::CDeviceProfileUI(sectionContext, &owner);
+    // Another profile drops what the page holds unsaved: the page settles it first.
+    profiles->setUnsavedGuard([guard = QPointer<DevicePage>(&owner)](auto then) {
+      if (DevicePage* held = guard.data()) {
+        held->settleUnsaved(std::move(then));
+      } else {
+        then(true);
+      }
+    });
+    return profiles;
   });
-  // Every kind's first tab: lighting. Its "apply to all" acts on every attached device; its
-  // music button opens the music window, fed with the section's live spectrum.
-  auto* lighting = new pages::LightingSection(context);
-  page.addSection(lighting);
-  QObject::connect(lighting, &pages::LightingSection::applyToAllRequested, &page,
-                   [&page] { applyToAllFrom(page); });
-  QObject::connect(
-      lighting, &pages::LightingSection::musicWindowRequested, &page,
-      [&page, section = QPointer<pages::LightingSection>(lighting), session = lighting->music()] {
-        pages::MusicWindow* music = openMusicWindowFrom(
-            page, [section] { return section ? section->currentBands() : std::nullopt; });
-        // A colour chosen while the music plays tints the keys at once. The session is the
-        // section's child, and this connection ends with the section, so the pointer holds.
-        // (Opening the window again raises the same one: connect once.)
-        if (music == nullptr || session == nullptr ||
-            music->property("zr_tint_connected").toBool()) {
-          return;
-        }
-        music->setProperty("zr_tint_connected", true);
-        QObject::connect(music, &pages::MusicWindow::musicColourChosen, session,
-                         [session](int r, int g, int b) {
-                           session->setColour(lighting::Rgb{static_cast<std::uint8_t>(r),
-                                                            static_cast<std::uint8_t>(g),
-                                                            static_cast<std::uint8_t>(b)});
-                         });
-      });
+  page.addSection(lightingSection());
   switch (context.kind) {
-    case DeviceKind::Keyboard: {
-      auto* keys = new pages::KeyAssignmentSection(context, &page);
-      page.addSection(keys);
-      restartAfterProfiles(keys, profiles);
-      auto* macros = new pages::MacroSection(context, &page);
-      page.addSection(macros);
-      followMacroNames(keys, macros);
-      page.addSection(new pages::KeyboardSystemSection(context, &page));
+    case DeviceKind::Keyboard:
+      page.addSection(keySection(context.kind));
+      page.addSection(macroSection());
+      page.addSection(plainSection<pages::KeyboardSystemSection>("keyboard_system_section"));
       break;
-    }
-    case DeviceKind::Mouse: {
-      auto* keys = new pages::KeyAssignmentSection(context, &page);
-      page.addSection(keys);
-      restartAfterProfiles(keys, profiles);
-      page.addSection(new pages::MousePerformanceSection(context, &page));
-      page.addSection(new pages::FireKeySection(context, &page));
-      auto* macros = new pages::MacroSection(context, &page);
-      page.addSection(macros);
-      followMacroNames(keys, macros);
+    case DeviceKind::Mouse:
+      page.addSection(keySection(context.kind));
+      page.addSection(plainSection<pages::MousePerformanceSection>("mouse_performance_section"));
+      page.addSection(plainSection<pages::FireKeySection>("fire_key_section"));
+      page.addSection(macroSection());
       break;
-    }
     case DeviceKind::MousePad:
       break;
-    case DeviceKind::Headset: {
-      // The equaliser and microphone sections share one link to the headset's audio.
-      auto* audio = new pages::HeadsetAudioLink(context.edits, context.headsetAudio, &page);
-      page.addSection(new pages::EqualiserSection(context, audio));
-      page.addSection(new pages::HeadsetVoiceSection(context, audio));
+    case DeviceKind::Headset:
+      page.addSection(headsetAudioSection<pages::EqualiserSection>("equaliser"));
+      page.addSection(headsetAudioSection<pages::HeadsetVoiceSection>("microphone"));
       break;
-    }
   }
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// The sections each kind of device page shows, built once per product, and the windows the
-// sections open.
+// The sections each kind of device page shows (each made on its first showing, see DevicePage),
+// and the windows the sections open.
 
 #include "app/child_windows.h"
 #include "app/device_page.h"
@@ -9,6 +9,8 @@
 
 namespace zr::app {
 
+// Gives the page its header control and sections; context is what they are made with (the
+// page adds its drawing).
 void addDeviceSections(DevicePage& page, const pages::PageContext& context);
 
 // What the lighting section's "apply to all" and music buttons do on a page of the window

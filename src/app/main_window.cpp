@@ -14,7 +14,6 @@
 #include "app/device_page.h"
 #include "app/device_power_ui.h"
 #include "app/device_sections.h"
-#include "controls/keyboard_picture.h"
 #include "core/devices/lighting_driver.h"
 #include "pages/sync_lighting_action.h"
 
@@ -75,7 +74,7 @@ QWidget* MainWindow::buildTitleBar() {
   bar->setObjectName(QStringLiteral("title_bar"));
   bar->setFixedHeight(48);
   auto* logo = new QLabel(bar);
-  logo->setPixmap(look::programIcon().pixmap(QSize(28, 28), devicePixelRatioF()));
+  logo->setPixmap(windowIcon().pixmap(QSize(28, 28), devicePixelRatioF()));
   title_ = new QLabel(QStringLiteral("ZR Keyboard"), bar);
   title_->setObjectName(QStringLiteral("title_label"));
 
@@ -193,6 +192,11 @@ void MainWindow::buildProduct(devices::CTarvixUSBDevice* model) {
   Product p;
   p.model = model;
   p.kind = *kind;
+  // Setting the product up gives the model its name lists and the effect codes of its light
+  // modes (from the program data), so a lighting write made before any profile load (apply to
+  // all reaching a device that only read its settings back) sends the right codes. The page's
+  // widgets wait for its first showing.
+  model->run([](devices::CTarvixUSBDevice& m) { m.reloadNameLists(); });
   p.page = new DevicePage(model, *kind, pages_);
   pages::PageContext context;
   context.model = model;
@@ -201,12 +205,9 @@ void MainWindow::buildProduct(devices::CTarvixUSBDevice* model) {
   context.events = &events_;
   context.lighting = lighting_;
   context.manager = manager_;
-  context.picture = p.page->picture();
   context.headsetAudio = audioFor_ ? audioFor_(model) : nullptr;
   addDeviceSections(*p.page, context);
-  if (auto* keyboard = qobject_cast<controls::KeyboardPicture*>(p.page->picture())) {
-    keyboard->setLayoutIndex(keyboardLayout_);
-  }
+  p.page->setKeyboardLayout(keyboardLayout_);
   if (const auto held = ruleHolders_.find(*kind); held != ruleHolders_.end()) {
     p.page->setRuleHolder(held->second);
   }
@@ -440,6 +441,12 @@ void MainWindow::applyState() {
   pages_->setVisible(any);
   if (selected >= 0) {
     const Product& p = products_[selected];
+    // A page is built the first time it shows: now if the window is up (else setVisible), or
+    // while the first scan runs when its end shows the window (the GUI thread waits for the
+    // scan then, and the first device to arrive keeps the selection).
+    if (isVisible() || (!firstScanDone_ && showsAfterFirstScan_)) {
+      p.page->ensureBuilt();
+    }
     pages_->setCurrentIndex(p.entry->pageIndex());
     powers_->setCurrentIndex(p.entry->powerIndex() >= 0 ? p.entry->powerIndex() : 0);
   } else {
@@ -578,10 +585,19 @@ void MainWindow::setRuleHolder(DeviceKind kind, const QString& program) {
 void MainWindow::setKeyboardLayout(int index) {
   keyboardLayout_ = index;
   for (const Product& p : products_) {
-    if (auto* keyboard = qobject_cast<controls::KeyboardPicture*>(p.page->picture())) {
-      keyboard->setLayoutIndex(index);
+    p.page->setKeyboardLayout(index);
+  }
+}
+
+void MainWindow::setVisible(bool visible) {
+  // The selected page is built before the window shows it, so it shows whole at once (a page
+  // built while shown would show its new widgets an event later).
+  if (visible) {
+    if (const int selected = state_.selected(); selected >= 0) {
+      products_[selected].page->ensureBuilt();
     }
   }
+  QMainWindow::setVisible(visible);
 }
 
 void MainWindow::setSkinStyleSheet(const QString& sheet) {

@@ -131,6 +131,10 @@ class MainWindow : public QMainWindow {
   bool sdkInControl() const { return sdkInControl_; }
   const QString& sdkClient() const { return sdkClient_; }
 
+ public:
+  // Showing builds the selected page first (pages are built on their first showing).
+  void setVisible(bool visible) override;
+
  protected:
   void closeEvent(QCloseEvent* event) override;
   void changeEvent(QEvent* event) override;

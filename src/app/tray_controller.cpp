@@ -27,7 +27,8 @@ TrayController::TrayController(MainWindow& window, DemoDevices* demo, QObject* p
   connect(about_, &QAction::triggered, this, &TrayController::aboutRequested);
   connect(exit_, &QAction::triggered, &window_, &MainWindow::requestExit);
 
-  icon_.setIcon(look::programIcon());
+  // The window's icon: its sizes are drawn once for both.
+  icon_.setIcon(window_.windowIcon());
   icon_.setToolTip(QStringLiteral("ZR Keyboard"));
   icon_.setContextMenu(&menu_);
   connect(&icon_, &QSystemTrayIcon::activated, this, &TrayController::activate);

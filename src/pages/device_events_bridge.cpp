@@ -34,7 +34,14 @@ void DeviceEventsBridge::onModelCreated(devices::CTarvixUSBDevice& model) {
 
 void DeviceEventsBridge::onEntryVisibility(devices::CTarvixUSBDevice& model, bool shown) {
   auto* m = &model;
-  post([this, m, shown] { emit entryVisibility(m, shown); });
+  post([this, m, shown] {
+    if (shown) {
+      shownModels_.insert(m);
+    } else {
+      shownModels_.erase(m);
+    }
+    emit entryVisibility(m, shown);
+  });
 }
 
 void DeviceEventsBridge::onLinkState(devices::CTarvixUSBDevice& model, int pageIndex, int state) {

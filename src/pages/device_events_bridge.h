@@ -10,6 +10,7 @@
 #include <QByteArray>
 #include <QObject>
 #include <QString>
+#include <set>
 
 #include "core/devices/device_observer.h"
 #include "core/devices/usb_device.h"
@@ -34,6 +35,10 @@ class DeviceEventsBridge : public QObject, public devices::DeviceObserver {
   void onOperationFailed(devices::CTarvixUSBDevice* model, std::string_view operation,
                          int32_t result, std::string_view reason) override;
 
+  // The models whose entries are shown, as of the last entryVisibility emitted: what a view
+  // made after those signals starts from.
+  const std::set<devices::CTarvixUSBDevice*>& shownModels() const { return shownModels_; }
+
  signals:
   void deviceArrived(int slotIndex, int deviceType, int role);
   void deviceRemoved(int slotIndex, int deviceType, int role);
@@ -52,6 +57,8 @@ class DeviceEventsBridge : public QObject, public devices::DeviceObserver {
   // Runs f on this object's thread, later, in posting order.
   template <typename F>
   void post(F&& f);
+
+  std::set<devices::CTarvixUSBDevice*> shownModels_;
 };
 
 }  // namespace zr::pages

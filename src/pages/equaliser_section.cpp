@@ -116,7 +116,7 @@ EqualiserSection::EqualiserSection(const PageContext& context, HeadsetAudioLink*
   showState();
 }
 
-QString EqualiserSection::sectionTitle() const {
+QString EqualiserSection::title() {
   //% "Equaliser"
   return qtTrId("hs_tab_equaliser");
 }

@@ -29,7 +29,9 @@ class EqualiserSection : public DeviceSection {
  public:
   EqualiserSection(const PageContext& context, HeadsetAudioLink* link, QWidget* parent = nullptr);
 
-  QString sectionTitle() const override;
+  // The tab title, known before the section is built.
+  static QString title();
+  QString sectionTitle() const override { return title(); }
   void deviceRefreshed() override;
 
  protected:

@@ -216,7 +216,7 @@ FireKeySection::FireKeySection(const PageContext& context, QWidget* parent)
   ensureFiles();
 }
 
-QString FireKeySection::sectionTitle() const {
+QString FireKeySection::title() {
   //% "Fire keys"
   return qtTrId("fire_key_section_text");
 }

@@ -41,7 +41,9 @@ class FireKeySection : public DeviceSection {
 
   explicit FireKeySection(const PageContext& context, QWidget* parent = nullptr);
 
-  QString sectionTitle() const override;
+  // The tab title, known before the section is built.
+  static QString title();
+  QString sectionTitle() const override { return title(); }
 
   void selectGun(int gun);
   void selectShot(int shot);

@@ -111,7 +111,7 @@ HeadsetVoiceSection::HeadsetVoiceSection(const PageContext& context, HeadsetAudi
   retranslate();
 }
 
-QString HeadsetVoiceSection::sectionTitle() const {
+QString HeadsetVoiceSection::title() {
   //% "Microphone"
   return qtTrId("hs_tab_microphone");
 }

@@ -27,7 +27,9 @@ class HeadsetVoiceSection : public DeviceSection {
   HeadsetVoiceSection(const PageContext& context, HeadsetAudioLink* link,
                       QWidget* parent = nullptr);
 
-  QString sectionTitle() const override;
+  // The tab title, known before the section is built.
+  static QString title();
+  QString sectionTitle() const override { return title(); }
   void deviceRefreshed() override;
 
  protected:

@@ -238,8 +238,8 @@ controls::DevicePicture* KeyAssignmentSection::devicePicture() const {
   return qobject_cast<controls::DevicePicture*>(picture);
 }
 
-QString KeyAssignmentSection::sectionTitle() const {
-  if (keyboard()) {
+QString KeyAssignmentSection::title(DeviceKind kind) {
+  if (kind == DeviceKind::Keyboard) {
     //% "Keys"
     return qtTrId("keyset_section_keyboard_text");
   }

@@ -64,7 +64,9 @@ class KeyAssignmentSection : public DeviceSection {
  public:
   explicit KeyAssignmentSection(const PageContext& context, QWidget* parent = nullptr);
 
-  QString sectionTitle() const override;
+  // The tab title on a page of that kind, known before the section is built.
+  static QString title(DeviceKind kind);
+  QString sectionTitle() const override { return title(context().kind); }
   void deviceRefreshed() override;
   void deviceLeft() override;
   // Key changes applied (in the model) but not yet written to the device: asks to save them to

@@ -155,7 +155,7 @@ KeyboardSystemSection::KeyboardSystemSection(const PageContext& context, QWidget
   retranslate();
 }
 
-QString KeyboardSystemSection::sectionTitle() const {
+QString KeyboardSystemSection::title() {
   //% "System"
   return qtTrId("keyboard_system_section_text");
 }

@@ -34,7 +34,9 @@ class KeyboardSystemSection : public DeviceSection {
  public:
   explicit KeyboardSystemSection(const PageContext& context, QWidget* parent = nullptr);
 
-  QString sectionTitle() const override;
+  // The tab title, known before the section is built.
+  static QString title();
+  QString sectionTitle() const override { return title(); }
   // The keyboard's own settings are not keys of the drawing: the section takes the drawing's room.
   bool usesDrawing() const override { return false; }
   void deviceRefreshed() override;

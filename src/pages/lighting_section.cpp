@@ -179,6 +179,12 @@ LightingSection::LightingSection(const PageContext& context, QWidget* parent)
             [this, keyboard] { paintKeys(keyboard->selection(), paintPanel_->paintColour()); });
   }
   if (context.events != nullptr) {
+    // A section made after devices came (a page built on its first showing, a device plugged in
+    // beside others) starts from the entries shown now; the signal keeps it current.
+    for (devices::CTarvixUSBDevice* model : context.events->shownModels()) {
+      shownDevices_.insert(model);
+    }
+    applyToAllAllowed_ = shownDevices_.size() >= 2;
     connect(context.events, &DeviceEventsBridge::modelRefreshed, this,
             [this](devices::CTarvixUSBDevice* model, int) {
               if (model == this->context().model) {
@@ -443,7 +449,7 @@ QWidget* LightingSection::buildMusicColumn() {
   return column;
 }
 
-QString LightingSection::sectionTitle() const {
+QString LightingSection::title() {
   //% "Lighting"
   return qtTrId("page_section_lighting_text");
 }

@@ -58,7 +58,9 @@ class LightingSection : public DeviceSection {
   LightingSection(const PageContext& context, QWidget* parent = nullptr);
   ~LightingSection() override;
 
-  QString sectionTitle() const override;
+  // The tab title, known before the section is built.
+  static QString title();
+  QString sectionTitle() const override { return title(); }
   void deviceRefreshed() override;
 
   // Whether "deng_same_mode" may be offered (at least two devices are shown).

@@ -341,7 +341,7 @@ MacroSection::~MacroSection() {
   lockForRecording(false);
 }
 
-QString MacroSection::sectionTitle() const {
+QString MacroSection::title() {
   //% "Macros"
   return qtTrId("macro_section_text");
 }

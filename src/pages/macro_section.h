@@ -68,7 +68,9 @@ class MacroSection : public DeviceSection {
   explicit MacroSection(const PageContext& context, QWidget* parent = nullptr);
   ~MacroSection() override;
 
-  QString sectionTitle() const override;
+  // The tab title, known before the section is built.
+  static QString title();
+  QString sectionTitle() const override { return title(); }
   // Macros are not keys of the drawing: the section takes the drawing's room.
   bool usesDrawing() const override { return false; }
   void deviceRefreshed() override;

@@ -266,7 +266,7 @@ QWidget* MousePerformanceSection::buildPointerPage() {
   return page;
 }
 
-QString MousePerformanceSection::sectionTitle() const {
+QString MousePerformanceSection::title() {
   //% "Performance"
   return qtTrId("mouse_performance_section_text");
 }

@@ -53,7 +53,9 @@ class MousePerformanceSection : public DeviceSection {
  public:
   explicit MousePerformanceSection(const PageContext& context, QWidget* parent = nullptr);
 
-  QString sectionTitle() const override;
+  // The tab title, known before the section is built.
+  static QString title();
+  QString sectionTitle() const override { return title(); }
   void deviceRefreshed() override;
 
   // The state last shown (tests and the page's own checks).

@@ -27,6 +27,13 @@ TEST_F(DevicePageTest, EveryPageEndsWithTheDeviceInformationAndSwitchesByTab) {
     EXPECT_EQ(tabs->count(), names.size());
     tabs->setCurrentIndex(tabs->count() - 1);
     EXPECT_EQ(stack->currentWidget()->objectName(), QStringLiteral("device_info_section"));
+    // Every tab shows the section of its name (each made on its first showing).
+    for (int i = 0; i < names.size(); ++i) {
+      EXPECT_TRUE(page->selectSection(names[i]));
+      EXPECT_EQ(tabs->currentIndex(), i);
+      EXPECT_EQ(stack->currentWidget()->objectName(), names[i]);
+      EXPECT_TRUE(stack->currentWidget()->isVisible());
+    }
     EXPECT_TRUE(page->selectSection(names.front()));
     EXPECT_EQ(tabs->currentIndex(), 0);
     EXPECT_FALSE(page->selectSection(QStringLiteral("no_such_section")));

@@ -320,6 +320,29 @@ TEST_F(WindowTest, NoDeviceOkHidesToTheTrayOnlyWhereThereIsOne) {
   EXPECT_FALSE(window().isVisible());
 }
 
+// Started hidden in the tray, the window makes no page; showing it makes the selected one.
+TEST_F(WindowTest, StartedHiddenMakesNoPageUntilTheWindowShows) {
+  startHidden_ = true;
+  std::unique_ptr<QSignalSpy> firstScan;
+  start("pad", [&](sim::SimTransport&) {
+    firstScan =
+        std::make_unique<QSignalSpy>(&session_->events(), &DeviceEventsBridge::firstScanDone);
+  });
+  ASSERT_TRUE(waitShown(1));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return firstScan->size() == 1; }, 5000));
+  ASSERT_EQ(window().currentDevice(), modelOf(DeviceKind::MousePad));
+  for (devices::CTarvixUSBDevice* model : window().models()) {
+    EXPECT_FALSE(window().pageFor(model)->isBuilt());
+  }
+  window().showAndRaise();
+  DevicePage* page = window().pageFor(modelOf(DeviceKind::MousePad));
+  EXPECT_TRUE(page->isBuilt());
+  ASSERT_NE(page->currentSection(), nullptr);
+  EXPECT_EQ(page->currentSection()->objectName(), QStringLiteral("brimo_light"));
+  EXPECT_TRUE(page->currentSection()->isVisible());
+  EXPECT_FALSE(window().pageFor(modelOf(DeviceKind::Keyboard))->isBuilt());
+}
+
 // A device plugged in while the window is hidden or minimised brings it to the front; the
 // devices of the first scan do not, when the program was started hidden.
 TEST_F(WindowTest, ADeviceArrivingShowsTheHiddenWindow) {

@@ -40,7 +40,7 @@ class HeadsetPagesTest : public DemoSessionTest {
 
 TEST_F(HeadsetPagesTest, MicrophoneLevel69ReachesTheCardAndComesBack) {
   start("headset");
-  ASSERT_NE(openPage(DeviceKind::Headset), nullptr);
+  ASSERT_NE(openSection(DeviceKind::Headset, QStringLiteral("microphone")), nullptr);
   auto* slider = child<QSlider>(QStringLiteral("6533_MicIn_slider"));
   ASSERT_NE(slider, nullptr);
   ASSERT_TRUE(QTest::qWaitFor([&] { return slider->isEnabled(); }, 5000));
@@ -65,7 +65,7 @@ TEST_F(HeadsetPagesTest, MicrophoneLevel69ReachesTheCardAndComesBack) {
 
 TEST_F(HeadsetPagesTest, CustomEqualisersSaveAndDeleteKeepNamesAndBandsPaired) {
   start("headset");
-  ASSERT_NE(openPage(DeviceKind::Headset), nullptr);
+  ASSERT_NE(openSection(DeviceKind::Headset, QStringLiteral("equaliser")), nullptr);
   auto* preset4 = child<QRadioButton>(QStringLiteral("6533_eq_option_4"));
   ASSERT_TRUE(QTest::qWaitFor([&] { return preset4->isEnabled(); }, 5000));
   preset4->click();
@@ -121,7 +121,7 @@ TEST_F(HeadsetPagesTest, CustomEqualisersSaveAndDeleteKeepNamesAndBandsPaired) {
 // page lets nothing be changed before that load, which would drop the band.)
 TEST_F(HeadsetPagesTest, ABandMovedRightAfterAPresetStays) {
   start("headset");
-  ASSERT_NE(openPage(DeviceKind::Headset), nullptr);
+  ASSERT_NE(openSection(DeviceKind::Headset, QStringLiteral("equaliser")), nullptr);
   auto* preset4 = child<QRadioButton>(QStringLiteral("6533_eq_option_4"));
   auto* custom = child<QRadioButton>(QStringLiteral("6533_eq_option_13"));
   auto* band3 = child<QSlider>(QStringLiteral("6533_eq_hz_slider_3"));
@@ -167,7 +167,9 @@ TEST_F(HeadsetPagesTest, MicrophoneProcessingSwitchesAreStoredAndSayTheyAreNotAp
 
 TEST_F(HeadsetPagesTest, AHeadsetWithoutASoundCardShowsAHintAndDisabledControls) {
   start("headset", [](sim::SimTransport& sim) { sim.audio().setCardPresent(false); });
-  ASSERT_NE(openPage(DeviceKind::Headset), nullptr);
+  // Both sections, each shown once.
+  ASSERT_NE(openSection(DeviceKind::Headset, QStringLiteral("microphone")), nullptr);
+  ASSERT_TRUE(window().pageFor(headset())->selectSection(QStringLiteral("equaliser")));
   QTest::qWait(300);
   auto* slider = child<QSlider>(QStringLiteral("6533_MicIn_slider"));
   auto* preset = child<QRadioButton>(QStringLiteral("6533_eq_option_1"));

@@ -715,10 +715,11 @@ TEST_P(EarlyLightModesTest, AreKeptWithTheWholeProfileAndTheKeyTabShowsTheKeys) 
   EXPECT_TRUE(QTest::qWaitFor([&] { return model->lightInfo().mode == chosen; }, 5000))
       << "the model holds mode " << int{model->lightInfo().mode} << ", not " << chosen;
 
-  auto* section =
-      page_->findChild<pages::KeyAssignmentSection*>(QStringLiteral("KeySetControlItem"));
-  if (section != nullptr) {
-    ASSERT_TRUE(page_->selectSection(section->objectName()));
+  // The key tab, on the kinds that have one (made on its first showing).
+  if (page_->selectSection(QStringLiteral("KeySetControlItem"))) {
+    auto* section =
+        page_->findChild<pages::KeyAssignmentSection*>(QStringLiteral("KeySetControlItem"));
+    ASSERT_NE(section, nullptr);
     section_ = section;
     const auto keyCount = static_cast<std::size_t>(model->keyCount());
     ASSERT_TRUE(QTest::qWaitFor([&] { return section_->assignments().size() == keyCount; }, 5000))

@@ -38,9 +38,12 @@ class KeyboardSystemPageTest : public DemoSessionTest {
     if (page == nullptr) {
       return nullptr;
     }
+    if (!page->selectSection(QStringLiteral("keyboard_system_section"))) {
+      return nullptr;
+    }
     auto* section =
         page->findChild<pages::KeyboardSystemSection*>(QStringLiteral("keyboard_system_section"));
-    if (section == nullptr || !page->selectSection(section->objectName())) {
+    if (section == nullptr) {
       return nullptr;
     }
     // The keyboard's start-up (profile load, settings read back) refreshes the page on its

@@ -89,6 +89,15 @@ class DemoSessionTest : public ::testing::Test {
     return page;
   }
 
+  // Opens the page of kind and shows its section of that object name. The window makes a
+  // section on its first showing, so a test reaches a section's widgets through this (or
+  // DevicePage::selectSection / ensureSection), as a user reaches them through its tab. Null
+  // when the page or the section is missing.
+  app::DevicePage* openSection(DeviceKind kind, const QString& section, int ms = 5000) {
+    app::DevicePage* page = openPage(kind, ms);
+    return page != nullptr && page->selectSection(section) ? page : nullptr;
+  }
+
   // A widget by object name, in the window or any other top-level window (dialogs).
   template <typename T>
   T* child(const QString& name) {
