@@ -76,6 +76,9 @@ void addDeviceSections(DevicePage& page, const pages::PageContext& context) {
           return;
         }
         music->setProperty("zr_tint_connected", true);
+        // The spectrum stops asking in silence; the session's next sound wakes it.
+        QObject::connect(session, &pages::MusicSession::soundResumed, music->spectrumView(),
+                         &pages::MusicSpectrumView::wake);
         QObject::connect(music, &pages::MusicWindow::musicColourChosen, session,
                          [session](int r, int g, int b) {
                            session->setColour(lighting::Rgb{static_cast<std::uint8_t>(r),
