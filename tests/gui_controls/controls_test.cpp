@@ -42,6 +42,28 @@ TEST(RecordButton, FadeRunsDownToEightyAndBack) {
   EXPECT_TRUE(RecordButton::nextFade(fade).falling);
 }
 
+// The fade wakes the window only while the button shows: hidden (the window in the tray) it
+// stops, and it goes on when shown again if the recording still runs.
+TEST(RecordButton, FadesOnlyWhileVisible) {
+  QWidget window;
+  auto* button = new RecordButton(&window);
+  button->setBlinking(true);  // before the window shows
+  EXPECT_TRUE(button->isBlinking());
+  EXPECT_FALSE(button->fading());
+  window.show();
+  EXPECT_TRUE(button->fading());
+  window.hide();
+  EXPECT_FALSE(button->fading());
+  EXPECT_TRUE(button->isBlinking());
+  window.show();
+  EXPECT_TRUE(button->fading());
+  button->setBlinking(false);
+  EXPECT_FALSE(button->fading());
+  window.hide();
+  window.show();
+  EXPECT_FALSE(button->fading());
+}
+
 TEST(SelectPanel, BandSetsSelectedByAreaAndAlwaysReportsTheEnd) {
   SelectPanel panel;
   panel.resize(300, 100);
