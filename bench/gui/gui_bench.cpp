@@ -22,6 +22,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
+#include <QTimerEvent>
 #include <cstdio>
 #include <ctime>
 #include <fstream>
@@ -103,6 +104,32 @@ std::map<std::string, long> switchesByThread() {
   return result;
 }
 
+// Per thread name: nanoseconds on a CPU so far (the first field of each thread's schedstat).
+std::map<std::string, double> cpuByThread() {
+  std::map<std::string, double> result;
+  for (const QString& task :
+       QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+    const std::string dir = "/proc/self/task/" + task.toStdString();
+    std::ifstream in(dir + "/schedstat");
+    double ns = 0;
+    in >> ns;
+    result[threadName(dir, task.toLongLong() == getpid())] += ns;
+  }
+  return result;
+}
+
+void printCpuByThread(const std::map<std::string, double>& before,
+                      const std::map<std::string, double>& after, double seconds) {
+  std::printf("  CPU by thread (%% of one core):\n");
+  for (const auto& [name, ns] : after) {
+    const auto it = before.find(name);
+    const double share = (ns - (it != before.end() ? it->second : 0)) / (seconds * 1e7);
+    if (share >= 0.01) {
+      std::printf("    %-16s %.2f\n", name.c_str(), share);
+    }
+  }
+}
+
 long contextSwitches() {
   long total = 0;
   for (const QString& task :
@@ -157,6 +184,42 @@ double msPerRepaint(zr::controls::KeyboardPicture& picture) {
     frame(i);
   }
   return (threadCpuSeconds() - t0) * 1000.0 / kRepaints;
+}
+
+// ZR_BENCH_EVENTS=1: which events the GUI thread handles while the preview is shown, by type
+// and receiver class (each posted event or timer is a reason for the thread to wake).
+class EventCounter : public QObject {
+ public:
+  bool eventFilter(QObject* receiver, QEvent* event) override {
+    if (counting_) {
+      const char* cls = receiver != nullptr ? receiver->metaObject()->className() : "-";
+      std::string key = std::to_string(static_cast<int>(event->type())) + " " + cls;
+      if (event->type() == QEvent::Timer) {
+        key += " #" + std::to_string(static_cast<QTimerEvent*>(event)->timerId());
+      }
+      ++counts_[key];
+    }
+    return false;
+  }
+  void setCounting(bool on) { counting_ = on; }
+  void print(double seconds) const {
+    std::printf("  GUI thread events /s (type receiver):\n");
+    for (const auto& [key, count] : counts_) {
+      if (count / seconds >= 0.5) {
+        std::printf("    %6.1f  %s\n", count / seconds, key.c_str());
+      }
+    }
+  }
+
+ private:
+  bool counting_ = false;
+  std::map<std::string, long> counts_;
+};
+
+long guiThreadSwitches() {
+  const std::string status = "/proc/self/task/" + std::to_string(getpid()) + "/status";
+  return statusValue(status, "voluntary_ctxt_switches:") +
+         statusValue(status, "nonvoluntary_ctxt_switches:");
 }
 
 void pump(int ms) {
@@ -236,14 +299,32 @@ int main(int argc, char** argv) {
     }
   }
   const quint64 framesBefore = keyboardPreview != nullptr ? keyboardPreview->framesShown() : 0;
+  const quint64 readsBefore = keyboardPreview != nullptr ? keyboardPreview->reads() : 0;
+  EventCounter events;
+  const bool countEvents = qEnvironmentVariableIsSet("ZR_BENCH_EVENTS");
+  if (countEvents) {
+    app.installEventFilter(&events);
+    events.setCounting(true);
+  }
+  const long guiBefore = guiThreadSwitches();
+  const auto shownCpuBefore = cpuByThread();
   const double cpuShown = cpuShare(seconds);
+  const auto shownCpuAfter = cpuByThread();
+  const double guiWakeups = static_cast<double>(guiThreadSwitches() - guiBefore) / seconds;
+  events.setCounting(false);
+  const double previewReads =
+      keyboardPreview != nullptr
+          ? static_cast<double>(keyboardPreview->reads() - readsBefore) / seconds
+          : 0;
   const double previewRate =
       keyboardPreview != nullptr
           ? static_cast<double>(keyboardPreview->framesShown() - framesBefore) / seconds
           : 0;
   window.hideToTray();
   pump(1500);
+  const auto hiddenCpuBefore = cpuByThread();
   const double cpuHidden = cpuShare(seconds);
+  const auto hiddenCpuAfter = cpuByThread();
 
   // The drawing alone, while hidden (no preview of its own repaints it meanwhile).
   double repaintMs = 0;
@@ -277,7 +358,14 @@ int main(int argc, char** argv) {
   std::printf("resident memory after start:          %.1f MB (goal <= 60)\n", rssKb / 1024.0);
   std::printf("CPU, breathing, keyboard lighting tab: %.2f %% of one core (goal <= 1)\n", cpuShown);
   std::printf("  keyboard drawing repainted:         %.1f frames /s\n", previewRate);
+  std::printf("  preview's scheduler reads:          %.1f /s\n", previewReads);
+  std::printf("  GUI thread wake-ups:                %.1f /s\n", guiWakeups);
+  printCpuByThread(shownCpuBefore, shownCpuAfter, seconds);
+  if (countEvents) {
+    events.print(seconds);
+  }
   std::printf("CPU, breathing, window hidden:        %.2f %% of one core\n", cpuHidden);
+  printCpuByThread(hiddenCpuBefore, hiddenCpuAfter, seconds);
   std::printf("keyboard drawing alone, per repaint:  %.3f ms at %gx\n", repaintMs, ratio);
   std::printf("wake-ups hidden, static lighting:     %.1f /s (goal <= 10, the device scan's own)\n",
               wakeups);
