@@ -5,10 +5,10 @@
 //   - CPU:     process CPU time (every thread) as a share of one core over SECONDS, with every
 //              device breathing, once with the window shown on the keyboard's lighting tab
 //              (the drawing previews the effect) and once hidden in the tray;
-//   - the keyboard drawing alone: GUI-thread CPU per repaint, rendered off screen at the
-//              screen's pixel ratio (QT_SCALE_FACTOR=2 for 2x) while every key's colour
-//              changes from one repaint to the next (as a breathing effect does), over 300
-//              repaints;
+//   - the keyboard drawing alone: GUI-thread CPU per repaint of the plate's inside (what a
+//              preview frame repaints), rendered off screen at the screen's pixel ratio
+//              (QT_SCALE_FACTOR=2 for 2x) while every key's colour changes from one repaint to
+//              the next (as a breathing effect does), over 300 repaints;
 //   - wake-ups per second of the whole process (every thread's context switches) while the
 //              window is hidden in the tray and every device shows static lighting, over
 //              SECONDS (default 5).
@@ -164,19 +164,23 @@ double threadCpuSeconds() {
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
-// Milliseconds of this thread's CPU per repaint of the picture at its own pixel ratio (the one
-// its layers are drawn for), every key's colour a step brighter or darker than in the repaint
-// before.
+// Milliseconds of this thread's CPU per repaint of what a preview frame repaints (the plate's
+// opaque inside, a child of the picture) at the picture's own pixel ratio, every key's colour a
+// step brighter or darker than in the repaint before, as the preview gives them (full alpha, the
+// brightness in the colour).
 double msPerRepaint(zr::controls::KeyboardPicture& picture) {
   constexpr int kRepaints = 300;
+  QWidget* inside = picture.findChild<QWidget*>(QStringLiteral("device_key_light_plate"));
+  QWidget& target = inside != nullptr ? *inside : static_cast<QWidget&>(picture);
   const qreal dpr = picture.devicePixelRatioF();
-  QImage image(picture.size() * dpr, QImage::Format_ARGB32_Premultiplied);
+  QImage image(target.size() * dpr, QImage::Format_ARGB32_Premultiplied);
   image.setDevicePixelRatio(dpr);
   const auto frame = [&](int i) {
     const int level = 40 + (i * 7) % 200;
     picture.setAllColours(
-        QList<QColor>(zr::controls::KeyboardLayout::kPositions, QColor(255, 64, 32, level)));
-    picture.render(&image);
+        QList<QColor>(zr::controls::KeyboardLayout::kPositions,
+                      QColor(255 * level / 255, 64 * level / 255, 32 * level / 255)));
+    target.render(&image);
   };
   frame(0);  // layers built for this ratio before the clock starts
   const double t0 = threadCpuSeconds();
@@ -328,11 +332,15 @@ int main(int argc, char** argv) {
 
   // The drawing alone, while hidden (no preview of its own repaints it meanwhile).
   double repaintMs = 0;
+  double generalMs = 0;
   qreal ratio = 0;
   for (zr::devices::CTarvixUSBDevice* model : window.models()) {
     if (model->kind() == zr::DeviceKind::Keyboard) {
       if (auto* picture = window.pageFor(model)->findChild<zr::controls::KeyboardPicture*>()) {
         repaintMs = msPerRepaint(*picture);
+        picture->setComposedLight(false);  // every key painted the general way, for comparison
+        generalMs = msPerRepaint(*picture);
+        picture->setComposedLight(true);
         ratio = picture->devicePixelRatioF();
       }
     }
@@ -366,7 +374,9 @@ int main(int argc, char** argv) {
   }
   std::printf("CPU, breathing, window hidden:        %.2f %% of one core\n", cpuHidden);
   printCpuByThread(hiddenCpuBefore, hiddenCpuAfter, seconds);
-  std::printf("keyboard drawing alone, per repaint:  %.3f ms at %gx\n", repaintMs, ratio);
+  std::printf(
+      "keyboard drawing alone, per repaint:  %.3f ms at %gx (%.3f ms painted the general way)\n",
+      repaintMs, ratio, generalMs);
   std::printf("wake-ups hidden, static lighting:     %.1f /s (goal <= 10, the device scan's own)\n",
               wakeups);
   // The simulator's threads stand in for the devices; on real hardware the kernel serves them.
