@@ -185,7 +185,7 @@ void LitPlate::composeKey(std::size_t key, const QColor& colour) {
   const __m128i lanes = _mm_set_epi16(0, red, green, blue, 0, red, green, blue);
 #endif
   for (const Span& s : spans_[key]) {
-    auto* out = reinterpret_cast<QRgb*>(frame_.scanLine(s.y));
+    auto* out = reinterpret_cast<QRgb*>(frameBits_ + s.y * frameLine_);
     if (!on) {
       const auto* u = reinterpret_cast<const QRgb*>(unlit_.constScanLine(s.y));
       std::memcpy(out + s.x0, u + s.x0, static_cast<std::size_t>(s.x1 - s.x0) * sizeof(QRgb));
@@ -223,11 +223,18 @@ void LitPlate::composeKey(std::size_t key, const QColor& colour) {
 
 const QImage& LitPlate::frame(std::span<const QColor> colours) {
   lastComposed_ = 0;
+  frameBits_ = nullptr;
   const std::size_t count = std::min(colours.size(), spans_.size());
   for (std::size_t k = 0; k < count; ++k) {
     const QColor& colour = colours[k];
     if (!composes(colour) || colour == shown_[k]) {
       continue;
+    }
+    if (frameBits_ == nullptr) {
+      // Once per frame: the non-const pixel access checks whether the image is shared (the
+      // painter that drew it last may still hold it).
+      frameBits_ = frame_.bits();
+      frameLine_ = frame_.bytesPerLine();
     }
     composeKey(k, colour);
     shown_[k] = colour;

@@ -64,10 +64,12 @@ class LitPlate {
   };
   void composeKey(std::size_t key, const QColor& colour);
 
-  QImage lit_;                            // Q per pixel (RGB32)
-  QImage unlit_;                          // U per pixel (RGB32)
-  QImage weight_;                         // w per pixel (Grayscale8)
-  QImage frame_;                          // what the inside shows now (RGB32)
+  QImage lit_;                  // Q per pixel (RGB32)
+  QImage unlit_;                // U per pixel (RGB32)
+  QImage weight_;               // w per pixel (Grayscale8)
+  QImage frame_;                // what the inside shows now (RGB32)
+  uchar* frameBits_ = nullptr;  // frame_'s pixels while frame() composes
+  qsizetype frameLine_ = 0;
   std::vector<std::vector<Span>> spans_;  // per key, in the inside's pixels
   std::vector<QColor> shown_;             // per key, the colour composed into the frame
   int lastComposed_ = 0;
