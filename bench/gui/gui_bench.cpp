@@ -5,10 +5,10 @@
 //   - CPU:     process CPU time (every thread) as a share of one core over SECONDS, with every
 //              device breathing, once with the window shown on the keyboard's lighting tab
 //              (the drawing previews the effect) and once hidden in the tray;
-//   - the keyboard drawing alone: GUI-thread CPU per repaint, rendered off screen at the
-//              screen's pixel ratio (QT_SCALE_FACTOR=2 for 2x) while every key's colour
-//              changes from one repaint to the next (as a breathing effect does), over 300
-//              repaints;
+//   - the keyboard drawing alone: GUI-thread CPU per repaint of the plate's inside (what a
+//              preview frame repaints), rendered off screen at the screen's pixel ratio
+//              (QT_SCALE_FACTOR=2 for 2x) while every key's colour changes from one repaint to
+//              the next (as a breathing effect does), over 300 repaints;
 //   - wake-ups per second of the whole process (every thread's context switches) while the
 //              window is hidden in the tray and every device shows static lighting, over
 //              SECONDS (default 5).
@@ -22,6 +22,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
+#include <QTimerEvent>
 #include <cstdio>
 #include <ctime>
 #include <fstream>
@@ -103,6 +104,32 @@ std::map<std::string, long> switchesByThread() {
   return result;
 }
 
+// Per thread name: nanoseconds on a CPU so far (the first field of each thread's schedstat).
+std::map<std::string, double> cpuByThread() {
+  std::map<std::string, double> result;
+  for (const QString& task :
+       QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+    const std::string dir = "/proc/self/task/" + task.toStdString();
+    std::ifstream in(dir + "/schedstat");
+    double ns = 0;
+    in >> ns;
+    result[threadName(dir, task.toLongLong() == getpid())] += ns;
+  }
+  return result;
+}
+
+void printCpuByThread(const std::map<std::string, double>& before,
+                      const std::map<std::string, double>& after, double seconds) {
+  std::printf("  CPU by thread (%% of one core):\n");
+  for (const auto& [name, ns] : after) {
+    const auto it = before.find(name);
+    const double share = (ns - (it != before.end() ? it->second : 0)) / (seconds * 1e7);
+    if (share >= 0.01) {
+      std::printf("    %-16s %.2f\n", name.c_str(), share);
+    }
+  }
+}
+
 long contextSwitches() {
   long total = 0;
   for (const QString& task :
@@ -137,19 +164,23 @@ double threadCpuSeconds() {
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
-// Milliseconds of this thread's CPU per repaint of the picture at its own pixel ratio (the one
-// its layers are drawn for), every key's colour a step brighter or darker than in the repaint
-// before.
+// Milliseconds of this thread's CPU per repaint of what a preview frame repaints (the plate's
+// opaque inside, a child of the picture) at the picture's own pixel ratio, every key's colour a
+// step brighter or darker than in the repaint before, as the preview gives them (full alpha, the
+// brightness in the colour).
 double msPerRepaint(zr::controls::KeyboardPicture& picture) {
   constexpr int kRepaints = 300;
+  QWidget* inside = picture.findChild<QWidget*>(QStringLiteral("device_key_light_plate"));
+  QWidget& target = inside != nullptr ? *inside : static_cast<QWidget&>(picture);
   const qreal dpr = picture.devicePixelRatioF();
-  QImage image(picture.size() * dpr, QImage::Format_ARGB32_Premultiplied);
+  QImage image(target.size() * dpr, QImage::Format_ARGB32_Premultiplied);
   image.setDevicePixelRatio(dpr);
   const auto frame = [&](int i) {
     const int level = 40 + (i * 7) % 200;
     picture.setAllColours(
-        QList<QColor>(zr::controls::KeyboardLayout::kPositions, QColor(255, 64, 32, level)));
-    picture.render(&image);
+        QList<QColor>(zr::controls::KeyboardLayout::kPositions,
+                      QColor(255 * level / 255, 64 * level / 255, 32 * level / 255)));
+    target.render(&image);
   };
   frame(0);  // layers built for this ratio before the clock starts
   const double t0 = threadCpuSeconds();
@@ -157,6 +188,42 @@ double msPerRepaint(zr::controls::KeyboardPicture& picture) {
     frame(i);
   }
   return (threadCpuSeconds() - t0) * 1000.0 / kRepaints;
+}
+
+// ZR_BENCH_EVENTS=1: which events the GUI thread handles while the preview is shown, by type
+// and receiver class (each posted event or timer is a reason for the thread to wake).
+class EventCounter : public QObject {
+ public:
+  bool eventFilter(QObject* receiver, QEvent* event) override {
+    if (counting_) {
+      const char* cls = receiver != nullptr ? receiver->metaObject()->className() : "-";
+      std::string key = std::to_string(static_cast<int>(event->type())) + " " + cls;
+      if (event->type() == QEvent::Timer) {
+        key += " #" + std::to_string(static_cast<QTimerEvent*>(event)->timerId());
+      }
+      ++counts_[key];
+    }
+    return false;
+  }
+  void setCounting(bool on) { counting_ = on; }
+  void print(double seconds) const {
+    std::printf("  GUI thread events /s (type receiver):\n");
+    for (const auto& [key, count] : counts_) {
+      if (count / seconds >= 0.5) {
+        std::printf("    %6.1f  %s\n", count / seconds, key.c_str());
+      }
+    }
+  }
+
+ private:
+  bool counting_ = false;
+  std::map<std::string, long> counts_;
+};
+
+long guiThreadSwitches() {
+  const std::string status = "/proc/self/task/" + std::to_string(getpid()) + "/status";
+  return statusValue(status, "voluntary_ctxt_switches:") +
+         statusValue(status, "nonvoluntary_ctxt_switches:");
 }
 
 void pump(int ms) {
@@ -236,22 +303,44 @@ int main(int argc, char** argv) {
     }
   }
   const quint64 framesBefore = keyboardPreview != nullptr ? keyboardPreview->framesShown() : 0;
+  const quint64 readsBefore = keyboardPreview != nullptr ? keyboardPreview->reads() : 0;
+  EventCounter events;
+  const bool countEvents = qEnvironmentVariableIsSet("ZR_BENCH_EVENTS");
+  if (countEvents) {
+    app.installEventFilter(&events);
+    events.setCounting(true);
+  }
+  const long guiBefore = guiThreadSwitches();
+  const auto shownCpuBefore = cpuByThread();
   const double cpuShown = cpuShare(seconds);
+  const auto shownCpuAfter = cpuByThread();
+  const double guiWakeups = static_cast<double>(guiThreadSwitches() - guiBefore) / seconds;
+  events.setCounting(false);
+  const double previewReads =
+      keyboardPreview != nullptr
+          ? static_cast<double>(keyboardPreview->reads() - readsBefore) / seconds
+          : 0;
   const double previewRate =
       keyboardPreview != nullptr
           ? static_cast<double>(keyboardPreview->framesShown() - framesBefore) / seconds
           : 0;
   window.hideToTray();
   pump(1500);
+  const auto hiddenCpuBefore = cpuByThread();
   const double cpuHidden = cpuShare(seconds);
+  const auto hiddenCpuAfter = cpuByThread();
 
   // The drawing alone, while hidden (no preview of its own repaints it meanwhile).
   double repaintMs = 0;
+  double generalMs = 0;
   qreal ratio = 0;
   for (zr::devices::CTarvixUSBDevice* model : window.models()) {
     if (model->kind() == zr::DeviceKind::Keyboard) {
       if (auto* picture = window.pageFor(model)->findChild<zr::controls::KeyboardPicture*>()) {
         repaintMs = msPerRepaint(*picture);
+        picture->setComposedLight(false);  // every key painted the general way, for comparison
+        generalMs = msPerRepaint(*picture);
+        picture->setComposedLight(true);
         ratio = picture->devicePixelRatioF();
       }
     }
@@ -277,8 +366,17 @@ int main(int argc, char** argv) {
   std::printf("resident memory after start:          %.1f MB (goal <= 60)\n", rssKb / 1024.0);
   std::printf("CPU, breathing, keyboard lighting tab: %.2f %% of one core (goal <= 1)\n", cpuShown);
   std::printf("  keyboard drawing repainted:         %.1f frames /s\n", previewRate);
+  std::printf("  preview's scheduler reads:          %.1f /s\n", previewReads);
+  std::printf("  GUI thread wake-ups:                %.1f /s\n", guiWakeups);
+  printCpuByThread(shownCpuBefore, shownCpuAfter, seconds);
+  if (countEvents) {
+    events.print(seconds);
+  }
   std::printf("CPU, breathing, window hidden:        %.2f %% of one core\n", cpuHidden);
-  std::printf("keyboard drawing alone, per repaint:  %.3f ms at %gx\n", repaintMs, ratio);
+  printCpuByThread(hiddenCpuBefore, hiddenCpuAfter, seconds);
+  std::printf(
+      "keyboard drawing alone, per repaint:  %.3f ms at %gx (%.3f ms painted the general way)\n",
+      repaintMs, ratio, generalMs);
   std::printf("wake-ups hidden, static lighting:     %.1f /s (goal <= 10, the device scan's own)\n",
               wakeups);
   // The simulator's threads stand in for the devices; on real hardware the kernel serves them.

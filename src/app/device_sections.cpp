@@ -57,6 +57,9 @@ DevicePage::SectionSpec lightingSection() {
                     return;
                   }
                   music->setProperty("zr_tint_connected", true);
+                  // The spectrum stops asking in silence; the session's next sound wakes it.
+                  QObject::connect(session, &pages::MusicSession::soundResumed,
+                                   music->spectrumView(), &pages::MusicSpectrumView::wake);
                   QObject::connect(music, &pages::MusicWindow::musicColourChosen, session,
                                    [session](int r, int g, int b) {
                                      session->setColour(lighting::Rgb{

@@ -446,9 +446,13 @@ void KeyboardPicture::prepareLayers(const Geometry& g, const QFont& font) {
   cache_.dpr = dpr;
   cache_.font = font;
   cache_.enabled = enabled;
+  if (geometryChanged) {
+    ++layersVersion_;
+  }
   if (!textChanged) {
     return;
   }
+  ++layersVersion_;
   const auto& texts = texts_;
 
   // Legends, laid out in pixels so text is hinted at the device's own resolution, drawn once
@@ -669,10 +673,111 @@ void KeyboardPicture::paintContent(QPainter& painter, const QRegion& exposed) {
     return;
   }
   const Geometry g = geometry();
-  const qreal u = g.unit;
+  prepareLayers(g, font());
+  // Where the keys show their colours and nothing else, the composed plate is copied; keys
+  // with a mark, a selection, the pointer or a dimmed colour, and the rim, are painted.
+  QRegion rest = exposed;
+  const QRect composedArea = preparedLitPlate();
+  if (!composedArea.isEmpty()) {
+    const QRegion composed = (exposed & composedArea) - paintedKeys();
+    if (!composed.isEmpty()) {
+      paintComposed(painter, composed);
+      rest -= composed;
+    }
+  }
+  if (rest.isEmpty()) {
+    return;
+  }
+  painter.save();
+  painter.setClipRegion(rest, Qt::IntersectClip);
+  paintGeneral(painter, rest, g);
+  painter.restore();
+}
 
-  QFont font = this->font();
-  prepareLayers(g, font);
+QRect KeyboardPicture::preparedLitPlate() {
+  if (!composedLight_ || cache_.boardInside.isNull()) {
+    litPlate_.clear();
+    litVersion_ = 0;
+    return {};
+  }
+  const qreal dpr = cache_.board.devicePixelRatio();
+  const QPointF at = cache_.boardArea.topLeft();
+  const int rim = cache_.boardRim;
+  const QRect inside(rim, rim, cache_.board.width() - 2 * rim, cache_.board.height() - 2 * rim);
+  if (litVersion_ != layersVersion_) {
+    litVersion_ = layersVersion_;
+    std::vector<LitPlate::KeyShape> keys;
+    keys.reserve(cache_.capPolygons.size());
+    const QTransform toBoard = QTransform::fromScale(dpr, dpr).translate(-at.x(), -at.y());
+    for (std::size_t k = 0; k < cache_.capPolygons.size(); ++k) {
+      const QRectF legend = k < cache_.legendAreas.size() ? cache_.legendAreas[k] : QRectF();
+      keys.push_back(
+          LitPlate::KeyShape{toBoard.map(cache_.capPolygons[k]),
+                             legend.isEmpty() ? QRect() : toBoard.mapRect(legend).toAlignedRect()});
+    }
+    const QImage board = cache_.board.toImage();
+    const QImage lit = cache_.litLegends.toImage();
+    const QImage dim = cache_.dimLegends.toImage();
+    LitPlate::Layers layers;
+    layers.board = &board;
+    layers.mask = &cache_.lightMask;
+    layers.litLegends = lit.isNull() ? nullptr : &lit;
+    layers.dimLegends = dim.isNull() ? nullptr : &dim;
+    layers.legendOffset = (QPointF(at) * dpr).toPoint();
+    layers.inside = inside;
+    litPlate_.build(layers, keys);
+  }
+  if (!litPlate_.built()) {
+    return {};
+  }
+  // The whole logical pixels within the composed part.
+  const QRectF area(QPointF(at) + QPointF(inside.topLeft()) / dpr, QSizeF(inside.size()) / dpr);
+  const QPoint topLeft(static_cast<int>(std::ceil(area.left())),
+                       static_cast<int>(std::ceil(area.top())));
+  const QPoint end(static_cast<int>(std::floor(area.right())),
+                   static_cast<int>(std::floor(area.bottom())));
+  return end.x() > topLeft.x() && end.y() > topLeft.y()
+             ? QRect(topLeft, QSize(end.x() - topLeft.x(), end.y() - topLeft.y()))
+             : QRect();
+}
+
+QRegion KeyboardPicture::paintedKeys() const {
+  QRegion keys;
+  const bool focused = hasFocus();
+  for (const auto& key : layout_->keys) {
+    const int p = key.position;
+    const bool painted = selection_.contains(p) || bandPreview_.contains(p) ||
+                         editing_.contains(p) || marked_.contains(p) || p == hoverKey_ ||
+                         p == pressedKey_ || (focused && p == focusKey_) ||
+                         !LitPlate::composes(colours_[p]);
+    if (painted) {
+      // The rings and outlines reach a few pixels beyond the cap.
+      keys += keyRect(p).toAlignedRect().adjusted(-4, -4, 4, 4);
+    }
+  }
+  if (band_.dragging()) {
+    keys += band_.rect().adjusted(-2, -2, 2, 2);
+  }
+  return keys;
+}
+
+void KeyboardPicture::paintComposed(QPainter& painter, const QRegion& region) {
+  composedColours_.resize(static_cast<std::size_t>(layout_->keys.size()));
+  for (qsizetype i = 0; i < layout_->keys.size(); ++i) {
+    composedColours_[static_cast<std::size_t>(i)] = colours_[layout_->keys[i].position];
+  }
+  const QImage& frame = litPlate_.frame(composedColours_);
+  const qreal dpr = cache_.board.devicePixelRatio();
+  const int rim = cache_.boardRim;
+  const QPointF origin = QPointF(cache_.boardArea.topLeft()) + QPointF(rim, rim) / dpr;
+  for (const QRect& r : region) {
+    const QRectF source(QPointF(r.topLeft() - origin) * dpr, QSizeF(r.size()) * dpr);
+    painter.drawImage(QRectF(r), frame, source);
+  }
+}
+
+void KeyboardPicture::paintGeneral(QPainter& painter, const QRegion& exposed, const Geometry& g) {
+  const qreal u = g.unit;
   paintBoard(painter);
   const bool focused = hasFocus();
   const qreal dpr = devicePixelRatioF();

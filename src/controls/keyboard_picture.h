@@ -21,6 +21,7 @@ class QPainter;
 #include <vector>
 
 #include "controls/keyboard_layout.h"
+#include "controls/lit_plate.h"
 #include "controls/rubber_band.h"
 
 namespace zr::controls {
@@ -74,6 +75,13 @@ class KeyboardPicture : public QWidget {
   // The key under a point of the widget, or -1; the key's rectangle in widget coordinates.
   int keyAt(QPointF point) const;
   QRectF keyRect(int position) const;
+
+  // The keys' light is composed once per colour change (LitPlate) where nothing else shows on
+  // them; off, every repaint goes the general painter's way (the checks compare the two).
+  void setComposedLight(bool on) {
+    composedLight_ = on;
+    update();
+  }
 
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;
@@ -161,9 +169,25 @@ class KeyboardPicture : public QWidget {
   friend class PlateInside;
   // The LED colours over the unlit caps, within `exposed` (widget coordinates).
   void paintLight(QPainter& painter, const QRect& exposed);
+  // The board, the lit caps, legends and every mark, within `exposed`, one painter call at a
+  // time (the general way).
+  void paintGeneral(QPainter& painter, const QRegion& exposed, const Geometry& g);
+  // The composed plate brought up to date with the layers; the part of the widget it covers
+  // (empty: none).
+  QRect preparedLitPlate();
+  // Keys that show more than their colour (marks, selection, pointer, focus, a dimmed colour)
+  // and the rubber band: painted the general way.
+  QRegion paintedKeys() const;
+  void paintComposed(QPainter& painter, const QRegion& region);
 
   const KeyboardLayout* layout_ = nullptr;
   PaintCache cache_;
+  // Moves on whenever the plate or the legend layers are drawn again.
+  std::uint64_t layersVersion_ = 1;
+  LitPlate litPlate_;
+  std::uint64_t litVersion_ = 0;
+  bool composedLight_ = true;
+  std::vector<QColor> composedColours_;
   QWidget* inside_ = nullptr;
   int layoutIndex_ = 0;
   std::array<QColor, KeyboardLayout::kPositions> colours_{};

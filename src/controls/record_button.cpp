@@ -25,13 +25,26 @@ RecordButton::Fade RecordButton::nextFade(Fade fade) {
 }
 
 void RecordButton::setBlinking(bool on) {
-  if (on) {
+  blinking_ = on;
+  if (on && isVisible()) {
     timer_.start();
-  } else {
+  } else if (!on) {
     timer_.stop();
     fade_ = {kHigh, true};
   }
   update();
+}
+
+void RecordButton::showEvent(QShowEvent* event) {
+  QPushButton::showEvent(event);
+  if (blinking_) {
+    timer_.start();
+  }
+}
+
+void RecordButton::hideEvent(QHideEvent* event) {
+  timer_.stop();
+  QPushButton::hideEvent(event);
 }
 
 void RecordButton::stepFade() {

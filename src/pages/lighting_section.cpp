@@ -128,6 +128,8 @@ LightingSection::LightingSection(const PageContext& context, QWidget* parent)
   preview_ = new LightingPreview(context.model, context.lighting, context.picture, this);
   if (context.kind == DeviceKind::Keyboard) {
     music_ = new MusicSession(context.model, context.lighting, this);
+    // The keys stop moving in silence and the preview stops reading: sound starts it again.
+    connect(music_, &MusicSession::soundResumed, preview_, &LightingPreview::poke);
   }
   // A slider's values go out as a stream of edits: a drag sends its last value once.
   const auto makeDrag = [this](std::uint8_t profiles::LightInfoRecord::*field) {

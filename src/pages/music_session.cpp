@@ -43,8 +43,10 @@ bool MusicSession::start(QString* problem) {
   }
   const lighting::AudioCapture::Status status = capture->start([this](const auto& frame) {
     std::lock_guard lock(feedMutex_);
-    if (feed_) {
-      feed_->onFrame(frame);
+    if (feed_ && feed_->onFrame(frame)) {
+      // On the capture thread: the signal goes out on this object's (the GUI) thread; a session
+      // gone by then drops it.
+      QMetaObject::invokeMethod(this, &MusicSession::soundResumed, Qt::QueuedConnection);
     }
   });
   if (!status.ok) {

@@ -5,6 +5,8 @@
 //
 // The capture runs on its own thread; start() and stop() are called on the GUI thread. stop()
 // waits for the capture thread (a read is about 11 ms), so no frame reaches the feed after it.
+// Silence costs the GUI thread nothing: readers stop asking while the bands stay 0, and
+// soundResumed() (queued to the GUI thread, once per silence) tells them to start again.
 
 #include <QObject>
 #include <QString>
@@ -44,6 +46,10 @@ class MusicSession : public QObject {
   void setColour(lighting::Rgb colour);
   // The 25 band values of the last spectrum; empty while no capture runs.
   std::optional<lighting::SpectrumReduction::Bands> currentBands() const;
+
+ signals:
+  // Sound came in after silence (the bands or levels left 0).
+  void soundResumed();
 
  private:
   devices::CTarvixUSBDevice* keyboard_;

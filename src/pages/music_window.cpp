@@ -52,13 +52,23 @@ void MusicSpectrumView::hideEvent(QHideEvent* event) {
   QWidget::hideEvent(event);
 }
 
+void MusicSpectrumView::wake() {
+  if (isVisible() && !timer_->isActive()) {
+    poll();
+    timer_->start();
+  }
+}
+
 void MusicSpectrumView::poll() {
   const std::optional<Bands> now = source_ ? source_() : std::nullopt;
   const Bands next = now.value_or(Bands{});
-  // Unchanged bands (silence, no capture) cost no repaint.
+  // Unchanged bands cost no repaint; empty ones that stay empty (silence, no capture) cost no
+  // wake-up either, until wake().
   if (next != bands_ || frames_ == 0) {
     bands_ = next;
     update();
+  } else if (std::all_of(next.begin(), next.end(), [](int v) { return v == 0; })) {
+    timer_->stop();
   }
 }
 

@@ -16,7 +16,9 @@
 // An emptied name becomes the group's default name ("music_group_name_1" ... "4").
 //
 // The spectrum view asks its source for the bands about 30 times a second, only while the
-// window is visible; a source that has nothing (no music playing, no capture) shows empty bars.
+// window is visible and the bars move; a source that has nothing (no music playing, no capture)
+// shows empty bars, and once they are empty and stay so the view stops asking until wake()
+// (the music session's soundResumed).
 
 #include <QDialog>
 #include <QTimer>
@@ -48,6 +50,8 @@ class MusicSpectrumView : public QWidget {
   quint64 framesPainted() const { return frames_; }
   bool polling() const { return timer_->isActive(); }
   const Bands& shownBands() const { return bands_; }
+  // Sound came back: ask the source again (while the view is visible).
+  void wake();
 
   QSize sizeHint() const override { return {320, 56}; }
 

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QImage>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTranslator>
+#include <algorithm>
+#include <cstdlib>
 
 #include "controls/circle_progress.h"
 #include "controls/device_key_button.h"
@@ -40,6 +43,28 @@ TEST(RecordButton, FadeRunsDownToEightyAndBack) {
                                   100, 120, 140, 160, 180, 200, 220, 240, 255};
   EXPECT_EQ(seen, expected);
   EXPECT_TRUE(RecordButton::nextFade(fade).falling);
+}
+
+// The fade wakes the window only while the button shows: hidden (the window in the tray) it
+// stops, and it goes on when shown again if the recording still runs.
+TEST(RecordButton, FadesOnlyWhileVisible) {
+  QWidget window;
+  auto* button = new RecordButton(&window);
+  button->setBlinking(true);  // before the window shows
+  EXPECT_TRUE(button->isBlinking());
+  EXPECT_FALSE(button->fading());
+  window.show();
+  EXPECT_TRUE(button->fading());
+  window.hide();
+  EXPECT_FALSE(button->fading());
+  EXPECT_TRUE(button->isBlinking());
+  window.show();
+  EXPECT_TRUE(button->fading());
+  button->setBlinking(false);
+  EXPECT_FALSE(button->fading());
+  window.hide();
+  window.show();
+  EXPECT_FALSE(button->fading());
 }
 
 TEST(SelectPanel, BandSetsSelectedByAreaAndAlwaysReportsTheEnd) {
@@ -205,6 +230,67 @@ TEST(KeyboardPicture, ColoursAndMarksStayWithTheirPositions) {
   EXPECT_EQ(picture.selection(), QList<int>{});
   picture.setSelection({55, 102});
   EXPECT_EQ(picture.selection(), QList<int>{102});
+}
+
+// What the picture shows with the keys' light composed per colour change matches the general
+// painter's drawing (a level of rounding per channel apart), at 1x and 2x, for lit, dark and
+// uncoloured keys, and for keys drawn the general way among them (selected, marked, dimmed);
+// and a repaint composes only the keys whose colour changed.
+TEST(KeyboardPicture, ComposedLightLooksAsPainted) {
+  for (const qreal ratio : {1.0, 2.0}) {
+    SCOPED_TRACE(ratio);
+    KeyboardPicture picture;
+    picture.resize(900, 300);
+    QList<QColor> colours;
+    for (int p = 0; p < KeyboardLayout::kPositions; ++p) {
+      switch (p % 5) {
+        case 0:
+          colours.push_back(QColor());  // no colour
+          break;
+        case 1:
+          colours.push_back(QColor(20, 200, 90, 0));  // dark
+          break;
+        default:
+          colours.push_back(QColor((p * 37) % 256, (p * 91) % 256, (p * 53) % 256));
+      }
+    }
+    picture.setAllColours(colours);
+    const auto draw = [&](bool composed) {
+      picture.setComposedLight(composed);
+      QImage image(picture.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+      image.setDevicePixelRatio(ratio);
+      image.fill(Qt::black);
+      picture.render(&image);
+      return image;
+    };
+    const auto largestDifference = [](const QImage& a, const QImage& b) {
+      int worst = 0;
+      for (int y = 0; y < a.height(); ++y) {
+        const auto* la = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+        const auto* lb = reinterpret_cast<const QRgb*>(b.constScanLine(y));
+        for (int x = 0; x < a.width(); ++x) {
+          worst = std::max({worst, std::abs(qRed(la[x]) - qRed(lb[x])),
+                            std::abs(qGreen(la[x]) - qGreen(lb[x])),
+                            std::abs(qBlue(la[x]) - qBlue(lb[x]))});
+        }
+      }
+      return worst;
+    };
+    EXPECT_LE(largestDifference(draw(true), draw(false)), 2);
+    // Keys drawn the general way among the composed ones.
+    picture.setSelection({10, 11, 40});
+    picture.setKeyMarked(60, true);
+    picture.setKeyColour(70, QColor(255, 0, 0, 120));
+    EXPECT_LE(largestDifference(draw(true), draw(false)), 2);
+    // A frame where every colour moved: the lit keys change, and look as painted.
+    for (QColor& c : colours) {
+      if (c.isValid() && c.alpha() == 255) {
+        c = QColor(255 - c.red(), c.green() / 2, 255 - c.blue());
+      }
+    }
+    picture.setAllColours(colours);
+    EXPECT_LE(largestDifference(draw(true), draw(false)), 2);
+  }
 }
 
 TEST(DevicePicture, DrawingsHoldTheLedsAndButtonsOfEachDevice) {

@@ -16,6 +16,7 @@
 #include <QToolButton>
 #include <QWheelEvent>
 #include <cstdlib>
+#include <mutex>
 
 #include "app/demo_devices.h"
 #include "controls/keyboard_picture.h"
@@ -25,6 +26,7 @@
 #include "gui_lighting/lighting_page_fixture.h"
 #include "gui_support/demo_session.h"
 #include "pages/colour_window.h"
+#include "pages/lighting_preview.h"
 #include "pages/lighting_section.h"
 #include "pages/music_session.h"
 
@@ -270,6 +272,70 @@ TEST_F(LightingPageTest, MusicModeRunsTheCaptureOnlyWhileChosen) {
   ASSERT_EQ(waitChange(section, [&] { emit modes->activated(5); }), 1);
   EXPECT_EQ(SteadyCapture::stops, stopsBefore + 1);
   EXPECT_FALSE(section->currentBands());
+  pages::MusicSession::setCaptureFactory({});
+}
+
+// A capture the test drives: it hands the frames it is given to the session (the test's thread
+// standing in for the capture thread).
+class HandCapture : public lighting::AudioCapture {
+ public:
+  Status start(FrameHandler handler) override {
+    std::lock_guard lock(mutex);
+    handler_ = std::move(handler);
+    return {true, {}};
+  }
+  void stop() override {
+    std::lock_guard lock(mutex);
+    handler_ = nullptr;
+  }
+  void setColour(lighting::Rgb) override {}
+  static void play(const lighting::AudioFrame& frame, int times) {
+    for (int i = 0; i < times; ++i) {
+      std::lock_guard lock(mutex);
+      if (handler_) {
+        handler_(frame);
+      }
+    }
+  }
+  static inline std::mutex mutex;
+  static inline FrameHandler handler_;
+};
+
+// In silence the keys stop moving and the drawing's preview stops reading the scheduler (no
+// wake-ups of the window for a quiet capture); the next sound starts it again.
+TEST_F(LightingPageTest, SilentMusicCostsThePreviewNothingUntilSoundComes) {
+  start(sim::kDefaultSimSpec);
+  auto* section = openLighting(DeviceKind::Keyboard);
+  ASSERT_NE(section, nullptr);
+  auto* modes = section->findChild<QComboBox*>("light_combo_modeSelect");
+  pages::MusicSession::setCaptureFactory([] { return std::make_unique<HandCapture>(); });
+  ASSERT_EQ(waitChange(section, [&] { emit modes->activated(29); }), 1);
+  ASSERT_TRUE(section->music()->running());
+  pages::LightingPreview* preview = section->preview();
+
+  lighting::AudioFrame loud;
+  for (std::size_t i = 0; i < loud.spectrum.size(); i += 2) {
+    loud.spectrum[i] = 1500;
+  }
+  loud.levels.fill(100);
+  HandCapture::play(loud, 3);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return preview->polling(); }, 2000));
+  HandCapture::play(lighting::AudioFrame{}, 40);  // the bands fall to 0 and stay there
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !preview->polling(); }, 5000));
+  const quint64 reads = preview->reads();
+  HandCapture::play(lighting::AudioFrame{}, 40);  // more silence
+  QTest::qWait(200);
+  EXPECT_FALSE(preview->polling());
+  EXPECT_EQ(preview->reads(), reads);
+
+  QSignalSpy resumed(section->music(), &pages::MusicSession::soundResumed);
+  HandCapture::play(loud, 3);
+  ASSERT_TRUE(resumed.wait(2000));
+  EXPECT_EQ(resumed.count(), 1);
+  EXPECT_GT(preview->reads(), reads);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return preview->polling(); }, 2000));
+
+  ASSERT_EQ(waitChange(section, [&] { emit modes->activated(5); }), 1);
   pages::MusicSession::setCaptureFactory({});
 }
 

@@ -154,7 +154,9 @@ TEST_F(MusicWindowTest, AnUnreadableFileIsKeptAsideAndTheDefaultsUsed) {
   EXPECT_TRUE(messages_.take().isEmpty());
 }
 
-TEST_F(MusicWindowTest, TheSpectrumIsPolledOnlyWhileShown) {
+// The view asks for the bands only while it is shown and they move: silence (empty bars that
+// stay empty) stops it until the music session reports sound again (wake).
+TEST_F(MusicWindowTest, TheSpectrumIsPolledOnlyWhileShownAndMoving) {
   int asked = 0;
   MusicSpectrumView::Bands bands{};
   MusicWindow* w = open([&]() -> std::optional<MusicSpectrumView::Bands> {
@@ -164,10 +166,30 @@ TEST_F(MusicWindowTest, TheSpectrumIsPolledOnlyWhileShown) {
   ASSERT_NE(w, nullptr);
   MusicSpectrumView* view = w->spectrumView();
   ASSERT_TRUE(QTest::qWaitFor([&] { return asked >= 2; }, 2000));
-  bands[4] = 200;
-  ASSERT_TRUE(QTest::qWaitFor([&] { return view->shownBands()[4] == 200; }, 2000));
+  // Silent from the start: no more asking, no more painting.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !view->polling(); }, 2000));
+  const int silentAsks = asked;
+  const quint64 silentFrames = view->framesPainted();
+  QTest::qWait(150);
+  EXPECT_EQ(asked, silentAsks);
+  EXPECT_EQ(view->framesPainted(), silentFrames);
 
+  bands[4] = 200;
+  view->wake();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return view->shownBands()[4] == 200; }, 2000));
+  EXPECT_TRUE(view->polling());
+  // Bars that stand still but are not empty keep being asked for (the sound may fade).
+  QTest::qWait(150);
+  EXPECT_TRUE(view->polling());
+  bands[4] = 0;
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !view->polling(); }, 2000));
+  EXPECT_EQ(view->shownBands()[4], 0);
+
+  view->wake();
+  EXPECT_TRUE(view->polling());
   w->hide();
+  EXPECT_FALSE(view->polling());
+  view->wake();  // hidden: stays asleep
   EXPECT_FALSE(view->polling());
   const int before = asked;
   QTest::qWait(150);

@@ -3,12 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
+#include <vector>
 
+#include "core/lighting/band_reduction.h"
 #include "core/lighting/key_grid_table.h"
 #include "core/lighting/keyboard_animation.h"
 #include "core/lighting/led_animation_tables.h"
-#include "core/lighting/band_reduction.h"
+#include "core/lighting/lighting_scheduler.h"
+#include "core/lighting/music_feed.h"
 
 namespace zr::lighting {
 namespace {
@@ -198,6 +202,125 @@ TEST_F(Music, MusicColourShowsTheFirstThreeLevels) {
   EXPECT_EQ(kb.leds()[0], (LedColour{0xFF, 0x10, 0x20, 135}));
   EXPECT_EQ(kb.leds()[125], (LedColour{0xFF, 0x10, 0x20, 135}));
   EXPECT_TRUE(kb.streamsFrames());
+}
+
+// In silence every visualisation settles and then stops stepping (still), so a quiet capture
+// costs no passes and no preview reads; the next sound, or a new setting, moves it again.
+TEST_F(Music, EveryVisualisationStopsInSilenceAndMovesAgainWithSound) {
+  for (std::uint8_t mode = 0; mode <= 6; ++mode) {
+    SCOPED_TRACE(int(mode));
+    setUp(mode, mode % 2 == 1);
+    for (int i = 0; i < 6; ++i) {
+      feed(i % 2 == 0 ? 2000 : 300);
+      pass();
+      pass();
+    }
+    EXPECT_NE(kb.passesUntilChange(), LedAnimation::kIdle);
+    feed(0);
+    int passes = 0;
+    while (kb.passesUntilChange() != LedAnimation::kIdle && passes < 2000) {
+      pass();
+      ++passes;
+    }
+    ASSERT_LT(passes, 2000) << "never settled";
+    // Settled means what it says: more passes draw the same frame.
+    const std::vector<LedColour> settled(kb.leds().begin(), kb.leds().end());
+    for (int i = 0; i < 64; ++i) {
+      pass();
+    }
+    EXPECT_TRUE(std::equal(settled.begin(), settled.end(), kb.leds().begin()));
+    feed(0);  // more silence changes nothing
+    EXPECT_EQ(kb.passesUntilChange(), LedAnimation::kIdle);
+    // Three loud blocks: in the ripple visualisation the third starts a wave (the first two
+    // only add to the loudness, which shows nothing yet).
+    feed(2000);
+    feed(2000);
+    feed(2000);
+    EXPECT_NE(kb.passesUntilChange(), LedAnimation::kIdle);
+    feed(0);
+  }
+}
+
+TEST_F(Music, MusicColourStopsInSilenceAndAChangedBackgroundStillShows) {
+  LightSettings s;
+  s.mode = KeyboardAnimation::kMusicColourMode;
+  s.brightness = 4;
+  kb.applySettings(s);
+  const std::array<std::int32_t, 6> loud{200, 100, 50, 1, 1, 1};
+  ASSERT_TRUE(kb.audioLevels(loud));
+  pass();
+  ASSERT_TRUE(kb.audioLevels(std::array<std::int32_t, 6>{}));
+  for (int i = 0; i < 64; ++i) {
+    pass();
+  }
+  EXPECT_EQ(kb.passesUntilChange(), LedAnimation::kIdle);
+  EXPECT_EQ(kb.leds()[0].red, 0);
+  ASSERT_TRUE(kb.audioLevels(loud));
+  EXPECT_NE(kb.passesUntilChange(), LedAnimation::kIdle);
+
+  // Mode 29 in silence with a new background colour: drawn, though no sound came.
+  setUp(0);
+  feed(0);
+  ASSERT_TRUE(kb.audioLevels(std::array<std::int32_t, 6>{}));
+  for (int i = 0; i < 64; ++i) {
+    pass();
+  }
+  ASSERT_EQ(kb.passesUntilChange(), LedAnimation::kIdle);
+  AudioLightSettings audio;
+  audio.background = Rgb{9, 9, 9};
+  kb.setAudioLight(audio);
+  ASSERT_NE(kb.passesUntilChange(), LedAnimation::kIdle);
+  pass();
+  pass();
+  EXPECT_EQ(kb.leds()[*G::key(2, 3)], withBrightness(Rgb{9, 9, 9}, 255));
+}
+
+// Silence that goes on is handed to the keyboard once: further silent blocks neither wake the
+// lighting thread nor move the preview's version; the first sound is handed on at once and
+// reported, so readers that stopped asking start again.
+TEST(MusicFeedSilence, RepeatedSilenceIsHandedOnOnceAndSoundIsReported) {
+  ManualClock clock;
+  LightingScheduler scheduler(clock);
+  auto animation = std::make_unique<KeyboardAnimation>();
+  LightSettings s;
+  s.mode = KeyboardAnimation::kMusicMode;
+  animation->applySettings(s);
+  const auto id = scheduler.addDevice(std::move(animation), nullptr);
+  MusicFeed feed(scheduler, id);
+  const auto version = [&] {
+    LightingScheduler::LedPreview preview;
+    scheduler.previewOf(id, preview);
+    return preview.version;
+  };
+  AudioFrame loud;
+  for (std::size_t i = 0; i < loud.spectrum.size(); i += 2) {
+    loud.spectrum[i] = 1500;
+  }
+  loud.levels = {100, 100, 100, 100, 100, 100};
+  const AudioFrame quiet;
+
+  EXPECT_TRUE(feed.onFrame(loud));  // the first frame: readers ask
+  EXPECT_FALSE(feed.onFrame(loud));
+  EXPECT_FALSE(feed.silent());
+  // The bands fall to 0 over a few blocks (each a quarter of the one before), then stay there.
+  int blocks = 0;
+  while (!feed.silent() && blocks < 100) {
+    EXPECT_FALSE(feed.onFrame(quiet));
+    ++blocks;
+  }
+  ASSERT_TRUE(feed.silent());
+  const std::uint64_t handedOn = feed.spectraHandedOn();
+  const std::uint64_t before = version();
+  for (int i = 0; i < 30; ++i) {
+    EXPECT_FALSE(feed.onFrame(quiet));
+  }
+  EXPECT_EQ(version(), before);
+  EXPECT_EQ(feed.spectraHandedOn(), handedOn);
+  EXPECT_TRUE(scheduler.ledsOf(id).size() > 0);
+
+  EXPECT_TRUE(feed.onFrame(loud));  // sound again: handed on (levels at once) and reported
+  EXPECT_GT(version(), before);
+  EXPECT_FALSE(feed.onFrame(loud));
 }
 
 TEST(SpectrumReduction, DifferencesAveragedIntoBandsEveryThirdBlock) {

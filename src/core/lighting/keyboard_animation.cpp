@@ -52,12 +52,25 @@ bool KeyboardAnimation::streamsFrames() const {
   return settings().mode == kMusicMode || settings().mode == kMusicColourMode;
 }
 
+void KeyboardAnimation::setAudioLight(const AudioLightSettings& audio) {
+  music_.setAudioLight(audio);
+  quietSteps_ = 0;  // the background may have changed: draw again
+}
+
 bool KeyboardAnimation::audioSpectrum(std::span<const std::int32_t> data) {
-  return music_.audioSpectrum(data, settings().mode == kMusicMode);
+  const bool taken = music_.audioSpectrum(data, settings().mode == kMusicMode);
+  if (taken && !music_.silent()) {
+    quietSteps_ = 0;
+  }
+  return taken;
 }
 
 bool KeyboardAnimation::audioLevels(std::span<const std::int32_t> data) {
-  return music_.audioLevels(data);
+  const bool taken = music_.audioLevels(data);
+  if (taken && !music_.silent()) {
+    quietSteps_ = 0;
+  }
+  return taken;
 }
 
 void KeyboardAnimation::setCustomColours(std::span<const LedColour> colours) {
@@ -94,12 +107,16 @@ bool KeyboardAnimation::still() const {
     case KeyboardStep::Reactive:
       return std::all_of(keys_.level.begin(), keys_.level.end(),
                          [](std::uint8_t l) { return l == 0; });
+    case KeyboardStep::Music:
+    case KeyboardStep::MusicColour:
+      return quietSteps_ >= kQuietSteps;
     default:
       return false;
   }
 }
 
 void KeyboardAnimation::onModeChange() {
+  quietSteps_ = 0;
   keys_.level.fill(0);
   fill(LedColour{});
 }
@@ -158,12 +175,29 @@ void KeyboardAnimation::step(std::int64_t nowMs) {
       scannerStep();
       break;
     case KeyboardStep::Music:
-      music_.visualise(settings(), keys_, buffer(), random());
+      musicStep(false);
       break;
     case KeyboardStep::MusicColour:
-      music_.musicColour(settings(), buffer());
+      musicStep(true);
       break;
   }
+}
+
+void KeyboardAnimation::musicStep(bool colourMode) {
+  std::span<LedColour> leds = buffer();
+  std::array<LedColour, kLedCount> before{};
+  std::copy_n(leds.begin(), std::min(leds.size(), before.size()), before.begin());
+  const auto levelsBefore = keys_.level;
+  if (colourMode) {
+    music_.musicColour(settings(), leds);
+  } else {
+    music_.visualise(settings(), keys_, leds, random());
+  }
+  // A key's colour phase keeps turning in some visualisations while it is dark; it shows only
+  // once a sound lights the key, so it does not count as a change.
+  const bool same = std::equal(before.begin(), before.end(), leds.begin(), leds.end()) &&
+                    levelsBefore == keys_.level;
+  quietSteps_ = same && music_.silent() ? std::min(quietSteps_ + 1, kQuietSteps) : 0;
 }
 
 void KeyboardAnimation::patternStep(const KeyboardPattern& pattern) {

@@ -20,7 +20,7 @@ class KeyboardAnimation : public LedAnimation {
   KeyboardAnimation();
 
   // The music lighting record (audio mode and colours).
-  void setAudioLight(const AudioLightSettings& audio) { music_.setAudioLight(audio); }
+  void setAudioLight(const AudioLightSettings& audio);
   // Reduced spectrum (25 values) and the level values (6); false when too few values arrive.
   bool audioSpectrum(std::span<const std::int32_t> data);
   bool audioLevels(std::span<const std::int32_t> data);
@@ -52,10 +52,17 @@ class KeyboardAnimation : public LedAnimation {
   void showReactive();
   void twinkleStep();
   void scannerStep();
+  // A step of the music modes, counting the steps in a row that changed nothing in silence.
+  void musicStep(bool colourMode);
 
   KeyboardMusic music_;
   KeyLevels keys_;
   std::array<LedColour, kLedCount> custom_{};
+  // The music modes stop stepping (still) once this many steps in a row drew the same frame
+  // with no sound coming in: silence then costs no passes and no preview reads; the next
+  // sound (or any setting) starts them again.
+  static constexpr unsigned kQuietSteps = 8;
+  unsigned quietSteps_ = 0;
 };
 
 }  // namespace zr::lighting

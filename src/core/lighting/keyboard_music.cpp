@@ -126,6 +126,15 @@ std::uint8_t KeyboardMusic::waveMap(std::size_t map, std::size_t column) const {
   return map < waves_.size() && column < G::kColumns ? waves_[map][column] : 0;
 }
 
+bool KeyboardMusic::silent() const {
+  const auto zero = [](const auto& values) {
+    return std::all_of(values.begin(), values.end(), [](auto v) { return v == 0; });
+  };
+  // Waves travel only in the ripple visualisation; another one leaves them where they were.
+  const bool wavesGone = audio_.audioMode != 2 || std::all_of(waves_.begin(), waves_.end(), zero);
+  return zero(spectrum_) && zero(levels_) && wavesGone;
+}
+
 std::array<std::int32_t, KeyboardMusic::kBands> KeyboardMusic::take() {
   const auto values = spectrum_;
   spectrum_.fill(0);

@@ -65,6 +65,9 @@ class KeyboardMusic {
   std::uint8_t phase() const { return phase_; }
   std::uint8_t bandOffset() const { return offset_; }
   std::uint8_t waveMap(std::size_t map, std::size_t column) const;
+  // No sound is coming in (every spectrum and level value 0) and no wave is travelling: with
+  // the keys' levels settled, another pass draws the same frame.
+  bool silent() const;
 
  private:
   struct Pass;

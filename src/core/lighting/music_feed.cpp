@@ -1,15 +1,33 @@
 #include "core/lighting/music_feed.h"
 
+#include <algorithm>
+
 #include "core/lighting/keyboard_animation.h"
 
 namespace zr::lighting {
+namespace {
+
+bool allZero(std::span<const std::int32_t> values) {
+  return std::all_of(values.begin(), values.end(), [](std::int32_t v) { return v == 0; });
+}
+
+}  // namespace
 
 MusicFeed::MusicFeed(LightingScheduler& scheduler, LightingScheduler::DeviceId keyboard)
     : scheduler_(scheduler), keyboard_(keyboard) {}
 
-void MusicFeed::onFrame(const AudioFrame& frame) {
+bool MusicFeed::onFrame(const AudioFrame& frame) {
   onSpectrum(frame.spectrum);
   onLevels(frame.levels);
+  const bool sounding = !silent();
+  const bool resumed = sounding && !sounding_;
+  sounding_ = sounding;
+  return resumed;
+}
+
+bool MusicFeed::silent() const {
+  std::lock_guard lock(mutex_);
+  return bandsSilent_ && levelsSilent_;
 }
 
 bool MusicFeed::onSpectrum(std::span<const std::int32_t> block) {
@@ -20,6 +38,13 @@ bool MusicFeed::onSpectrum(std::span<const std::int32_t> block) {
       return false;
     }
     bands = reduction_.onSpectrum(block);
+    if (bands) {
+      const bool quiet = allZero(*bands);
+      if (quiet && bandsSilent_) {
+        return true;  // still silent: the keyboard has these bands already
+      }
+      bandsSilent_ = quiet;
+    }
     if (bands && keyboard_ != 0) {
       ++handedOn_;
     }
@@ -34,6 +59,14 @@ bool MusicFeed::onSpectrum(std::span<const std::int32_t> block) {
 bool MusicFeed::onLevels(std::span<const std::int32_t> block) {
   if (block.size() != AudioFrame::kLevelValues) {
     return false;
+  }
+  {
+    std::lock_guard lock(mutex_);
+    const bool quiet = allZero(block);
+    if (quiet && levelsSilent_) {
+      return true;  // still silent: the keyboard has these levels already
+    }
+    levelsSilent_ = quiet;
   }
   if (keyboard_ != 0) {
     scheduler_.updateAs<KeyboardAnimation>(
