@@ -141,7 +141,7 @@ TEST_F(HeadsetPagesTest, ABandMovedRightAfterAPresetStays) {
 
 TEST_F(HeadsetPagesTest, MicrophoneProcessingSwitchesAreStoredAndSayTheyAreNotAppliedHere) {
   start("headset");
-  ASSERT_NE(openPage(DeviceKind::Headset), nullptr);
+  ASSERT_NE(openSection(DeviceKind::Headset, QStringLiteral("microphone")), nullptr);
   auto* noise = child<QCheckBox>(QStringLiteral("hs_noise_suppression_option"));
   auto* echo = child<QCheckBox>(QStringLiteral("hs_echo_cancellation_option"));
   auto* note = child<QLabel>(QStringLiteral("hs_mic_processing_note"));
