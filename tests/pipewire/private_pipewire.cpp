@@ -638,6 +638,30 @@ struct StreamBase {
 
 }  // namespace
 
+// Hands the next buffer of a stereo float stream to fill(out, frames), interleaved, and
+// queues it; nothing when the stream has no buffer ready.
+template <typename Fill>
+void playNextBuffer(pw_stream* stream, Fill&& fill) {
+  pw_buffer* b = pw_stream_dequeue_buffer(stream);
+  if (b == nullptr) {
+    return;
+  }
+  spa_data& d = b->buffer->datas[0];
+  auto* out = static_cast<float*>(d.data);
+  if (out == nullptr) {
+    return;
+  }
+  uint32_t frames = d.maxsize / (2 * sizeof(float));
+  if (b->requested != 0 && b->requested < frames) {
+    frames = static_cast<uint32_t>(b->requested);
+  }
+  fill(out, frames);
+  d.chunk->offset = 0;
+  d.chunk->stride = 2 * sizeof(float);
+  d.chunk->size = frames * 2 * sizeof(float);
+  pw_stream_queue_buffer(stream, b);
+}
+
 struct TonePlayer::Impl : StreamBase {
   std::atomic<double>* pitch = nullptr;
   float amplitude = 0.25F;
@@ -653,35 +677,20 @@ TonePlayer::TonePlayer(const std::string& nodeName, double hz, float amplitude)
     e.version = PW_VERSION_STREAM_EVENTS;
     e.process = [](void* data) {
       auto* self = static_cast<Impl*>(data);
-      pw_buffer* b = pw_stream_dequeue_buffer(self->stream);
-      if (b == nullptr) {
-        return;
-      }
-      spa_data& d = b->buffer->datas[0];
-      auto* out = static_cast<float*>(d.data);
-      if (out == nullptr) {
-        return;
-      }
-      uint32_t frames = d.maxsize / (2 * sizeof(float));
-      if (b->requested != 0 && b->requested < frames) {
-        frames = static_cast<uint32_t>(b->requested);
-      }
-      // 0 Hz is silence (the sine starts again from zero at the next pitch).
-      const double pitchHz = self->pitch->load();
-      if (pitchHz <= 0) {
-        self->phase = 0;
-      }
-      const double step = 2 * std::numbers::pi * pitchHz / 48000.0;
-      for (uint32_t i = 0; i < frames; ++i) {
-        const auto v =
-            pitchHz > 0 ? static_cast<float>(self->amplitude * std::sin(self->phase)) : 0.0F;
-        out[2 * i] = out[2 * i + 1] = v;
-        self->phase = std::fmod(self->phase + step, 2 * std::numbers::pi);
-      }
-      d.chunk->offset = 0;
-      d.chunk->stride = 2 * sizeof(float);
-      d.chunk->size = frames * 2 * sizeof(float);
-      pw_stream_queue_buffer(self->stream, b);
+      playNextBuffer(self->stream, [self](float* out, uint32_t frames) {
+        // 0 Hz is silence (the sine starts again from zero at the next pitch).
+        const double pitchHz = self->pitch->load();
+        if (pitchHz <= 0) {
+          self->phase = 0;
+        }
+        const double step = 2 * std::numbers::pi * pitchHz / 48000.0;
+        for (uint32_t i = 0; i < frames; ++i) {
+          const auto v =
+              pitchHz > 0 ? static_cast<float>(self->amplitude * std::sin(self->phase)) : 0.0F;
+          out[2 * i] = out[2 * i + 1] = v;
+          self->phase = std::fmod(self->phase + step, 2 * std::numbers::pi);
+        }
+      });
     };
     return e;
   }();
@@ -709,30 +718,15 @@ NoisePlayer::NoisePlayer(const std::string& nodeName, float amplitude)
     e.version = PW_VERSION_STREAM_EVENTS;
     e.process = [](void* data) {
       auto* self = static_cast<Impl*>(data);
-      pw_buffer* b = pw_stream_dequeue_buffer(self->stream);
-      if (b == nullptr) {
-        return;
-      }
-      spa_data& d = b->buffer->datas[0];
-      auto* out = static_cast<float*>(d.data);
-      if (out == nullptr) {
-        return;
-      }
-      uint32_t frames = d.maxsize / (2 * sizeof(float));
-      if (b->requested != 0 && b->requested < frames) {
-        frames = static_cast<uint32_t>(b->requested);
-      }
-      for (uint32_t i = 0; i < frames; ++i) {
-        self->state ^= self->state << 13;
-        self->state ^= self->state >> 17;
-        self->state ^= self->state << 5;
-        const float unit = static_cast<float>(self->state) / 4294967295.0F * 2.0F - 1.0F;
-        out[2 * i] = out[2 * i + 1] = self->amplitude * unit;
-      }
-      d.chunk->offset = 0;
-      d.chunk->stride = 2 * sizeof(float);
-      d.chunk->size = frames * 2 * sizeof(float);
-      pw_stream_queue_buffer(self->stream, b);
+      playNextBuffer(self->stream, [self](float* out, uint32_t frames) {
+        for (uint32_t i = 0; i < frames; ++i) {
+          self->state ^= self->state << 13;
+          self->state ^= self->state >> 17;
+          self->state ^= self->state << 5;
+          const float unit = static_cast<float>(self->state) / 4294967295.0F * 2.0F - 1.0F;
+          out[2 * i] = out[2 * i + 1] = self->amplitude * unit;
+        }
+      });
     };
     return e;
   }();
