@@ -279,11 +279,12 @@ void FireKeySection::showShot() {
   next_->setEnabled(shot_ < macro::kShotCount - 1);
   const int gun = gun_;
   const int shot = shot_;
+  const unsigned read = ++shotReads_;
   withStore<macro::Shot>(
       [gun, shot](macro::FireKeyStore& store) { return store.readShot(gun, shot); },
-      [this, gun, shot](macro::Shot value) {
-        if (gun != gun_ || shot != shot_) {
-          return;  // another shot was chosen meanwhile; its own read follows
+      [this, read](macro::Shot value) {
+        if (read != shotReads_) {
+          return;  // a shot was chosen (or the same one again) meanwhile; its own read follows
         }
         x_->setText(QString::number(value.x));
         y_->setText(QString::number(value.y));

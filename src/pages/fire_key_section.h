@@ -82,6 +82,8 @@ class FireKeySection : public DeviceSection {
   std::optional<std::filesystem::path> programData_;
   int gun_ = 0;
   int shot_ = 0;
+  // Counts the shot reads asked for: only the latest one's answer is shown.
+  unsigned shotReads_ = 0;
   std::function<QString()> noticeText_;
 
   std::array<QPushButton*, macro::kGunCount> gunButtons_{};

@@ -53,8 +53,11 @@ class FireKeyTest : public MousePageTest {
     QSignalSpy shown(&section, &pages::FireKeySection::shotShown);
     button(gunButton)->click();
     button(shotButton)->click();
-    // The first read is dropped: the shot chosen next is shown instead.
+    // The first read is dropped: the shot chosen next is shown instead, once (a later answer to
+    // the first choice would be counted as the next action's).
     ASSERT_TRUE(QTest::qWaitFor([&] { return shown.count() >= 1; }, 5000));
+    QTest::qWait(100);
+    ASSERT_EQ(shown.count(), 1);
   }
   void type(const char* name, const char* text) {
     QLineEdit* e = edit(name);
