@@ -3,6 +3,7 @@
 // The sound library's calls are C macros that cast with C syntax; they expand in this file.
 #pragma GCC diagnostic ignored "-Wold-style-cast"
 
+#include <pipewire/data-loop.h>
 #include <pipewire/extensions/metadata.h>
 #include <pipewire/impl-module.h>
 #include <pipewire/pipewire.h>
@@ -337,7 +338,14 @@ struct PipewireHeadsetSound::Impl {
       spa_hook_remove(&micModuleHook);
       pw_impl_module* m = micModule;
       micModule = nullptr;
+      // The module frees its streams one by one while the others may still be processing on
+      // the data thread, whose callbacks then use a stream already gone (a crash seen when the
+      // module went while sound flowed). The data thread is held for that moment; the
+      // equaliser's processing pauses with it, for the time the module takes to go.
+      pw_data_loop* data = pw_context_get_data_loop(context);
+      pw_data_loop_stop(data);
       pw_impl_module_destroy(m);
+      pw_data_loop_start(data);
     }
   }
 
