@@ -172,7 +172,8 @@ void SkinFrame::chooseCustomImage() {
     return;  // cancelled: nothing changes
   }
   const SkinChoice choice = SkinChoice::ofImage(path);
-  if (!isUsableSkinImage(path) || skinStyleSheet(choice).isEmpty()) {
+  // The style sheet is made from a checked copy of the file: empty when the file is refused.
+  if (skinStyleSheet(choice).isEmpty()) {
     //% "This file cannot be used as a background image."
     static const char* const kInvalidImage = QT_TRID_NOOP("skin_image_invalid_text");
     showMessage(this, kInvalidImage, false);
